@@ -1,0 +1,30 @@
+# The core is a set of static libraries, one per subsystem folder, with no toolkit in them.
+# Every source of a folder belongs to its library, so adding a file needs no edit here.
+function(tevarro_core_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
+  if(NOT sources)
+    set(sources ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(tevarro_${name} STATIC ${sources})
+  target_include_directories(tevarro_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(tevarro_${name} PUBLIC ${ARG_DEPS})
+  set_target_properties(tevarro_${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  # The core must build without the window toolkit: a Qt include here is an error, not a warning.
+  target_compile_definitions(tevarro_${name} PRIVATE TEVARRO_CORE=1)
+  set_property(GLOBAL APPEND PROPERTY TEVARRO_CORE_TARGETS tevarro_${name})
+endfunction()
+
+# A test folder becomes one GoogleTest executable linking the listed libraries.
+function(tevarro_gtest folder)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(test_${folder} ${sources})
+  target_include_directories(test_${folder} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(test_${folder} PRIVATE ${ARG_LIBS} tevarro_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(test_${folder} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TEVARRO_SOURCE_DIR=${CMAKE_SOURCE_DIR};TEVARRO_BUILD_DIR=${CMAKE_BINARY_DIR}")
+endfunction()

@@ -1,0 +1,89 @@
+#include <ostream>
+
+#include "cli/cli.h"
+
+namespace tevarro::cli {
+
+ArgParser::ArgParser(std::string usage, std::vector<std::string> args)
+    : usage_(std::move(usage)), args_(std::move(args)) {}
+
+ArgParser& ArgParser::Value(const std::string& name, const std::string& alias) {
+  takes_value_[name] = true;
+  if (!alias.empty()) aliases_[alias] = name;
+  return *this;
+}
+
+ArgParser& ArgParser::Flag(const std::string& name) {
+  takes_value_[name] = false;
+  return *this;
+}
+
+bool ArgParser::Parse(std::ostream& out) {
+  bool options_done = false;
+  for (std::size_t i = 0; i < args_.size(); ++i) {
+    const std::string& a = args_[i];
+    if (options_done || a.size() < 2 || a[0] != '-') {
+      positionals_.push_back(a);
+      continue;
+    }
+    if (a == "--") {
+      options_done = true;
+      continue;
+    }
+    if (a == "--help" || a == "-h") {
+      out << usage_;
+      return false;
+    }
+    std::string name = a;
+    std::optional<std::string> inline_value;
+    if (auto eq = a.find('='); eq != std::string::npos && a.rfind("--", 0) == 0) {
+      name = a.substr(0, eq);
+      inline_value = a.substr(eq + 1);
+    }
+    if (auto al = aliases_.find(name); al != aliases_.end()) name = al->second;
+    auto it = takes_value_.find(name);
+    if (it == takes_value_.end()) throw UsageError("unknown option " + name);
+    if (!it->second) {
+      if (inline_value) throw UsageError("option " + name + " takes no value");
+      values_.emplace(name, "");
+      continue;
+    }
+    if (inline_value) {
+      values_.emplace(name, *inline_value);
+    } else {
+      if (i + 1 >= args_.size()) throw UsageError("option " + name + " needs a value");
+      values_.emplace(name, args_[++i]);
+    }
+  }
+  return true;
+}
+
+bool ArgParser::Has(const std::string& name) const { return values_.count(name) != 0; }
+
+std::optional<std::string> ArgParser::Get(const std::string& name) const {
+  // The last occurrence wins, as users expect of a repeated option.
+  auto range = values_.equal_range(name);
+  if (range.first == range.second) return std::nullopt;
+  auto last = range.second;
+  --last;
+  return last->second;
+}
+
+std::string ArgParser::GetOr(const std::string& name, const std::string& fallback) const {
+  auto v = Get(name);
+  return v ? *v : fallback;
+}
+
+std::vector<std::string> ArgParser::GetAll(const std::string& name) const {
+  std::vector<std::string> all;
+  auto range = values_.equal_range(name);
+  for (auto it = range.first; it != range.second; ++it) all.push_back(it->second);
+  return all;
+}
+
+const std::string& ArgParser::Positional(std::size_t index, const std::string& what) const {
+  if (index >= positionals_.size()) throw UsageError("missing " + what);
+  return positionals_[index];
+}
+
+}  // namespace tevarro::cli

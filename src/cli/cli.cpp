@@ -1,0 +1,94 @@
+#include "cli/cli.h"
+
+#include <unistd.h>
+
+#include <iostream>
+
+#include "shell/data_dir.h"
+
+#ifndef TEVARRO_VERSION
+#define TEVARRO_VERSION "4.0"
+#endif
+#ifndef TEVARRO_INSTALLED_DATA_DIR
+#define TEVARRO_INSTALLED_DATA_DIR "/usr/local/share/tevarro/INIs"
+#endif
+
+namespace tevarro::cli {
+
+namespace {
+
+std::vector<Command> TopLevelCommands() {
+  return {
+      {"settings", "show or change the settings file", RunSettingsCommand},
+  };
+}
+
+void PrintCommandList(std::ostream& os, const std::string& prefix, const std::vector<Command>& commands) {
+  os << "Usage: " << prefix << " COMMAND [OPTIONS]\n\nCommands:\n";
+  for (const auto& c : commands) {
+    os << "  " << c.name;
+    for (std::size_t i = c.name.size(); i < 12; ++i) os << ' ';
+    os << "  " << c.summary << '\n';
+  }
+  os << "\nRun '" << prefix << " COMMAND --help' for the options of a command.\n";
+}
+
+}  // namespace
+
+int DispatchSubcommand(Context& ctx, const std::string& prefix, const std::vector<Command>& commands,
+                       std::vector<std::string> args) {
+  if (args.empty()) {
+    PrintCommandList(ctx.err, prefix, commands);
+    return kExitUsage;
+  }
+  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    PrintCommandList(ctx.out, prefix, commands);
+    return kExitOk;
+  }
+  for (const auto& c : commands) {
+    if (c.name == args[0]) {
+      args.erase(args.begin());
+      try {
+        return c.run(ctx, std::move(args));
+      } catch (const UsageError& e) {
+        ctx.err << prefix << ' ' << c.name << ": " << e.what() << "\nRun '" << prefix << ' ' << c.name
+                << " --help' for usage.\n";
+        return kExitUsage;
+      }
+    }
+  }
+  ctx.err << prefix << ": unknown command '" << args[0] << "'\n";
+  PrintCommandList(ctx.err, prefix, commands);
+  return kExitUsage;
+}
+
+int RunCli(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string data_dir;
+  // --data-dir is accepted anywhere on the line, for every command.
+  for (std::size_t i = 0; i < args.size();) {
+    if (args[i] == "--data-dir") {
+      if (i + 1 >= args.size()) {
+        std::cerr << "tevarro-cli: option --data-dir needs a value\n";
+        return kExitUsage;
+      }
+      data_dir = args[i + 1];
+      args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+    } else if (args[i].rfind("--data-dir=", 0) == 0) {
+      data_dir = args[i].substr(11);
+      args.erase(args.begin() + static_cast<long>(i));
+    } else {
+      ++i;
+    }
+  }
+  if (!args.empty() && args[0] == "--version") {
+    std::cout << "tevarro-cli " << TEVARRO_VERSION << '\n';
+    return kExitOk;
+  }
+  Context ctx{ProgramDir(), "", std::cout, std::cerr, isatty(STDERR_FILENO) == 1};
+  ctx.data_dir = data_dir.empty() ? ResolveDataDir(ctx.program_dir, TEVARRO_INSTALLED_DATA_DIR)
+                                  : NormaliseDir(data_dir);
+  return DispatchSubcommand(ctx, "tevarro-cli", TopLevelCommands(), std::move(args));
+}
+
+}  // namespace tevarro::cli

@@ -1,0 +1,49 @@
+#pragma once
+// The session owns the state of every subsystem, the settings and the host interfaces. Each
+// host's main creates one; a test creates a fresh one. There are no other globals.
+#include <memory>
+#include <string>
+
+#include "parallel/port_io.h"
+#include "serial/log_view.h"
+#include "serial/serial_port.h"
+#include "shell/host.h"
+#include "shell/message_catalogue.h"
+#include "shell/settings.h"
+#include "shell/timer.h"
+#include "shell/work_tabs.h"
+
+namespace tevarro {
+
+// What a host hands to the session. The session does not own these.
+struct HostServices {
+  DialogHost* dialogs = nullptr;
+  RepaintHost* repaint = nullptr;
+  TimerFactory* timers = nullptr;
+  Clock* clock = nullptr;
+  SerialPort* serial_port = nullptr;
+  PortIo* port_io = nullptr;
+};
+
+class Session {
+ public:
+  // data_dir ends with the path separator.
+  Session(HostServices host, std::string data_dir);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  HostServices host;
+  std::string data_dir;
+
+  Settings settings;
+  MessageCatalogue catalogue;
+  WorkTabs work_tabs;
+
+  LogView eeprom_log;
+  LogView terminal_log;
+  LogView firmware_log;
+  LogView jtag_log;
+};
+
+}  // namespace tevarro

@@ -1,0 +1,125 @@
+#pragma once
+// Test doubles of the host interfaces: they record what the core asked and answer as told.
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/host.h"
+#include "shell/timer.h"
+
+namespace tevarro::testing {
+
+class FakeDialogs : public DialogHost {
+ public:
+  struct Shown {
+    std::string kind;  // "error", "information", "warning", "abort-retry-ignore"
+    std::string text;
+  };
+  std::vector<Shown> shown;
+  int beeps = 0;
+  bool warning_answer = true;
+  std::deque<AbortRetryIgnore> abort_retry_ignore_answers;
+  std::optional<FileChoice> next_open;  // answer of the next open dialog (then cleared)
+  std::optional<FileChoice> next_save;
+  std::string last_filter;
+  std::string last_initial_dir;
+  std::string clipboard;
+
+  void ShowError(const std::string& text) override { shown.push_back({"error", text}); }
+  void ShowInformation(const std::string& text) override { shown.push_back({"information", text}); }
+  bool ConfirmWarning(const std::string& text) override {
+    shown.push_back({"warning", text});
+    return warning_answer;
+  }
+  AbortRetryIgnore AskAbortRetryIgnore(const std::string& text) override {
+    shown.push_back({"abort-retry-ignore", text});
+    if (abort_retry_ignore_answers.empty()) return AbortRetryIgnore::Abort;
+    auto a = abort_retry_ignore_answers.front();
+    abort_retry_ignore_answers.pop_front();
+    return a;
+  }
+  void Beep() override { ++beeps; }
+  std::optional<FileChoice> ChooseOpenFile(const std::string& filter, const std::string& initial_dir,
+                                           int) override {
+    last_filter = filter;
+    last_initial_dir = initial_dir;
+    auto c = next_open;
+    next_open.reset();
+    return c;
+  }
+  std::optional<FileChoice> ChooseSaveFile(const std::string& filter, const std::string& initial_dir,
+                                           const std::string&, int) override {
+    last_filter = filter;
+    last_initial_dir = initial_dir;
+    auto c = next_save;
+    next_save.reset();
+    return c;
+  }
+  std::string ClipboardText() override { return clipboard; }
+  void SetClipboardText(const std::string& text) override { clipboard = text; }
+
+  std::string LastText() const { return shown.empty() ? std::string() : shown.back().text; }
+};
+
+// A timer that fires only when the test says so.
+class FakeTimer : public OneShotTimer {
+ public:
+  void Start(int interval_ms) override {
+    active = true;
+    interval = interval_ms;
+    ++starts;
+  }
+  void Stop() override { active = false; }
+  bool IsActive() const override { return active; }
+  void SetHandler(std::function<void()> h) override { handler = std::move(h); }
+  // Expires the timer as if its interval had passed.
+  void Fire() {
+    active = false;
+    if (handler) handler();
+  }
+  bool active = false;
+  int interval = 0;
+  int starts = 0;
+  std::function<void()> handler;
+};
+
+class FakeTimerFactory : public TimerFactory {
+ public:
+  std::unique_ptr<OneShotTimer> CreateTimer() override {
+    auto t = std::make_unique<FakeTimer>();
+    created.push_back(t.get());
+    return t;
+  }
+  std::vector<FakeTimer*> created;
+};
+
+// A clock that advances by step every time it is read, so busy waits end at once and alike.
+class VirtualClock : public Clock {
+ public:
+  explicit VirtualClock(std::uint64_t step_ms = 1) : step(step_ms) {}
+  std::uint64_t NowMs() override { return now += step; }
+  std::uint64_t now = 0;
+  std::uint64_t step;
+};
+
+// A fresh folder under the system's temporary folder, removed with the object.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const std::filesystem::path& path() const { return path_; }
+  std::string str() const { return path_.string() + "/"; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string ReadFileBytes(const std::filesystem::path& p);
+void WriteFileBytes(const std::filesystem::path& p, const std::string& bytes);
+// The source tree, for fixtures under tests/ and the shipped data/INIs.
+std::filesystem::path SourceDir();
+
+}  // namespace tevarro::testing
