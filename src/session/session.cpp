@@ -2,7 +2,12 @@
 
 namespace tevarro {
 
-Session::Session(HostServices host_services, std::string dir) : host(host_services), data_dir(std::move(dir)) {}
+Session::Session(HostServices host_services, std::string dir)
+    : host(host_services), data_dir(std::move(dir))
+// [initialisers: each subsystem adds its member's initialiser here, in declaration order]
+{
+  // [wiring: each subsystem connects its hooks here, in its own marked block]
+}
 
 Session::~Session() = default;
 

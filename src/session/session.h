@@ -12,6 +12,7 @@
 #include "shell/settings.h"
 #include "shell/timer.h"
 #include "shell/work_tabs.h"
+// [includes: each subsystem adds its header here]
 
 namespace tevarro {
 
@@ -27,7 +28,7 @@ struct HostServices {
 
 class Session {
  public:
-  // data_dir ends with the path separator.
+  // data_dir ends with the path separator. Every host service must be set.
   Session(HostServices host, std::string data_dir);
   ~Session();
   Session(const Session&) = delete;
@@ -44,6 +45,13 @@ class Session {
   LogView terminal_log;
   LogView firmware_log;
   LogView jtag_log;
+
+  // [members: each subsystem adds its state object below, in its own marked block]
+  // -- shell (settings and configuration rules)
+  // -- serial link and terminal
+  // -- eeprom
+  // -- tuning tables
+  // -- capture
 };
 
 }  // namespace tevarro

@@ -1,0 +1,93 @@
+#pragma once
+// The one-command-one-reply conversation with the decoder's service monitor: SendCommand, the
+// receive path with its line assembly, the dispatch by OperationKind and the reply time-out.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "serial/log_view.h"
+#include "serial/serial_port.h"
+#include "shell/host.h"
+#include "shell/message_catalogue.h"
+#include "shell/timer.h"
+#include "shell/work_tabs.h"
+
+namespace tevarro {
+
+// The serial operation started last; selects the reply handler and the time-out branch.
+namespace OperationKind {
+constexpr std::uint8_t None = 0;
+constexpr std::uint8_t EepromReadAll = 1;
+constexpr std::uint8_t EepromWriteAll = 2;
+constexpr std::uint8_t EepromVerifyAll = 3;
+constexpr std::uint8_t FirmwareUpload = 4;
+constexpr std::uint8_t EepromWriteRow = 5;
+constexpr std::uint8_t EepromReadLow = 6;
+constexpr std::uint8_t EepromWriteLow = 7;
+constexpr std::uint8_t EepromVerifyLow = 8;
+constexpr std::uint8_t EepromReadRow = 9;
+constexpr std::uint8_t EepromVerifyRow = 10;
+constexpr std::uint8_t ParallelPortTest = 11;
+constexpr std::uint8_t Terminal = 255;
+}  // namespace OperationKind
+
+// Where a complete reply line goes.
+enum class ReplyRoute { EepromRead, EepromWrite, EepromVerify, FirmwareUpload, ParallelPortTest, Terminal };
+
+// The route of a kind, as the dispatch table fixes it (0 and every code above 11: terminal).
+ReplyRoute RouteOf(std::uint8_t operation_kind);
+
+struct SerialLinkDeps {
+  SerialPort& port;
+  TimerFactory& timers;
+  DialogHost& dialogs;
+  const MessageCatalogue& catalogue;
+  WorkTabs& work_tabs;
+  LogView& eeprom_log;
+  LogView& terminal_log;
+  LogView& firmware_log;
+};
+
+class SerialLink {
+ public:
+  explicit SerialLink(SerialLinkDeps deps);
+  ~SerialLink();
+
+  std::uint8_t operation_kind() const { return operation_kind_; }
+  // Set by an operation when it starts; finishing leaves it unchanged.
+  void SetOperationKind(std::uint8_t kind) { operation_kind_ = kind; }
+
+  // Logs the command, arms the 15000 ms reply time-out and writes the text, without terminator.
+  void SendCommand(const std::string& command);
+  // Re-arms the reply time-out with another interval (the firmware upload's long wait).
+  void RestartReplyTimer(int interval_ms);
+  void StopReplyTimer();
+  bool ReplyTimerActive() const;
+
+  // Handler of complete reply lines (carriage return included) for one route.
+  void SetReplyHandler(ReplyRoute route, std::function<void(const std::string& line)> handler);
+  // Called by SendCommand for the EEPROM kinds before logging (the status "address" value).
+  void SetEepromSendHook(std::function<void()> hook);
+  // Subsystem-specific part of the time-out: EEPROM status reset, firmware phase messages.
+  // The link itself logs, shows the no-reply dialog where due, stops the timer and enables the tabs.
+  void SetEepromTimeoutHook(std::function<void()> hook);
+  void SetFirmwareTimeoutHook(std::function<void()> hook);
+
+  // The receive path: the port's handler calls this with each received chunk.
+  void OnReceived(std::string_view chunk);
+  // The reply time-out (public so that hosts and tests can drive it like the timer does).
+  void OnReplyTimeout();
+
+  const std::string& reply_buffer() const { return reply_buffer_; }
+
+ private:
+  struct Impl;
+  SerialLinkDeps deps_;
+  std::uint8_t operation_kind_ = OperationKind::None;
+  std::string reply_buffer_;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tevarro

@@ -1,0 +1,28 @@
+#pragma once
+// Effects of configuration changes that other subsystems carry out. The configuration rules call
+// these at once when a value changes (and during LoadSettings / RestoreDefaultSettings).
+#include <string>
+
+namespace tevarro {
+
+class ConfigurationListener {
+ public:
+  virtual ~ConfigurationListener() = default;
+  // The six serial parameters changed; the port name changed when reopen is true.
+  virtual void SerialSettingsChanged(bool reopen) { (void)reopen; }
+  // The channel grid now has row_count rows (heading row included): 1000 or 2003.
+  virtual void ChannelCountChanged(int row_count) { (void)row_count; }
+  // The transponder grid now has row_count rows: 100 or 200.
+  virtual void TransponderCountChanged(int row_count) { (void)row_count; }
+  // Every SAT cell that reads from exactly must now read to (satellite A, then B).
+  virtual void SatelliteRenamed(const std::string& from, const std::string& to) {
+    (void)from;
+    (void)to;
+  }
+  // The SymbolRateTable was reloaded.
+  virtual void SymbolRatesChanged() {}
+  // The capture size or display format changed (takes effect at the next decoding).
+  virtual void CaptureSettingsChanged() {}
+};
+
+}  // namespace tevarro

@@ -1,0 +1,78 @@
+#include "sim/decoder_memories.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace tevarro::sim {
+
+namespace {
+
+bool ReadIfPresent(const std::filesystem::path& p, std::vector<std::uint8_t>& into, std::string& error) {
+  std::error_code ec;
+  if (!std::filesystem::exists(p, ec)) return true;
+  std::ifstream in(p, std::ios::binary);
+  if (!in) {
+    error = "cannot read " + p.string();
+    return false;
+  }
+  into.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+
+bool WriteWhole(const std::filesystem::path& p, const std::uint8_t* data, std::size_t size, std::string& error) {
+  auto tmp = p;
+  tmp += ".new";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    if (!out) {
+      error = "cannot write " + tmp.string();
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(tmp, p, ec);
+  if (ec) {
+    error = "cannot replace " + p.string() + ": " + ec.message();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+DecoderMemories DemoMemories() {
+  DecoderMemories m;
+  FillDemoEeprom(m);
+  FillDemoTables(m);
+  FillDemoFrame(m);
+  return m;
+}
+
+bool LoadMemories(const std::string& dir, DecoderMemories& m, std::string& error) {
+  namespace fs = std::filesystem;
+  std::vector<std::uint8_t> eeprom;
+  if (!ReadIfPresent(fs::path(dir) / "eeprom.bin", eeprom, error)) return false;
+  if (!eeprom.empty()) {
+    m.eeprom.fill(0xFF);
+    std::copy_n(eeprom.begin(), std::min(eeprom.size(), m.eeprom.size()), m.eeprom.begin());
+  }
+  return ReadIfPresent(fs::path(dir) / "flash1.bin", m.flash1, error) &&
+         ReadIfPresent(fs::path(dir) / "flash2.bin", m.flash2, error) &&
+         ReadIfPresent(fs::path(dir) / "ram.bin", m.ram, error) &&
+         ReadIfPresent(fs::path(dir) / "frame.bin", m.frame, error);
+}
+
+bool SaveMemories(const std::string& dir, const DecoderMemories& m, std::string& error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  return WriteWhole(fs::path(dir) / "eeprom.bin", m.eeprom.data(), m.eeprom.size(), error) &&
+         WriteWhole(fs::path(dir) / "flash1.bin", m.flash1.data(), m.flash1.size(), error) &&
+         WriteWhole(fs::path(dir) / "flash2.bin", m.flash2.data(), m.flash2.size(), error) &&
+         WriteWhole(fs::path(dir) / "ram.bin", m.ram.data(), m.ram.size(), error) &&
+         WriteWhole(fs::path(dir) / "frame.bin", m.frame.data(), m.frame.size(), error);
+}
+
+}  // namespace tevarro::sim
