@@ -1,5 +1,6 @@
 #include "sim/decoder_memories.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
