@@ -20,6 +20,7 @@ namespace {
 std::vector<Command> TopLevelCommands() {
   return {
       {"settings", "show or change the settings file", RunSettingsCommand},
+      // [commands: each subsystem adds its top-level command here]
   };
 }
 

@@ -77,5 +77,6 @@ int RunCli(int argc, char** argv);
 
 // Commands, each in its own file.
 int RunSettingsCommand(Context& ctx, std::vector<std::string> args);
+// [declarations: each subsystem adds its command function here]
 
 }  // namespace tevarro::cli

@@ -7,6 +7,7 @@
 #include "parallel/port_io.h"
 #include "serial/log_view.h"
 #include "serial/serial_port.h"
+#include "shell/file_dialogs.h"
 #include "shell/host.h"
 #include "shell/message_catalogue.h"
 #include "shell/settings.h"
@@ -40,6 +41,7 @@ class Session {
   Settings settings;
   MessageCatalogue catalogue;
   WorkTabs work_tabs;
+  SharedFileDialogs file_dialogs;
 
   LogView eeprom_log;
   LogView terminal_log;

@@ -1,0 +1,42 @@
+#pragma once
+// INI files as the decoder tools have always kept them: Windows-1252 text on disk, the whole file
+// read at once into lines, sections matched without regard to case, keys with it, values trimmed.
+// In memory every text is UTF-8.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tevarro {
+
+class IniFile {
+ public:
+  IniFile() = default;
+  // Reads path; a missing or unreadable file reads as empty.
+  static IniFile Load(const std::string& path);
+
+  // The value of key in section, trimmed; default_value when missing or empty.
+  std::string ReadString(const std::string& section, const std::string& key, const std::string& default_value) const;
+  // Decimal with an optional sign, "$" hexadecimal, or "0x"/"0X" hexadecimal when longer than two
+  // characters; default_value when missing, empty, not a number or out of the 64-bit range.
+  std::int64_t ReadInteger(const std::string& section, const std::string& key, std::int64_t default_value) const;
+  // Read as an integer: non-zero is true.
+  bool ReadBool(const std::string& section, const std::string& key, bool default_value) const;
+
+  // An existing key line is replaced in place; a new key is inserted as the last line of its
+  // section; a missing section is appended (an empty line, the header, the key line).
+  void WriteString(const std::string& section, const std::string& key, const std::string& value);
+  void WriteInteger(const std::string& section, const std::string& key, std::int64_t value);
+  void WriteBool(const std::string& section, const std::string& key, bool value);
+
+  // Writes the whole file at once, safely (a new file renamed over the old); false with the reason.
+  bool Save(const std::string& path, std::string& error) const;
+
+  // The lines, UTF-8, without line terminators.
+  const std::vector<std::string>& Lines() const { return lines_; }
+  static IniFile FromText(const std::string& utf8_text);
+
+ private:
+  std::vector<std::string> lines_;
+};
+
+}  // namespace tevarro

@@ -1,0 +1,14 @@
+#pragma once
+// Language files: DataDir + name + ".ini", section named like the language, keys traduc0..traduc349.
+#include <string>
+
+#include "shell/message_catalogue.h"
+
+namespace tevarro {
+
+// Reads the language file of language_name into the catalogue: every key in use takes the file's
+// text, or its Spanish default when the key is missing or empty (or the name is empty, or the file
+// or its section missing).
+void LoadLanguage(MessageCatalogue& catalogue, const std::string& data_dir, const std::string& language_name);
+
+}  // namespace tevarro
