@@ -1,0 +1,51 @@
+#include "cli/cli_host.h"
+
+#include <ostream>
+
+namespace tevarro::cli {
+
+std::string OneLine(const std::string& text) {
+  std::string out;
+  bool in_break = false;
+  for (char c : text) {
+    if (c == '\r' || c == '\n') {
+      if (!in_break) out += ' ';
+      in_break = true;
+    } else {
+      out += c;
+      in_break = false;
+    }
+  }
+  return out;
+}
+
+void CliDialogs::ShowError(const std::string& text) {
+  ++errors_;
+  err_ << OneLine(text) << '\n';
+}
+
+void CliDialogs::ShowInformation(const std::string& text) { err_ << OneLine(text) << '\n'; }
+
+bool CliDialogs::ConfirmWarning(const std::string& text) {
+  err_ << OneLine(text) << '\n';
+  return answer_warnings;
+}
+
+AbortRetryIgnore CliDialogs::AskAbortRetryIgnore(const std::string& text) {
+  err_ << OneLine(text) << '\n';
+  return block_failure_answer;
+}
+
+std::optional<FileChoice> CliDialogs::ChooseOpenFile(const std::string&, const std::string&, int) {
+  auto c = next_open;
+  next_open.reset();
+  return c;
+}
+
+std::optional<FileChoice> CliDialogs::ChooseSaveFile(const std::string&, const std::string&, const std::string&, int) {
+  auto c = next_save;
+  next_save.reset();
+  return c;
+}
+
+}  // namespace tevarro::cli
