@@ -1,17 +1,129 @@
 #include "ui/main_window.h"
 
+#include <QCloseEvent>
+#include <QResizeEvent>
 #include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
 
 #include "session/session.h"
+#include "shell/window_layout.h"
+#include "ui/about_page.h"
 
 namespace tevarro {
 
-TForm1::TForm1(Session& session, QWidget* parent) : QMainWindow(parent), session_(session) {
+namespace {
+
+// Caption keys of the pages, in tab order.
+constexpr int kPageCaptionKeys[kPageCount] = {47, 48, 18, 51, 128, 228, 50, 49};
+
+// The pages that an operation in progress disables; "Imagen" stays usable.
+constexpr PageIndex kWorkPages[] = {kPageEeprom,   kPageFirmwareJtag,  kPageFirmwareParallel, kPageAbout,
+                                    kPageConfiguration, kPageTerminal, kPageTuning};
+
+}  // namespace
+
+TForm1::TForm1(Session& session, QWidget* parent) : QWidget(parent), session_(session) {
   setWindowTitle("Tevarro v4.0 (FINAL)");
+  setWindowIcon(QIcon(":/tevarro/tevarro.svg"));
+  resize(756, 687);
+
   pages_ = new QTabWidget(this);
-  setCentralWidget(pages_);
-  for (int key : {47, 48, 18, 51, 128, 228, 50, 49})
-    pages_->addTab(new QWidget, QString::fromStdString(session_.catalogue.Text(key)));
+  // Qt tabs do not wrap onto several rows; scroll buttons keep every tab reachable at 736 pixels.
+  pages_->setUsesScrollButtons(true);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(pages_);
+
+  about_ = new AboutPage(session_, this);
+  for (int i = 0; i < kPageCount; ++i) {
+    QWidget* page = nullptr;
+    if (i == kPageAbout) page = about_;
+    if (page == nullptr) page = new QWidget(this);
+    page_widgets_[i] = page;
+    pages_->addTab(page, QString());
+  }
+
+  work_tabs_connection_ = session_.work_tabs.changed.Connect([this](bool enabled) { ApplyWorkTabs(enabled); });
+
+  // Geometry and the active page as the settings restored them; sizes below the visible minimum
+  // are accepted here, before the window is shown.
+  move(session_.settings.Left, session_.settings.Top);
+  resize(session_.settings.WindowWidth, session_.settings.WindowHeight);
+  if (session_.settings.PestanaActiva >= 0 && session_.settings.PestanaActiva < kPageCount)
+    pages_->setCurrentIndex(session_.settings.PestanaActiva);
+  Retranslate();
+}
+
+TForm1::~TForm1() { session_.work_tabs.changed.Disconnect(work_tabs_connection_); }
+
+QWidget* TForm1::Page(PageIndex index) const { return page_widgets_[index]; }
+
+void TForm1::Retranslate() {
+  for (int i = 0; i < kPageCount; ++i)
+    pages_->setTabText(i, QString::fromStdString(session_.catalogue.Text(kPageCaptionKeys[i])));
+  about_->Retranslate();
+}
+
+void TForm1::ApplyWorkTabs(bool enabled) {
+  // A disabled page still shows when its tab is clicked; only its controls ignore input.
+  for (PageIndex p : kWorkPages) page_widgets_[p]->setEnabled(enabled);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  UpdateMinimumSize();
+  FitGridColumns();
+}
+
+void TForm1::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && !views_initialised_) InitialiseViews();
+}
+
+void TForm1::InitialiseViews() {
+  // Once only: coming back from a dialog or the search window must not refill the grids.
+  views_initialised_ = true;
+  about_->ColourVersionText();
+}
+
+void TForm1::UpdateMinimumSize() {
+  // The window manager keeps the user from dragging below the minimum; a window that started
+  // smaller (the settings allow 736 x 657) keeps its size until it is made larger.
+  setMinimumSize(std::min(width(), kMinVisibleWidth), std::min(height(), kMinVisibleHeight));
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (isVisible() && !restoring_size_ && event->oldSize().isValid() &&
+      !ResizeAccepted(true, event->size().width(), event->size().height())) {
+    // A size below the minimum is refused: the window goes back to the size it had. (The minimum
+    // size hint keeps window managers from offering most of these; this catches the rest, such as
+    // a window restored at 736 pixels being widened to 740.)
+    QSize keep = event->oldSize();
+    QTimer::singleShot(0, this, [this, keep] {
+      restoring_size_ = true;
+      resize(keep);
+      restoring_size_ = false;
+    });
+    return;
+  }
+  UpdateMinimumSize();
+  FitGridColumns();
+}
+
+void TForm1::FitGridColumns() {}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  if (!closing_) {
+    closing_ = true;
+    session_.settings.Left = x();
+    session_.settings.Top = y();
+    session_.settings.WindowWidth = width();
+    session_.settings.WindowHeight = height();
+    session_.settings.PestanaActiva = pages_->currentIndex();
+  }
+  event->accept();
 }
 
 }  // namespace tevarro

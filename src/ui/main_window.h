@@ -1,23 +1,63 @@
 #pragma once
-// TForm1: the main window with its eight pages.
-#include <QMainWindow>
+// TForm1: the main window, its eight pages and the rules of its size.
+#include <QWidget>
 
 class QTabWidget;
 
 namespace tevarro {
 
 class Session;
+class AboutPage;
 
-class TForm1 : public QMainWindow {
+// The pages in tab order; the index is what the settings keep as the active page.
+enum PageIndex {
+  kPageEeprom = 0,
+  kPageFirmwareParallel = 1,
+  kPageFirmwareJtag = 2,
+  kPageTerminal = 3,
+  kPageTuning = 4,
+  kPagePicture = 5,
+  kPageConfiguration = 6,
+  kPageAbout = 7,
+  kPageCount = 8,
+};
+
+class TForm1 : public QWidget {
   Q_OBJECT
  public:
   explicit TForm1(Session& session, QWidget* parent = nullptr);
+  ~TForm1() override;
 
   QTabWidget* Pages() const { return pages_; }
+  QWidget* Page(PageIndex index) const;
+  AboutPage* About() const { return about_; }
+  // Sets every caption from the message catalogue (at start and after a language change).
+  void Retranslate();
+  bool ViewsInitialised() const { return views_initialised_; }
+  // The error of the last settings save at close, empty when it went well.
+  const std::string& LastSaveError() const { return last_save_error_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
+  void InitialiseViews();
+  void ApplyWorkTabs(bool enabled);
+  void FitGridColumns();
+  void UpdateMinimumSize();
+
   Session& session_;
   QTabWidget* pages_ = nullptr;
+  QWidget* page_widgets_[kPageCount] = {};
+  AboutPage* about_ = nullptr;
+  bool views_initialised_ = false;
+  bool closing_ = false;
+  bool restoring_size_ = false;
+  std::string last_save_error_;
+  int work_tabs_connection_ = 0;
 };
 
 }  // namespace tevarro

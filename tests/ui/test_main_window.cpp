@@ -1,0 +1,107 @@
+#include <QLabel>
+#include <QTabWidget>
+#include <QtTest>
+
+#include "session/session.h"
+#include "support/fakes.h"
+#include "ui/about_page.h"
+#include "ui/main_window.h"
+#include "ui/scrolling_credits.h"
+
+using namespace tevarro;
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+  testing::FakeDialogs dialogs_;
+  testing::FakeTimerFactory timers_;
+  testing::VirtualClock clock_;
+  testing::TempDir dir_;
+
+  HostServices Host() {
+    HostServices h;
+    h.dialogs = &dialogs_;
+    h.timers = &timers_;
+    h.clock = &clock_;
+    return h;
+  }
+
+ private Q_SLOTS:
+  void PagesAreInTabOrderWithTheirCaptions() {
+    Session session(Host(), dir_.str());
+    TForm1 w(session);
+    QCOMPARE(w.Pages()->count(), 8);
+    QCOMPARE(w.windowTitle(), QString("Tevarro v4.0 (FINAL)"));
+    const int keys[] = {47, 48, 18, 51, 128, 228, 50, 49};
+    for (int i = 0; i < 8; ++i)
+      QCOMPARE(w.Pages()->tabText(i), QString::fromStdString(session.catalogue.Text(keys[i])));
+  }
+
+  void OneEnableUndoesSeveralDisablesAndImagenStaysUsable() {
+    Session session(Host(), dir_.str());
+    TForm1 w(session);
+    session.work_tabs.DisableWorkTabs();
+    session.work_tabs.DisableWorkTabs();
+    for (int i = 0; i < kPageCount; ++i) {
+      bool expected = i == kPagePicture;
+      QCOMPARE(w.Page(static_cast<PageIndex>(i))->isEnabled(), expected);
+    }
+    // The tab strip itself stays usable: a disabled page can still be shown.
+    w.Pages()->setCurrentIndex(kPageEeprom);
+    QCOMPARE(w.Pages()->currentIndex(), int(kPageEeprom));
+    session.work_tabs.EnableWorkTabs();
+    for (int i = 0; i < kPageCount; ++i) QVERIFY(w.Page(static_cast<PageIndex>(i))->isEnabled());
+  }
+
+  void StartsAtTheRestoredSizeButRefusesSmallerSizesOnceVisible() {
+    Session session(Host(), dir_.str());
+    session.settings.WindowWidth = 736;
+    session.settings.WindowHeight = 657;
+    TForm1 w(session);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.width(), 736);
+    w.resize(740, 657);  // still below 756: refused
+    QTest::qWait(20);
+    QCOMPARE(w.width(), 736);
+    w.resize(800, 600);
+    QTest::qWait(20);
+    QCOMPARE(w.size(), QSize(800, 600));
+    // Below 756 x 570 the window never goes, whether the request is clamped or refused.
+    w.resize(755, 600);
+    QTest::qWait(20);
+    QVERIFY(w.width() >= 756);
+    w.resize(800, 569);
+    QTest::qWait(20);
+    QVERIFY(w.height() >= 570);
+    w.resize(756, 570);
+    QTest::qWait(20);
+    QCOMPARE(w.size(), QSize(756, 570));
+  }
+
+  void CreditsScrollOnlyWhileTheAboutPageIsVisible() {
+    Session session(Host(), dir_.str());
+    TForm1 w(session);
+    w.Pages()->setCurrentIndex(kPageEeprom);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(!w.About()->Credits()->Animating());
+    w.Pages()->setCurrentIndex(kPageAbout);
+    QVERIFY(w.About()->Credits()->Animating());
+    QTRY_VERIFY(w.About()->Credits()->Offset() > 0);
+    w.Pages()->setCurrentIndex(kPageTerminal);
+    QVERIFY(!w.About()->Credits()->Animating());
+  }
+
+  void ViewsAreInitialisedOnFirstActivationOnly() {
+    Session session(Host(), dir_.str());
+    TForm1 w(session);
+    w.show();
+    w.activateWindow();
+    QTRY_VERIFY(w.ViewsInitialised());
+    QCOMPARE(w.About()->VersionLabel()->palette().color(QPalette::WindowText), QColor(153, 51, 51));
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "test_main_window.moc"
