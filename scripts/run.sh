@@ -6,4 +6,4 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEVARRO_BUILD_TESTS=OFF -DTEVARRO_BUILD_BENCH=OFF
 cmake --build build
-exec build/src/tevarro --demo-if-unconfigured "$@"
+exec build/bin/tevarro --simulate "$@"
