@@ -72,10 +72,16 @@ class SerialLink {
   void SetEepromSendHook(std::function<void()> hook);
   // Subsystem-specific part of the time-out: EEPROM status reset, firmware phase messages.
   // The link itself logs, shows the no-reply dialog where due, stops the timer and enables the tabs.
+  // The EEPROM hook runs first, then the link logs traduc43 in EepromLog and shows the dialog.
+  // The firmware hook does the whole kind-4 branch (its log lines and dialogs depend on the phase;
+  // NoReplyDialogText() serves phase 0); without a hook the link reports phase 0.
   void SetEepromTimeoutHook(std::function<void()> hook);
   void SetFirmwareTimeoutHook(std::function<void()> hook);
+  // The no-reply dialog: traduc43, carriage return, line feed, traduc44.
+  std::string NoReplyDialogText() const;
 
-  // The receive path: the port's handler calls this with each received chunk.
+  // The receive path: the link installs itself as the port's receive handler when constructed
+  // (and removes itself when destroyed); hosts and tests may also call it directly.
   void OnReceived(std::string_view chunk);
   // The reply time-out (public so that hosts and tests can drive it like the timer does).
   void OnReplyTimeout();

@@ -5,8 +5,22 @@ namespace tevarro {
 Session::Session(HostServices host_services, std::string dir)
     : host(host_services), data_dir(std::move(dir)), file_dialogs(*host.dialogs, settings)
 // [initialisers: each subsystem adds its member's initialiser here, in declaration order]
+      , configuration(settings, catalogue, data_dir, host.serial_port ? *host.serial_port : closed_serial_port,
+                      *host.dialogs)
+      ,
+      serial_link(SerialLinkDeps{host.serial_port ? *host.serial_port : closed_serial_port, *host.timers,
+                                 *host.dialogs, catalogue, work_tabs, eeprom_log, terminal_log, firmware_log}),
+      terminal(serial_link, settings, terminal_log)
+      // -- eeprom
+      , eeprom_fields(eeprom_image, settings, catalogue),
+      eeprom_transfer(EepromTransferDeps{serial_link, eeprom_image, eeprom_fields, eeprom_log, terminal_log,
+                                         *host.dialogs, catalogue, work_tabs, *host.clock}),
+      eeprom_files(eeprom_image, eeprom_fields, file_dialogs, *host.dialogs, catalogue)
 {
   // [wiring: each subsystem connects its hooks here, in its own marked block]
+  // -- eeprom: the read, write and verify replies, the status address on each send, the time-out
+  eeprom_transfer.ConnectToLink();
+  eeprom_fields.DecodeEepromFields();  // the erased image, until the first read or load
 }
 
 Session::~Session() = default;

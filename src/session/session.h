@@ -14,6 +14,14 @@
 #include "shell/timer.h"
 #include "shell/work_tabs.h"
 // [includes: each subsystem adds its header here]
+#include "eeprom/eeprom_fields.h"
+#include "eeprom/eeprom_files.h"
+#include "eeprom/eeprom_image.h"
+#include "eeprom/eeprom_transfer.h"
+#include "shell/configuration.h"
+#include "serial/closed_serial_port.h"
+#include "serial/serial_link.h"
+#include "serial/terminal.h"
 
 namespace tevarro {
 
@@ -50,8 +58,20 @@ class Session {
 
   // [members: each subsystem adds its state object below, in its own marked block]
   // -- shell (settings and configuration rules)
+  // The configuration page's rules; LoadSettings at start, SaveSettings at close.
+  Configuration configuration;
   // -- serial link and terminal
+  // Stands in for host.serial_port when a host gives none; the link then talks to this.
+  ClosedSerialPort closed_serial_port;
+  // Installs itself as the port's receive handler.
+  SerialLink serial_link;
+  Terminal terminal;
   // -- eeprom
+  // The EEPROM image both editors show, its interpreted fields, its transfers and files.
+  EepromImage eeprom_image;
+  EepromFields eeprom_fields;
+  EepromTransfer eeprom_transfer;
+  EepromFiles eeprom_files;
   // -- tuning tables
   // -- capture
 };

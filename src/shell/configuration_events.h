@@ -21,6 +21,8 @@ class ConfigurationListener {
   }
   // The SymbolRateTable was reloaded.
   virtual void SymbolRatesChanged() {}
+  // A language was loaded: captions, list entries and headings take the catalogue's texts.
+  virtual void LanguageChanged() {}
   // The capture size or display format changed (takes effect at the next decoding).
   virtual void CaptureSettingsChanged() {}
 };

@@ -2,8 +2,12 @@
 // INI files as the decoder tools have always kept them: Windows-1252 text on disk, the whole file
 // read at once into lines, sections matched without regard to case, keys with it, values trimmed.
 // In memory every text is UTF-8.
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tevarro {
@@ -35,8 +39,30 @@ class IniFile {
   const std::vector<std::string>& Lines() const { return lines_; }
   static IniFile FromText(const std::string& utf8_text);
 
+  // The file's bytes as they are on disk (Windows-1252), and the text those bytes make.
+  static IniFile FromBytes(std::string_view cp1252_bytes);
+  std::string ToBytes() const;
+
+  // Whether the section exists; whether the key has a line in it (empty value included).
+  bool HasSection(const std::string& section) const;
+  bool HasKey(const std::string& section, const std::string& key) const;
+
+  // Every key of section with its trimmed value (the first line of a repeated key wins, as for
+  // ReadString); for files read whole, such as a flash chip's thousand block keys.
+  std::unordered_map<std::string, std::string> SectionValues(const std::string& section) const;
+
+  // The integer rules of ReadInteger applied to a text; empty when it is not a number.
+  static std::optional<std::int64_t> ParseInteger(std::string_view text);
+
  private:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::size_t FindSection(const std::string& section) const;
+  std::size_t SectionEnd(std::size_t header) const;
+  std::size_t FindKey(std::size_t header, const std::string& key) const;
+
   std::vector<std::string> lines_;
+  // Line ends are written as the file had them; a new file gets CR LF, as Windows tools expect.
+  bool crlf_ = true;
 };
 
 }  // namespace tevarro

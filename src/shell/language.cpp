@@ -1,8 +1,52 @@
 #include "shell/language.h"
 
+#include <string_view>
+
+#include "shell/ini_file.h"
+
 namespace tevarro {
 
-// Placeholder until the language files land: every text keeps its default.
-void LoadLanguage(MessageCatalogue& catalogue, const std::string&, const std::string&) { catalogue.ResetToDefaults(); }
+namespace {
+
+constexpr std::string_view kBlanks = " \t";
+
+// A language file cannot carry blanks at either end of a value (INI values are trimmed), yet the
+// fragments the program joins ("... línea " + 5 + " es incorrecta.") and the padded group
+// captions need them. The translation therefore takes over the blanks of the Spanish default, so
+// that a loaded file, even the Spanish one itself, never glues a number to the next word.
+std::string WithEdgeBlanksOf(std::string_view spanish_default, std::string_view translation) {
+  const std::size_t first = translation.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  translation = translation.substr(first, translation.find_last_not_of(kBlanks) - first + 1);
+
+  const std::size_t lead_end = spanish_default.find_first_not_of(kBlanks);
+  if (lead_end == std::string_view::npos) return std::string(translation);
+  const std::size_t trail_start = spanish_default.find_last_not_of(kBlanks) + 1;
+
+  std::string text;
+  text.reserve(translation.size() + lead_end + (spanish_default.size() - trail_start));
+  text.append(spanish_default.substr(0, lead_end));
+  text.append(translation);
+  text.append(spanish_default.substr(trail_start));
+  return text;
+}
+
+}  // namespace
+
+void LoadLanguage(MessageCatalogue& catalogue, const std::string& data_dir, const std::string& language_name) {
+  // Every key starts from its default, so switching to a partial translation leaves no text of the
+  // previous language behind.
+  catalogue.ResetToDefaults();
+  if (language_name.empty()) return;
+
+  // A missing file reads as empty and a missing section yields no values: both keep the defaults.
+  const IniFile file = IniFile::Load(data_dir + language_name + ".ini");
+  for (const MessageDefault& row : MessageCatalogue::Defaults()) {
+    const std::string value = file.ReadString(language_name, MessageCatalogue::KeyName(row.number), std::string());
+    if (value.empty()) continue;
+    std::string text = WithEdgeBlanksOf(row.text, value);
+    if (!text.empty()) catalogue.SetText(row.number, std::move(text));
+  }
+}
 
 }  // namespace tevarro

@@ -2,25 +2,48 @@
 // Every user-visible text, keyed traduc0 .. traduc349, with its Spanish default; a language file
 // may replace any of them.
 #include <array>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace tevarro {
 
+// What the program does with a text once a language is loaded: keeps it for the parts that show
+// it later (messages, dialog texts, file filters, headings), applies it at once to a control of the
+// main window, or both.
+enum class TextUse : std::uint8_t { Kept, Applied, Both };
+
+// One row of the built-in table: traduc<number>, its Spanish default (UTF-8), its use.
+struct MessageDefault {
+  int number;
+  std::string_view text;
+  TextUse use;
+};
+
 class MessageCatalogue {
  public:
-  static constexpr int kKeyCount = 350;  // numbers 0..349; 57, 326 and 327 are not used
+  static constexpr int kKeyCount = 350;      // numbers 0..349; 57, 326 and 327 are not used
+  static constexpr int kUsedKeyCount = 347;  // the keys a language file may define
 
   MessageCatalogue();
   // The current text of traduc<number> (Spanish default until a language file replaces it).
   const std::string& Text(int number) const;
-  // Replaces one text (what a language file does).
+  // Replaces one text (what a language file does); ignored for numbers not in use.
   void SetText(int number, std::string text);
   // Every text back to its Spanish default.
   void ResetToDefaults();
   // The Spanish default of traduc<number>; empty for unused numbers.
   static std::string_view DefaultText(int number);
   static bool IsUsed(int number);
+  // True for texts the catalogue keeps for later lookup (TextUse Kept or Both).
+  static bool IsKept(int number);
+  // True for texts applied at once as captions, list entries or headings (Applied or Both).
+  static bool IsApplied(int number);
+  // "traduc" + number, the key of that text in a language file.
+  static std::string KeyName(int number);
+  // The built-in table, one row per key in use, in ascending number order.
+  static std::span<const MessageDefault> Defaults();
 
  private:
   std::array<std::string, kKeyCount> texts_;

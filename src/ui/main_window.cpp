@@ -9,13 +9,14 @@
 #include "session/session.h"
 #include "shell/window_layout.h"
 #include "ui/about_page.h"
+#include "ui/configuration_page.h"
 
 namespace tevarro {
 
 namespace {
 
 // Caption keys of the pages, in tab order.
-constexpr int kPageCaptionKeys[kPageCount] = {47, 48, 18, 51, 128, 228, 50, 49};
+constexpr int kPageCaptionKeys[kNumPages] = {47, 48, 18, 51, 128, 228, 50, 49};
 
 // The pages that an operation in progress disables; "Imagen" stays usable.
 constexpr PageIndex kWorkPages[] = {kPageEeprom,   kPageFirmwareJtag,  kPageFirmwareParallel, kPageAbout,
@@ -35,10 +36,16 @@ TForm1::TForm1(Session& session, QWidget* parent) : QWidget(parent), session_(se
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(pages_);
 
+  // Creating the window reads the settings and applies them: language, serial port, tables...
+  session_.configuration.LoadSettings();
+
   about_ = new AboutPage(session_, this);
-  for (int i = 0; i < kPageCount; ++i) {
+  configuration_ = new ConfigurationPage(session_, session_.configuration, this);
+  connect(configuration_, &ConfigurationPage::LanguageChanged, this, &TForm1::Retranslate);
+  for (int i = 0; i < kNumPages; ++i) {
     QWidget* page = nullptr;
     if (i == kPageAbout) page = about_;
+    if (i == kPageConfiguration) page = configuration_;
     if (page == nullptr) page = new QWidget(this);
     page_widgets_[i] = page;
     pages_->addTab(page, QString());
@@ -50,7 +57,7 @@ TForm1::TForm1(Session& session, QWidget* parent) : QWidget(parent), session_(se
   // are accepted here, before the window is shown.
   move(session_.settings.Left, session_.settings.Top);
   resize(session_.settings.WindowWidth, session_.settings.WindowHeight);
-  if (session_.settings.PestanaActiva >= 0 && session_.settings.PestanaActiva < kPageCount)
+  if (session_.settings.PestanaActiva >= 0 && session_.settings.PestanaActiva < kNumPages)
     pages_->setCurrentIndex(session_.settings.PestanaActiva);
   Retranslate();
 }
@@ -60,9 +67,10 @@ TForm1::~TForm1() { session_.work_tabs.changed.Disconnect(work_tabs_connection_)
 QWidget* TForm1::Page(PageIndex index) const { return page_widgets_[index]; }
 
 void TForm1::Retranslate() {
-  for (int i = 0; i < kPageCount; ++i)
+  for (int i = 0; i < kNumPages; ++i)
     pages_->setTabText(i, QString::fromStdString(session_.catalogue.Text(kPageCaptionKeys[i])));
   about_->Retranslate();
+  configuration_->Retranslate();
 }
 
 void TForm1::ApplyWorkTabs(bool enabled) {
@@ -122,6 +130,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
     session_.settings.WindowWidth = width();
     session_.settings.WindowHeight = height();
     session_.settings.PestanaActiva = pages_->currentIndex();
+    last_save_error_ = session_.configuration.SaveSettings();
+    // The program closes all the same; the user learns why the settings were not kept.
+    if (!last_save_error_.empty()) session_.host.dialogs->ShowError(last_save_error_);
   }
   event->accept();
 }

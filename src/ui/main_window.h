@@ -8,6 +8,7 @@ namespace tevarro {
 
 class Session;
 class AboutPage;
+class ConfigurationPage;
 
 // The pages in tab order; the index is what the settings keep as the active page.
 enum PageIndex {
@@ -19,7 +20,7 @@ enum PageIndex {
   kPagePicture = 5,
   kPageConfiguration = 6,
   kPageAbout = 7,
-  kPageCount = 8,
+  kNumPages = 8,
 };
 
 class TForm1 : public QWidget {
@@ -31,6 +32,7 @@ class TForm1 : public QWidget {
   QTabWidget* Pages() const { return pages_; }
   QWidget* Page(PageIndex index) const;
   AboutPage* About() const { return about_; }
+  ConfigurationPage* ConfigurationView() const { return configuration_; }
   // Sets every caption from the message catalogue (at start and after a language change).
   void Retranslate();
   bool ViewsInitialised() const { return views_initialised_; }
@@ -51,8 +53,9 @@ class TForm1 : public QWidget {
 
   Session& session_;
   QTabWidget* pages_ = nullptr;
-  QWidget* page_widgets_[kPageCount] = {};
+  QWidget* page_widgets_[kNumPages] = {};
   AboutPage* about_ = nullptr;
+  ConfigurationPage* configuration_ = nullptr;
   bool views_initialised_ = false;
   bool closing_ = false;
   bool restoring_size_ = false;

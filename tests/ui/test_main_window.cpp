@@ -42,7 +42,7 @@ class MainWindowTest : public QObject {
     TForm1 w(session);
     session.work_tabs.DisableWorkTabs();
     session.work_tabs.DisableWorkTabs();
-    for (int i = 0; i < kPageCount; ++i) {
+    for (int i = 0; i < kNumPages; ++i) {
       bool expected = i == kPagePicture;
       QCOMPARE(w.Page(static_cast<PageIndex>(i))->isEnabled(), expected);
     }
@@ -50,7 +50,7 @@ class MainWindowTest : public QObject {
     w.Pages()->setCurrentIndex(kPageEeprom);
     QCOMPARE(w.Pages()->currentIndex(), int(kPageEeprom));
     session.work_tabs.EnableWorkTabs();
-    for (int i = 0; i < kPageCount; ++i) QVERIFY(w.Page(static_cast<PageIndex>(i))->isEnabled());
+    for (int i = 0; i < kNumPages; ++i) QVERIFY(w.Page(static_cast<PageIndex>(i))->isEnabled());
   }
 
   void StartsAtTheRestoredSizeButRefusesSmallerSizesOnceVisible() {

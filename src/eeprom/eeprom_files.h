@@ -1,0 +1,64 @@
+#pragma once
+// The three EEPROM file formats: TevarroText (the 128 "%EE=" write commands, one per line),
+// FendralText (bare 32-digit rows) and EepromBinary (the 2048 bytes), with the "Leer Archivo..."
+// and "Guardar como..." actions that pick the format by the dialog's file-type entry.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "eeprom/eeprom_fields.h"
+#include "eeprom/eeprom_image.h"
+#include "shell/file_dialogs.h"
+#include "shell/host.h"
+#include "shell/message_catalogue.h"
+
+namespace tevarro {
+
+// Numbered as the entries of the file-type list (traduc7).
+enum class EepromFileFormat { TevarroText = 1, FendralText = 2, EepromBinary = 3 };
+
+// Reads content into the image. On a format error returns the dialog text and, for TevarroText,
+// EepromBinary and a bad first FendralText line, leaves the image untouched.
+std::optional<std::string> ReadEepromFile(EepromFileFormat format, std::string_view content, EepromImage& image,
+                                          const MessageCatalogue& catalogue);
+// The file's bytes for the image.
+std::string WriteEepromFile(EepromFileFormat format, const EepromImage& image);
+
+std::optional<std::string> ReadTevarroText(std::string_view content, EepromImage& image, const MessageCatalogue& catalogue);
+std::string WriteTevarroText(const EepromImage& image);
+std::optional<std::string> ReadFendralText(std::string_view content, EepromImage& image, const MessageCatalogue& catalogue);
+std::string WriteFendralText(const EepromImage& image);
+std::optional<std::string> ReadEepromBinary(std::string_view content, EepromImage& image, const MessageCatalogue& catalogue);
+std::string WriteEepromBinary(const EepromImage& image);
+
+// The text lines of a file: CR LF, LF or CR end a line; a final line end adds no empty line.
+std::vector<std::string_view> SplitTextLines(std::string_view content);
+
+class EepromFiles {
+ public:
+  EepromFiles(EepromImage& image, EepromFields& fields, SharedFileDialogs& file_dialogs, DialogHost& dialogs,
+              const MessageCatalogue& catalogue);
+
+  // "Leer Archivo...": open dialog, the chosen entry's reader, then the fields decoded again.
+  void LoadWithDialog();
+  // "Guardar como...": save dialog starting at the entry last used, the chosen entry's writer.
+  void SaveWithDialog();
+
+  // Loads path in format; a failure is shown as an error dialog. Fields are decoded in any case.
+  bool Load(const std::string& path, EepromFileFormat format);
+  // Writes path safely in format; a failure is shown as an error dialog.
+  bool Save(const std::string& path, EepromFileFormat format);
+
+  int save_filter_index() const { return save_filter_index_; }
+
+ private:
+  EepromImage& image_;
+  EepromFields& fields_;
+  SharedFileDialogs& file_dialogs_;
+  DialogHost& dialogs_;
+  const MessageCatalogue& catalogue_;
+  int save_filter_index_ = 1;
+};
+
+}  // namespace tevarro

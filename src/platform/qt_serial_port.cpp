@@ -1,0 +1,187 @@
+#include "platform/qt_serial_port.h"
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QSerialPortInfo>
+#include <algorithm>
+#include <cerrno>
+
+namespace tevarro {
+
+namespace {
+
+// Received data waits here until the event loop hands it over; the decoder's replies are short.
+constexpr qint64 kReadBufferSize = 2048;
+
+QSerialPort::DataBits ToQt(int data_bits) {
+  switch (data_bits) {
+    case 5: return QSerialPort::Data5;
+    case 6: return QSerialPort::Data6;
+    case 7: return QSerialPort::Data7;
+    default: return QSerialPort::Data8;
+  }
+}
+
+QSerialPort::Parity ToQt(Parity parity) {
+  switch (parity) {
+    case Parity::Even: return QSerialPort::EvenParity;
+    case Parity::Odd: return QSerialPort::OddParity;
+    case Parity::Mark: return QSerialPort::MarkParity;
+    case Parity::Space: return QSerialPort::SpaceParity;
+    case Parity::None: break;
+  }
+  return QSerialPort::NoParity;
+}
+
+QSerialPort::FlowControl ToQt(FlowControl flow) {
+  switch (flow) {
+    case FlowControl::Software: return QSerialPort::SoftwareControl;
+    case FlowControl::Hardware: return QSerialPort::HardwareControl;
+    case FlowControl::None: break;
+  }
+  return QSerialPort::NoFlowControl;
+}
+
+std::string GroupName(gid_t gid) {
+  if (const group* g = getgrgid(gid)) return g->gr_name;
+  return std::to_string(gid);
+}
+
+bool SameLineSettings(const SerialParameters& a, const SerialParameters& b) {
+  return a.port_name == b.port_name && a.baud == b.baud && a.data_bits == b.data_bits && a.parity == b.parity &&
+         a.stop_bits == b.stop_bits && a.flow == b.flow;
+}
+
+}  // namespace
+
+std::string SerialDevicePath(const std::string& name) {
+  if (name.empty() || name.find('/') != std::string::npos) return name;
+  return "/dev/" + name;
+}
+
+std::string DescribeOpenError(const std::string& device, QSerialPort::SerialPortError qt_error,
+                              const std::string& system_detail) {
+  struct stat st{};
+  if (device.empty()) return "No serial port is chosen. Choose the port the decoder's cable is on.";
+  if (::stat(device.c_str(), &st) != 0 || qt_error == QSerialPort::DeviceNotFoundError) {
+    return "The serial port " + device +
+           " does not exist. Check that the cable or the USB adapter is plugged in and that the port name is right.";
+  }
+  if (!S_ISCHR(st.st_mode)) {
+    return device + " is not a serial port. Choose a serial device such as /dev/ttyUSB0 or /dev/ttyS0.";
+  }
+  if (::access(device.c_str(), R_OK | W_OK) != 0 && errno == EACCES) {
+    const std::string group = GroupName(st.st_gid);
+    return "No permission to use the serial port " + device + ". Add your user to the group that owns it, " + group +
+           " (sudo usermod -aG " + group + " $USER), then log out and in again.";
+  }
+  if (qt_error == QSerialPort::PermissionError) {
+    // Readable and writable, yet refused: another program holds it (exclusive open or lock file).
+    return "The serial port " + device +
+           " is in use by another program. Close that program (a terminal, a modem manager) and choose the port "
+           "again.";
+  }
+  return "Cannot open the serial port " + device + ": " + system_detail + ".";
+}
+
+QtSerialPort::QtSerialPort() {
+  port_.setReadBufferSize(kReadBufferSize);
+  QObject::connect(&port_, &QSerialPort::readyRead, [this] { OnReadyRead(); });
+}
+
+QtSerialPort::~QtSerialPort() {
+  handler_ = nullptr;
+  port_.close();
+}
+
+void QtSerialPort::ApplyBeforeOpen(const SerialParameters& p) {
+  // Set while closed: the values are then applied in one go by open(). A pseudo-terminal refuses
+  // 7 data bits or a parity given to it once open ("Invalid argument"), though it takes them here.
+  port_.setPortName(QString::fromStdString(SerialDevicePath(p.port_name)));
+  port_.setBaudRate(p.baud);
+  port_.setDataBits(ToQt(p.data_bits));
+  port_.setParity(ToQt(p.parity));
+  port_.setStopBits(p.stop_bits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
+  port_.setFlowControl(ToQt(p.flow));
+}
+
+void QtSerialPort::SetControlLines() {
+  // DTR on; RTS off unless the hardware handshake drives it. A pseudo-terminal has no control
+  // lines ("Inappropriate ioctl for device"): that is a property of the port, not an error.
+  port_.setDataTerminalReady(true);
+  if (parameters_.flow != FlowControl::Hardware) port_.setRequestToSend(false);
+  port_.clearError();
+}
+
+bool QtSerialPort::Open(const SerialParameters& parameters, std::string& error) {
+  if (port_.isOpen()) port_.close();
+  parameters_ = parameters;
+  ApplyBeforeOpen(parameters);
+  if (!port_.open(QIODevice::ReadWrite)) {
+    error = DescribeOpenError(SerialDevicePath(parameters.port_name), port_.error(),
+                              port_.errorString().toStdString());
+    port_.clearError();
+    return false;
+  }
+  SetControlLines();
+  return true;
+}
+
+void QtSerialPort::Close() {
+  port_.close();
+  port_.clearError();
+}
+
+bool QtSerialPort::IsOpen() const { return port_.isOpen(); }
+
+bool QtSerialPort::Configure(const SerialParameters& parameters, std::string& error) {
+  if (!port_.isOpen()) {
+    parameters_ = parameters;
+    ApplyBeforeOpen(parameters);
+    return true;
+  }
+  if (SameLineSettings(parameters, parameters_)) return true;
+  // Reopened with the new values rather than changed in place: every port, pseudo-terminals
+  // included, takes its line settings at open without complaint.
+  return Open(parameters, error);
+}
+
+bool QtSerialPort::Write(std::string_view bytes, std::string& error) {
+  if (!port_.isOpen()) {
+    error = "The serial port is not open. Choose the decoder's port on the \"Configuración\" page.";
+    return false;
+  }
+  const qint64 written = port_.write(bytes.data(), static_cast<qint64>(bytes.size()));
+  if (written != static_cast<qint64>(bytes.size())) {
+    error = "Writing to the serial port " + port_.portName().toStdString() +
+            " failed: " + port_.errorString().toStdString() + ". Check the cable or the USB adapter.";
+    port_.clearError();
+    return false;
+  }
+  return true;
+}
+
+void QtSerialPort::SetReceiveHandler(std::function<void(std::string_view)> handler) { handler_ = std::move(handler); }
+
+void QtSerialPort::OnReadyRead() {
+  const QByteArray chunk = port_.readAll();
+  if (chunk.isEmpty() || !handler_) return;
+  handler_(std::string_view(chunk.constData(), static_cast<std::size_t>(chunk.size())));
+}
+
+std::vector<SerialPortInfo> QtSerialPort::AvailablePorts() const {
+  std::vector<SerialPortInfo> ports;
+  for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+    std::string description = info.manufacturer().toStdString();
+    const std::string product = info.description().toStdString();
+    if (!product.empty() && description.find(product) == std::string::npos)
+      description += (description.empty() ? "" : " ") + product;
+    ports.push_back({info.systemLocation().toStdString(), description});
+  }
+  std::sort(ports.begin(), ports.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+  return ports;
+}
+
+}  // namespace tevarro

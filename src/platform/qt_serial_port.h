@@ -1,0 +1,43 @@
+#pragma once
+// The serial port over Qt Serial Port: real ports (/dev/ttyS*, USB adapters) and the simulated
+// decoder's pseudo-terminal alike.
+#include <QSerialPort>
+
+#include "serial/serial_port.h"
+
+namespace tevarro {
+
+class QtSerialPort final : public SerialPort {
+ public:
+  QtSerialPort();
+  ~QtSerialPort() override;
+
+  bool Open(const SerialParameters& parameters, std::string& error) override;
+  void Close() override;
+  bool IsOpen() const override;
+  bool Configure(const SerialParameters& parameters, std::string& error) override;
+  bool Write(std::string_view bytes, std::string& error) override;
+  void SetReceiveHandler(std::function<void(std::string_view)> handler) override;
+  std::vector<SerialPortInfo> AvailablePorts() const override;
+
+  const SerialParameters& parameters() const { return parameters_; }
+
+ private:
+  void ApplyBeforeOpen(const SerialParameters& p);
+  void SetControlLines();
+  void OnReadyRead();
+
+  QSerialPort port_;
+  SerialParameters parameters_;
+  std::function<void(std::string_view)> handler_;
+};
+
+// The device path a port name stands for: names without a folder are taken from /dev.
+std::string SerialDevicePath(const std::string& name);
+
+// Why an open failed, in words that say what to do. qt_error is the port's error code after the
+// failed open; system_detail its error text.
+std::string DescribeOpenError(const std::string& device, QSerialPort::SerialPortError qt_error,
+                              const std::string& system_detail);
+
+}  // namespace tevarro

@@ -1,0 +1,159 @@
+#pragma once
+// The rules of the configuration page: what each control lists, what each change does at once
+// (serial port, parallel base, table sizes, symbol rates, flash chips, decoder model, language),
+// the checks applied while the user types, and the settings file's load, save and defaults, which
+// apply the same effects. The page calls one method per user action and redraws from Settings.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "serial/serial_port.h"
+#include "shell/configuration_events.h"
+#include "shell/configuration_lists.h"
+#include "shell/host.h"
+#include "shell/message_catalogue.h"
+#include "shell/settings.h"
+
+namespace tevarro {
+
+// Every change removes characters other than 0-9 and A-F (lower case turned upper); an emptied
+// field gets empty_value (the list's first entry), so the field is never empty.
+std::string FilterHexText(std::string_view text, std::string_view empty_value);
+// Keeps the digits 0-9; an emptied field gets default_text.
+std::string FilterDigitText(std::string_view text, std::string_view default_text);
+// An address as the trap needs it: the value with its two low bits cleared, 8 hex digits.
+std::string AlignTrapAddress(std::string_view hex_text);
+// The width and height an item such as "720 x 576" stands for (characters 1-3 and 7-9).
+bool CaptureSizeOf(std::string_view item, int& width, int& height);
+
+// The lists of the page whose entries the page shows.
+enum class ConfigList {
+  SerialPorts,
+  Speed,
+  DataBits,
+  Parity,
+  StopBits,
+  FlowControl,
+  Parallel,
+  Languages,
+  TcsPosition,
+  TptPosition,
+  SymbolRate,
+  ChannelCount,
+  TransponderCount,
+  TrapAddress,  // editable: the entries are suggestions, the text is TrapAdr
+  Model,
+  Flash1Start,  // editable
+  Flash1Type,
+  Flash2Start,  // editable
+  Flash2Type,
+  CaptureSize,
+};
+
+enum class CheckOption { Checksum, VerificarJtag, ForzarJtag, AddFirmwareCRC };
+enum class PictureFormat { Wide16_9, Standard4_3, Original };
+enum class SatelliteField { A, B };
+
+class Configuration {
+ public:
+  Configuration(Settings& settings, MessageCatalogue& catalogue, const std::string& data_dir, SerialPort& port,
+                DialogHost& dialogs);
+
+  // Told of every effect other subsystems carry out (tables, serial link, capture).
+  void AddListener(ConfigurationListener* listener);
+  void RemoveListener(ConfigurationListener* listener);
+
+  // --- The settings file ---
+  // Start-up: reads the settings file and applies everything; opens the serial port when one is
+  // selected and open_serial_port is true (the command line only looks).
+  void LoadSettings(bool open_serial_port = true);
+  // Close: writes the settings file. Empty on success, else the reason to show (the window still
+  // closes).
+  std::string SaveSettings() const;
+  // "Valores por Defecto".
+  void RestoreDefaultSettings();
+
+  // --- What the page shows ---
+  // The entries of a list, in the current language.
+  std::vector<std::string> Entries(ConfigList list) const;
+  // The selected index of a list (-1 for none); for the editable lists, -1 unless the text equals
+  // an entry.
+  int Selected(ConfigList list) const;
+  // The value, range, label and unit of a track bar.
+  int TrackValue(TrackBarId id) const;
+  const TrackBarEntry& TrackRange(TrackBarId id) const { return TrackBar(id); }
+  // Whether the four flash fields are locked by a decoder model.
+  bool FlashFieldsLocked() const { return settings_.flash_fields_locked; }
+
+  // --- User actions, one per control ---
+  void ChoosePort(int index);
+  void ChooseSpeed(int index);
+  void ChooseDataBits(int index);
+  void ChooseParity(int index);
+  void ChooseStopBits(int index);
+  void ChooseFlowControl(int index);
+  void ChooseParallelRange(int index);
+  // Stores the value brought into the track bar's range; returns it (the page moves the bar).
+  int SetTrackValue(TrackBarId id, int value);
+  void SetOption(CheckOption option, bool checked);
+  void ChooseLanguage(int index);
+  void ChooseTcsPosition(int index);
+  void ChooseTptPosition(int index);
+  // Every change of an LNB field: the filtered text, which the field shows.
+  std::string EditLnbLow(std::string_view text);
+  std::string EditLnbHigh(std::string_view text);
+  // Every change of a satellite name field; both fields may change (read Settings SatA/SatB).
+  void EditSatelliteName(SatelliteField field, std::string_view text);
+  // A name field lost the focus, or the page was hidden.
+  void PropagateSatelliteNames();
+  void ChooseSymbolRate(int index);
+  void ChooseChannelCount(int index);
+  void ChooseTransponderCount(int index);
+  // Every change of "Dirección Trap :": the filtered text. Leaving it aligns the address.
+  std::string EditTrapAddress(std::string_view text);
+  void LeaveTrapAddress();
+  void ChooseModel(int index);
+  // Every change of a flash start field (chip 1 or 2): the filtered text (ignored while locked).
+  std::string EditFlashStart(int chip, std::string_view text);
+  void ChooseFlashType(int chip, int index);
+  void ChooseCaptureSize(int index);
+  void ChoosePictureFormat(PictureFormat format);
+
+  // --- Effects, also run by the load, the defaults and the language change ---
+  // Gives the six selections to the serial port: port name, speed, data bits, flow control,
+  // parity, stop bits. A list without a selection keeps its parameter, except the port name,
+  // which becomes empty. An open port whose name changed is reopened on the new name.
+  void ApplySerialSettings();
+  // Opens the serial port with the current parameters when it is closed; a failure is shown.
+  bool OpenSerialPort();
+  void ApplyModelSelection();
+  // Reads the flash chip file of chip 1 or 2's current type into its definition.
+  void LoadFlashDefinition(int chip);
+  void LoadSymbolRates();
+  void ApplyChannelCount();
+  void ApplyTransponderCount();
+  void ApplyParallelBase();
+  void ApplyCaptureSize();
+
+  // The parameters last given to the serial port.
+  const SerialParameters& serial_parameters() const { return serial_parameters_; }
+
+ private:
+  template <class Fn>
+  void Notify(Fn fn) {
+    for (auto* l : std::vector<ConfigurationListener*>(listeners_)) fn(*l);
+  }
+  void CheckSatelliteNames();
+  FlashDefinition& Flash(int chip) { return chip == 1 ? settings_.flash1 : settings_.flash2; }
+  std::string CatalogueOr(int key, std::string_view fixed) const;
+
+  Settings& settings_;
+  MessageCatalogue& catalogue_;
+  std::string data_dir_;
+  SerialPort& port_;
+  DialogHost& dialogs_;
+  std::vector<ConfigurationListener*> listeners_;
+  SerialParameters serial_parameters_;
+};
+
+}  // namespace tevarro

@@ -1,0 +1,157 @@
+#pragma once
+// The entries of every fixed list of the configuration page and of the other lists whose index the
+// settings file keeps, with the value each entry stands for. An entry whose text comes from the
+// message catalogue names its key; the others are fixed literals.
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "serial/serial_port.h"
+
+namespace tevarro {
+
+// No catalogue key: the entry's text is fixed.
+constexpr int kFixedText = -1;
+
+struct SpeedEntry {
+  std::string_view text;
+  int baud;
+};
+inline constexpr std::array<SpeedEntry, 13> kSpeedEntries = {{
+    {"110", 110},     {"300", 300},     {"600", 600},     {"1200", 1200},   {"2400", 2400},
+    {"4800", 4800},   {"9600", 9600},   {"14400", 14400}, {"19200", 19200}, {"38400", 38400},
+    {"56000", 56000}, {"57600", 57600}, {"115200", 115200},
+}};
+
+struct DataBitsEntry {
+  std::string_view text;
+  int bits;
+};
+inline constexpr std::array<DataBitsEntry, 3> kDataBitsEntries = {{{"6", 6}, {"7", 7}, {"8", 8}}};
+
+struct ParityEntry {
+  std::string_view text;
+  int catalogue_key;
+  Parity parity;
+};
+inline constexpr std::array<ParityEntry, 5> kParityEntries = {{
+    {"Ninguna", 64, Parity::None},
+    {"Par", 65, Parity::Even},
+    {"Impar", 66, Parity::Odd},
+    {"Marca", 67, Parity::Mark},
+    {"Espacio", 68, Parity::Space},
+}};
+
+struct StopBitsEntry {
+  std::string_view text;
+  int bits;
+};
+inline constexpr std::array<StopBitsEntry, 2> kStopBitsEntries = {{{"1", 1}, {"2", 2}}};
+
+struct FlowEntry {
+  std::string_view text;
+  int catalogue_key;
+  FlowControl flow;
+};
+inline constexpr std::array<FlowEntry, 3> kFlowEntries = {{
+    {"Ninguno", 63, FlowControl::None},
+    {"Software", kFixedText, FlowControl::Software},
+    {"Hardware", kFixedText, FlowControl::Hardware},
+}};
+
+struct ParallelRangeEntry {
+  std::string_view text;
+  std::uint16_t base;
+};
+inline constexpr std::array<ParallelRangeEntry, 4> kParallelRanges = {{
+    {"278-27F, 678-67A", 0x278},
+    {"378-37F, 778-77A", 0x378},
+    {"3BC-3C3, 7BC-7BE", 0x3BC},
+    {"A068-A06F, A468-A46F", 0xA068},
+}};
+
+// "Posición TCS :" and "Posición TPT :": offsets in steps of 0x10000, at least five digits.
+inline constexpr std::array<std::string_view, 32> kTablePositions = {
+    "00000",  "10000",  "20000",  "30000",  "40000",  "50000",  "60000",  "70000",
+    "80000",  "90000",  "A0000",  "B0000",  "C0000",  "D0000",  "E0000",  "F0000",
+    "100000", "110000", "120000", "130000", "140000", "150000", "160000", "170000",
+    "180000", "190000", "1A0000", "1B0000", "1C0000", "1D0000", "1E0000", "1F0000",
+};
+
+struct CountEntry {
+  std::string_view text;
+  int row_count;  // grid rows, heading row included
+};
+// The 2000-channel grid has 2003 rows, not 2001: the decoder's table holds slots up to 2002.
+inline constexpr std::array<CountEntry, 2> kChannelCounts = {{{"1000", 1000}, {"2000", 2003}}};
+inline constexpr std::array<CountEntry, 2> kTransponderCounts = {{{"100", 100}, {"200", 200}}};
+
+inline constexpr std::array<std::string_view, 5> kTrapAddresses = {"40010000", "C0010000", "40030000", "C0302900",
+                                                                   "C0310000"};
+inline constexpr std::array<std::string_view, 2> kFlashStartAddresses = {"60000000", "7FE00000"};
+
+struct CaptureSizeEntry {
+  std::string_view text;  // width in characters 1 to 3, height in characters 7 to 9
+};
+inline constexpr std::array<CaptureSizeEntry, 5> kCaptureSizes = {
+    {{"352 x 576"}, {"528 x 576"}, {"544 x 576"}, {"704 x 576"}, {"720 x 576"}}};
+
+// Target addresses of the "Firmware (Paralelo+Serie)" page (setting FirmDireccion).
+inline constexpr std::array<std::string_view, 4> kFirmwareAddresses = {"7FE00000", "7FF80000", "FFF90000",
+                                                                       "FFF82000"};
+
+// Pages of the main window, in tab order (setting PestañaActiva).
+inline constexpr int kPageCount = 8;
+
+// The track bars whose values the settings file keeps.
+enum class TrackBarId {
+  RetardoBusy,
+  RetardoStrobe,
+  RetardoNegociacion1,
+  RetardoNegociacion2,
+  RetardoNegociacion3,
+  RetardoNegociacion4,
+  RetardoApertura1,
+  RetardoApertura2,
+  RetardoClausura1,
+  RetardoClausura2,
+  RetardoComienzo,
+  RetardoVerificacion,
+  RetardoEntreBytes,
+  DuracionTCK,
+  WStartBits,
+  CalidadJPEG,
+};
+inline constexpr int kTrackBarCount = 16;
+
+struct TrackBarEntry {
+  TrackBarId id;
+  std::string_view key;  // settings key
+  int label_key;         // catalogue key of the label
+  int unit_key;          // catalogue key of the unit label ("ms" 225, "ciclos" 224), kFixedText for none
+  int min;
+  int max;
+};
+// Parallel-port rows top to bottom, then the JTAG and picture groups.
+inline constexpr std::array<TrackBarEntry, kTrackBarCount> kTrackBars = {{
+    {TrackBarId::RetardoBusy, "RetardoBusy", 100, 225, 50, 700},
+    {TrackBarId::RetardoStrobe, "RetardoStrobe", 80, 224, 1, 100},
+    {TrackBarId::RetardoNegociacion1, "RetardoNegociacion1", 92, 224, 1, 100},
+    {TrackBarId::RetardoNegociacion2, "RetardoNegociacion2", 94, 225, 200, 1000},
+    {TrackBarId::RetardoNegociacion3, "RetardoNegociacion3", 95, 225, 200, 1000},
+    {TrackBarId::RetardoNegociacion4, "RetardoNegociacion4", 96, 224, 1, 100},
+    {TrackBarId::RetardoApertura1, "RetardoApertura1", 98, 225, 50, 700},
+    {TrackBarId::RetardoApertura2, "RetardoApertura2", 97, 225, 50, 700},
+    {TrackBarId::RetardoClausura1, "RetardoClausura1", 99, 225, 200, 1000},
+    {TrackBarId::RetardoClausura2, "RetardoClausura2", 104, 225, 200, 1000},
+    {TrackBarId::RetardoComienzo, "RetardoComienzo", 102, 225, 200, 5000},
+    {TrackBarId::RetardoVerificacion, "RetardoVerificacion", 101, 225, 200, 2000},
+    {TrackBarId::RetardoEntreBytes, "RetardoEntreBytes", 103, 224, 0, 10000},
+    {TrackBarId::DuracionTCK, "DuracionTCK", 223, 224, 0, 1000},
+    {TrackBarId::WStartBits, "WStartBits", 277, kFixedText, 3, 2048},
+    {TrackBarId::CalidadJPEG, "CalidadJPEG", 232, kFixedText, 1, 100},
+}};
+
+constexpr const TrackBarEntry& TrackBar(TrackBarId id) { return kTrackBars[static_cast<std::size_t>(id)]; }
+
+}  // namespace tevarro

@@ -1,0 +1,60 @@
+#include "sim/simulated_decoder.h"
+
+namespace tevarro::sim {
+
+SimulatedDecoder::SimulatedDecoder() : memories_(DemoMemories()), monitor_(memories_), server_(monitor_, lock_) {}
+
+SimulatedDecoder::~SimulatedDecoder() { StopSerial(); }
+
+bool SimulatedDecoder::LoadState(const std::string& dir, std::string& error) {
+  std::lock_guard guard(lock_);
+  DecoderMemories loaded = memories_;
+  if (!LoadMemories(dir, loaded, error)) return false;
+  memories_ = std::move(loaded);
+  return true;
+}
+
+bool SimulatedDecoder::SaveState(const std::string& dir, std::string& error) {
+  std::lock_guard guard(lock_);
+  return SaveMemories(dir, memories_, error);
+}
+
+std::string SimulatedDecoder::StartSerial(std::string& error) { return server_.Start(error); }
+
+void SimulatedDecoder::StopSerial() { server_.Stop(); }
+
+std::string SimulatedDecoder::serial_path() const { return server_.Running() ? server_.slave_path() : std::string(); }
+
+void SimulatedDecoder::SetFaults(const ServiceMonitorFaults& faults) {
+  std::lock_guard guard(lock_);
+  monitor_.faults = faults;
+}
+
+ServiceMonitorFaults SimulatedDecoder::faults() const {
+  std::lock_guard guard(lock_);
+  return monitor_.faults;
+}
+
+ServiceMonitorStats SimulatedDecoder::stats() const {
+  std::lock_guard guard(lock_);
+  return monitor_.stats();
+}
+
+std::optional<AcceptedUpload> SimulatedDecoder::accepted_upload() const {
+  std::lock_guard guard(lock_);
+  return monitor_.accepted_upload();
+}
+
+void SimulatedDecoder::WithMemories(const std::function<void(DecoderMemories&)>& f) {
+  std::lock_guard guard(lock_);
+  f(memories_);
+}
+
+DecoderMemories SimulatedDecoder::MemoriesSnapshot() const {
+  std::lock_guard guard(lock_);
+  return memories_;
+}
+
+void SimulatedDecoder::SendSerialLine(const std::string& line) { server_.SendUnsolicited(line); }
+
+}  // namespace tevarro::sim

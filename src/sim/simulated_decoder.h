@@ -1,0 +1,62 @@
+#pragma once
+// The simulated decoder as the hosts use it: its memories, and the service monitor served on a
+// pseudo-terminal by a thread of its own. Replies depend only on the commands and the memories.
+//
+//   sim::SimulatedDecoder decoder;              // demonstration contents
+//   decoder.LoadState(dir, error);              // or the memories saved by an earlier run
+//   std::string path = decoder.StartSerial(error);  // open path with the serial port backend
+//   ...
+//   decoder.SaveState(dir, error);              // at exit, with --sim-state
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "sim/decoder_memories.h"
+#include "sim/serial_server.h"
+#include "sim/service_monitor.h"
+
+namespace tevarro::sim {
+
+class SimulatedDecoder {
+ public:
+  // Starts with the built-in demonstration memories.
+  SimulatedDecoder();
+  // Stops the serial side; the state is not saved implicitly.
+  ~SimulatedDecoder();
+  SimulatedDecoder(const SimulatedDecoder&) = delete;
+  SimulatedDecoder& operator=(const SimulatedDecoder&) = delete;
+
+  // Replaces the memories with those saved in dir (files that are missing keep the demo contents).
+  bool LoadState(const std::string& dir, std::string& error);
+  // Saves the memories into dir, each file written safely.
+  bool SaveState(const std::string& dir, std::string& error);
+
+  // Starts the service monitor on a new pseudo-terminal: the slave's device path, or empty with
+  // the reason in error.
+  std::string StartSerial(std::string& error);
+  void StopSerial();
+  // The device path of the running serial side, empty when stopped.
+  std::string serial_path() const;
+
+  // Fault switches, taken by the next command the monitor frames.
+  void SetFaults(const ServiceMonitorFaults& faults);
+  ServiceMonitorFaults faults() const;
+  ServiceMonitorStats stats() const;
+  std::optional<AcceptedUpload> accepted_upload() const;
+
+  // Runs f on the memories under the lock the serial thread takes.
+  void WithMemories(const std::function<void(DecoderMemories&)>& f);
+  DecoderMemories MemoriesSnapshot() const;
+
+  // A line the decoder sends without being asked (the loaders' report after the data phase).
+  void SendSerialLine(const std::string& line);
+
+ private:
+  mutable std::mutex lock_;
+  DecoderMemories memories_;
+  ServiceMonitor monitor_;
+  SerialServer server_;
+};
+
+}  // namespace tevarro::sim

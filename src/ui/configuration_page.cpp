@@ -1,0 +1,443 @@
+#include "ui/configuration_page.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include "session/session.h"
+#include "shell/configuration.h"
+
+namespace tevarro {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// Lists whose entries are typed over: the entries are suggestions.
+bool IsEditable(ConfigList list) {
+  return list == ConfigList::TrapAddress || list == ConfigList::Flash1Start || list == ConfigList::Flash2Start;
+}
+
+}  // namespace
+
+ConfigurationPage::ConfigurationPage(Session& session, Configuration& configuration, QWidget* parent)
+    : QWidget(parent), session_(session), config_(configuration) {
+  auto* content = new QWidget;
+  auto* grid = new QGridLayout(content);
+  // Two columns of groups, the JTAG group across the bottom.
+  auto* left = new QVBoxLayout;
+  left->addWidget(BuildSerialGroup());
+  left->addWidget(BuildParallelGroup());
+  left->addStretch();
+  auto* right = new QVBoxLayout;
+  right->addWidget(BuildTuningGroup());
+  right->addWidget(BuildTerminalAndLanguageGroups());
+  right->addWidget(BuildPictureGroup());
+  right->addStretch();
+  grid->addLayout(left, 0, 0);
+  grid->addLayout(right, 0, 1);
+  grid->addWidget(BuildJtagGroup(), 1, 0, 1, 2);
+  defaults_ = new QPushButton(content);
+  AddCaption(defaults_, 56);
+  connect(defaults_, &QPushButton::clicked, this, [this] {
+    config_.RestoreDefaultSettings();
+    Refresh();
+  });
+  auto* bottom = new QHBoxLayout;
+  bottom->addStretch();
+  bottom->addWidget(defaults_);
+  grid->addLayout(bottom, 2, 0, 1, 2);
+  grid->setRowStretch(3, 1);
+
+  // The page is taller than the smallest window: it scrolls rather than squeezing the controls.
+  auto* scroll = new QScrollArea(this);
+  scroll->setWidget(content);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(scroll);
+
+  Retranslate();
+}
+
+QComboBox* ConfigurationPage::Combo(ConfigList list) const { return combos_[static_cast<std::size_t>(list)]; }
+
+QLabel* ConfigurationPage::Label(int key) {
+  auto* l = new QLabel;
+  AddCaption(l, key);
+  return l;
+}
+
+void ConfigurationPage::AddCaption(QWidget* widget, int key, bool padded) { captions_.push_back({widget, key, padded}); }
+
+QComboBox* ConfigurationPage::AddCombo(ConfigList list, bool editable) {
+  auto* c = new QComboBox;
+  c->setEditable(editable);
+  if (editable) c->lineEdit()->setMaxLength(8);
+  c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  c->setMinimumContentsLength(8);
+  combos_[static_cast<std::size_t>(list)] = c;
+  return c;
+}
+
+void ConfigurationPage::ConnectChoice(ConfigList list, void (Configuration::*choose)(int)) {
+  connect(Combo(list), qOverload<int>(&QComboBox::activated), this, [this, choose](int index) {
+    (config_.*choose)(index);
+    Refresh();
+  });
+}
+
+void ConfigurationPage::SetFieldText(QLineEdit* field, const std::string& text) {
+  QString t = Q(text);
+  if (field->text() == t) return;
+  int cursor = field->cursorPosition();
+  field->setText(t);
+  field->setCursorPosition(std::min(cursor, static_cast<int>(t.size())));
+}
+
+QWidget* ConfigurationPage::BuildSerialGroup() {
+  auto* g = new QGroupBox;
+  AddCaption(g, 69);
+  auto* f = new QGridLayout(g);
+  struct Row {
+    int label;
+    ConfigList list;
+    void (Configuration::*choose)(int);
+  } rows[] = {
+      {106, ConfigList::SerialPorts, &Configuration::ChoosePort},
+      {77, ConfigList::Speed, &Configuration::ChooseSpeed},
+      {78, ConfigList::DataBits, &Configuration::ChooseDataBits},
+      {93, ConfigList::Parity, &Configuration::ChooseParity},
+      {88, ConfigList::StopBits, &Configuration::ChooseStopBits},
+      {87, ConfigList::FlowControl, &Configuration::ChooseFlowControl},
+  };
+  int r = 0;
+  for (const auto& row : rows) {
+    f->addWidget(Label(row.label), r, 0);
+    f->addWidget(AddCombo(row.list), r, 1);
+    ConnectChoice(row.list, row.choose);
+    ++r;
+  }
+  return g;
+}
+
+void ConfigurationPage::AddTrack(QGridLayout* grid, int row, TrackBarId id) {
+  const TrackBarEntry& e = TrackBar(id);
+  Track& t = tracks_[static_cast<std::size_t>(id)];
+  t.label = Label(e.label_key);
+  t.slider = new QSlider(Qt::Horizontal);
+  t.slider->setRange(e.min, e.max);
+  t.slider->setMinimumWidth(110);
+  t.value = new QLabel;
+  t.value->setMinimumWidth(36);
+  t.value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  grid->addWidget(t.label, row, 0);
+  grid->addWidget(t.slider, row, 1);
+  grid->addWidget(t.value, row, 2);
+  if (e.unit_key != kFixedText) {
+    t.unit = Label(e.unit_key);
+    grid->addWidget(t.unit, row, 3);
+  }
+  connect(t.slider, &QSlider::valueChanged, this, [this, id](int value) {
+    if (refreshing_) return;
+    int stored = config_.SetTrackValue(id, value);
+    tracks_[static_cast<std::size_t>(id)].value->setText(QString::number(stored));
+  });
+}
+
+QWidget* ConfigurationPage::BuildParallelGroup() {
+  auto* g = new QGroupBox;
+  AddCaption(g, 71);
+  auto* f = new QGridLayout(g);
+  f->addWidget(Label(91), 0, 0);
+  f->addWidget(AddCombo(ConfigList::Parallel), 0, 1, 1, 3);
+  ConnectChoice(ConfigList::Parallel, &Configuration::ChooseParallelRange);
+  const TrackBarId rows[] = {
+      TrackBarId::RetardoBusy,         TrackBarId::RetardoStrobe,     TrackBarId::RetardoNegociacion1,
+      TrackBarId::RetardoNegociacion2, TrackBarId::RetardoNegociacion3, TrackBarId::RetardoNegociacion4,
+      TrackBarId::RetardoApertura1,    TrackBarId::RetardoApertura2,  TrackBarId::RetardoClausura1,
+      TrackBarId::RetardoClausura2,    TrackBarId::RetardoComienzo,   TrackBarId::RetardoVerificacion,
+      TrackBarId::RetardoEntreBytes,
+  };
+  int r = 1;
+  for (TrackBarId id : rows) AddTrack(f, r++, id);
+  f->setRowStretch(r, 1);
+  return g;
+}
+
+QWidget* ConfigurationPage::BuildTerminalAndLanguageGroups() {
+  auto* box = new QWidget;
+  auto* h = new QHBoxLayout(box);
+  h->setContentsMargins(0, 0, 0, 0);
+  auto* terminal = new QGroupBox;
+  AddCaption(terminal, 75);
+  auto* tv = new QVBoxLayout(terminal);
+  checksum_ = new QCheckBox;
+  AddCaption(checksum_, 62);
+  tv->addWidget(checksum_);
+  connect(checksum_, &QCheckBox::toggled, this, [this](bool on) {
+    if (!refreshing_) config_.SetOption(CheckOption::Checksum, on);
+  });
+  auto* language = new QGroupBox;
+  AddCaption(language, 74);
+  auto* lv = new QHBoxLayout(language);
+  lv->addWidget(Label(90));
+  lv->addWidget(AddCombo(ConfigList::Languages));
+  connect(Combo(ConfigList::Languages), qOverload<int>(&QComboBox::activated), this, [this](int index) {
+    config_.ChooseLanguage(index);
+    Retranslate();
+    Q_EMIT LanguageChanged();
+  });
+  h->addWidget(terminal);
+  h->addWidget(language);
+  return box;
+}
+
+QWidget* ConfigurationPage::BuildTuningGroup() {
+  auto* g = new QGroupBox;
+  AddCaption(g, 128);
+  auto* f = new QGridLayout(g);
+  f->addWidget(Label(136), 0, 0);
+  f->addWidget(AddCombo(ConfigList::TcsPosition), 0, 1);
+  ConnectChoice(ConfigList::TcsPosition, &Configuration::ChooseTcsPosition);
+  f->addWidget(Label(137), 1, 0);
+  f->addWidget(AddCombo(ConfigList::TptPosition), 1, 1);
+  ConnectChoice(ConfigList::TptPosition, &Configuration::ChooseTptPosition);
+
+  lnb_low_ = new QLineEdit;
+  lnb_low_->setMaxLength(5);
+  lnb_high_ = new QLineEdit;
+  lnb_high_->setMaxLength(5);
+  f->addWidget(Label(138), 2, 0);
+  f->addWidget(lnb_low_, 2, 1);
+  f->addWidget(Label(139), 3, 0);
+  f->addWidget(lnb_high_, 3, 1);
+  connect(lnb_low_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (!refreshing_) SetFieldText(lnb_low_, config_.EditLnbLow(text.toStdString()));
+  });
+  connect(lnb_high_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (!refreshing_) SetFieldText(lnb_high_, config_.EditLnbHigh(text.toStdString()));
+  });
+
+  sat_a_ = new QLineEdit;
+  sat_b_ = new QLineEdit;
+  f->addWidget(Label(220), 4, 0);
+  f->addWidget(sat_a_, 4, 1);
+  f->addWidget(Label(221), 5, 0);
+  f->addWidget(sat_b_, 5, 1);
+  auto edit_name = [this](SatelliteField field, const QString& text) {
+    if (refreshing_) return;
+    config_.EditSatelliteName(field, text.toStdString());
+    refreshing_ = true;
+    SetFieldText(sat_a_, session_.settings.SatA);
+    SetFieldText(sat_b_, session_.settings.SatB);
+    refreshing_ = false;
+  };
+  connect(sat_a_, &QLineEdit::textChanged, this, [edit_name](const QString& t) { edit_name(SatelliteField::A, t); });
+  connect(sat_b_, &QLineEdit::textChanged, this, [edit_name](const QString& t) { edit_name(SatelliteField::B, t); });
+  connect(sat_a_, &QLineEdit::editingFinished, this, [this] { config_.PropagateSatelliteNames(); });
+  connect(sat_b_, &QLineEdit::editingFinished, this, [this] { config_.PropagateSatelliteNames(); });
+
+  f->addWidget(Label(140), 6, 0);
+  f->addWidget(AddCombo(ConfigList::SymbolRate), 6, 1);
+  ConnectChoice(ConfigList::SymbolRate, &Configuration::ChooseSymbolRate);
+  f->addWidget(Label(241), 7, 0);
+  f->addWidget(AddCombo(ConfigList::ChannelCount), 7, 1);
+  ConnectChoice(ConfigList::ChannelCount, &Configuration::ChooseChannelCount);
+  f->addWidget(Label(242), 8, 0);
+  f->addWidget(AddCombo(ConfigList::TransponderCount), 8, 1);
+  ConnectChoice(ConfigList::TransponderCount, &Configuration::ChooseTransponderCount);
+  return g;
+}
+
+QWidget* ConfigurationPage::BuildJtagGroup() {
+  auto* g = new QGroupBox;
+  AddCaption(g, 222);
+  auto* columns = new QHBoxLayout(g);
+  auto* v = new QVBoxLayout;
+  auto* chips = new QVBoxLayout;
+  columns->addLayout(v);
+  columns->addLayout(chips);
+  auto* f = new QGridLayout;
+  AddTrack(f, 0, TrackBarId::DuracionTCK);
+  AddTrack(f, 1, TrackBarId::WStartBits);
+  v->addLayout(f);
+
+  auto* form = new QGridLayout;
+  form->addWidget(Label(249), 0, 0);
+  QComboBox* trap = AddCombo(ConfigList::TrapAddress, true);
+  form->addWidget(trap, 0, 1);
+  connect(trap->lineEdit(), &QLineEdit::textEdited, this, [this, trap](const QString& text) {
+    SetFieldText(trap->lineEdit(), config_.EditTrapAddress(text.toStdString()));
+  });
+  connect(trap, qOverload<int>(&QComboBox::activated), this, [this, trap](int) {
+    SetFieldText(trap->lineEdit(), config_.EditTrapAddress(trap->currentText().toStdString()));
+  });
+  connect(trap->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+    config_.LeaveTrapAddress();
+    Refresh();
+  });
+  form->addWidget(Label(271), 1, 0);
+  form->addWidget(AddCombo(ConfigList::Model), 1, 1);
+  ConnectChoice(ConfigList::Model, &Configuration::ChooseModel);
+  v->addLayout(form);
+
+  verify_jtag_ = new QCheckBox;
+  AddCaption(verify_jtag_, 252);
+  force_jtag_ = new QCheckBox;
+  AddCaption(force_jtag_, 253);
+  add_crc_ = new QCheckBox;
+  AddCaption(add_crc_, 274);
+  for (auto [box, option] : {std::pair{verify_jtag_, CheckOption::VerificarJtag},
+                             std::pair{force_jtag_, CheckOption::ForzarJtag},
+                             std::pair{add_crc_, CheckOption::AddFirmwareCRC}}) {
+    v->addWidget(box);
+    connect(box, &QCheckBox::toggled, this, [this, option = option](bool on) {
+      if (!refreshing_) config_.SetOption(option, on);
+    });
+  }
+
+  for (int chip = 1; chip <= 2; ++chip) {
+    auto* fg = new QGroupBox;
+    AddCaption(fg, chip == 1 ? 272 : 273);
+    auto* ff = new QGridLayout(fg);
+    ConfigList start_list = chip == 1 ? ConfigList::Flash1Start : ConfigList::Flash2Start;
+    ConfigList type_list = chip == 1 ? ConfigList::Flash1Type : ConfigList::Flash2Type;
+    ff->addWidget(Label(250), 0, 0);
+    QComboBox* start = AddCombo(start_list, true);
+    ff->addWidget(start, 0, 1);
+    connect(start->lineEdit(), &QLineEdit::textEdited, this, [this, start, chip](const QString& text) {
+      SetFieldText(start->lineEdit(), config_.EditFlashStart(chip, text.toStdString()));
+    });
+    connect(start, qOverload<int>(&QComboBox::activated), this, [this, start, chip](int) {
+      SetFieldText(start->lineEdit(), config_.EditFlashStart(chip, start->currentText().toStdString()));
+    });
+    ff->addWidget(Label(251), 1, 0);
+    QComboBox* type = AddCombo(type_list);
+    ff->addWidget(type, 1, 1);
+    connect(type, qOverload<int>(&QComboBox::activated), this, [this, chip](int index) {
+      config_.ChooseFlashType(chip, index);
+      Refresh();
+    });
+    chips->addWidget(fg);
+  }
+  v->addStretch();
+  chips->addStretch();
+  return g;
+}
+
+QWidget* ConfigurationPage::BuildPictureGroup() {
+  auto* g = new QGroupBox;
+  AddCaption(g, 228, true);
+  auto* f = new QGridLayout(g);
+  f->addWidget(Label(232), 0, 0, 1, 3);
+  AddTrack(f, 1, TrackBarId::CalidadJPEG);
+  f->addWidget(Label(233), 2, 0, 1, 2);
+  f->addWidget(AddCombo(ConfigList::CaptureSize), 2, 2, 1, 2);
+  ConnectChoice(ConfigList::CaptureSize, &Configuration::ChooseCaptureSize);
+  f->addWidget(Label(234), 3, 0, 1, 4);
+  format_16_9_ = new QRadioButton("16:9");
+  format_4_3_ = new QRadioButton("4:3");
+  format_original_ = new QRadioButton;
+  AddCaption(format_original_, 235);
+  auto* formats = new QHBoxLayout;
+  for (auto [button, format] : {std::pair{format_16_9_, PictureFormat::Wide16_9},
+                                std::pair{format_4_3_, PictureFormat::Standard4_3},
+                                std::pair{format_original_, PictureFormat::Original}}) {
+    formats->addWidget(button);
+    connect(button, &QRadioButton::toggled, this, [this, format = format](bool on) {
+      if (on && !refreshing_) config_.ChoosePictureFormat(format);
+    });
+  }
+  f->addLayout(formats, 4, 0, 1, 4);
+  // The quality bar's own label row is above it; the caption column of its row stays empty.
+  tracks_[static_cast<std::size_t>(TrackBarId::CalidadJPEG)].label->hide();
+  return g;
+}
+
+void ConfigurationPage::FillCombo(ConfigList list) {
+  QComboBox* c = Combo(list);
+  if (c == nullptr) return;
+  QStringList entries;
+  for (const auto& e : config_.Entries(list)) entries << Q(e);
+  bool same = c->count() == entries.size();
+  for (int i = 0; same && i < c->count(); ++i) same = c->itemText(i) == entries[i];
+  if (!same) {
+    c->clear();
+    c->addItems(entries);
+  }
+  if (IsEditable(list)) {
+    const Settings& s = session_.settings;
+    std::string text = list == ConfigList::TrapAddress  ? s.TrapAdr
+                       : list == ConfigList::Flash1Start ? s.flash1.start_address
+                                                         : s.flash2.start_address;
+    c->setCurrentIndex(config_.Selected(list));
+    c->setEditText(Q(text));
+  } else {
+    c->setCurrentIndex(config_.Selected(list));
+  }
+}
+
+void ConfigurationPage::Refresh() {
+  refreshing_ = true;
+  for (int i = 0; i < static_cast<int>(combos_.size()); ++i) FillCombo(static_cast<ConfigList>(i));
+  for (const auto& e : kTrackBars) {
+    Track& t = tracks_[static_cast<std::size_t>(e.id)];
+    if (t.slider == nullptr) continue;
+    int value = config_.TrackValue(e.id);
+    t.slider->setValue(value);
+    t.value->setText(QString::number(value));
+  }
+  const Settings& s = session_.settings;
+  SetFieldText(lnb_low_, s.LnbLow);
+  SetFieldText(lnb_high_, s.LnbHigh);
+  SetFieldText(sat_a_, s.SatA);
+  SetFieldText(sat_b_, s.SatB);
+  checksum_->setChecked(s.Checksum);
+  verify_jtag_->setChecked(s.VerificarJtag);
+  force_jtag_->setChecked(s.ForzarJtag);
+  add_crc_->setChecked(s.AddFirmwareCRC);
+  // Radio buttons of one group are exclusive; with none of the three chosen none is checked.
+  for (QRadioButton* b : {format_16_9_, format_4_3_, format_original_}) b->setAutoExclusive(false);
+  format_16_9_->setChecked(s.Formato16_9);
+  format_4_3_->setChecked(s.Formato4_3);
+  format_original_->setChecked(s.FormatoOriginal);
+  for (QRadioButton* b : {format_16_9_, format_4_3_, format_original_}) b->setAutoExclusive(true);
+  bool locked = config_.FlashFieldsLocked();
+  for (ConfigList l : {ConfigList::Flash1Start, ConfigList::Flash1Type, ConfigList::Flash2Start, ConfigList::Flash2Type})
+    Combo(l)->setEnabled(!locked);
+  refreshing_ = false;
+}
+
+void ConfigurationPage::Retranslate() {
+  for (const auto& c : captions_) {
+    QString text = Q(session_.catalogue.Text(c.key));
+    if (c.padded) text = " " + text + " ";
+    if (auto* g = qobject_cast<QGroupBox*>(c.widget)) {
+      g->setTitle(text);
+    } else if (auto* l = qobject_cast<QLabel*>(c.widget)) {
+      l->setText(text);
+    } else if (auto* b = qobject_cast<QAbstractButton*>(c.widget)) {
+      b->setText(text);
+    }
+  }
+  Refresh();
+}
+
+void ConfigurationPage::hideEvent(QHideEvent* event) {
+  // Leaving the page puts new satellite names into the tables.
+  config_.PropagateSatelliteNames();
+  QWidget::hideEvent(event);
+}
+
+}  // namespace tevarro

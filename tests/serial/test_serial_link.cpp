@@ -1,0 +1,248 @@
+#include <string>
+#include <vector>
+
+#include "serial_link_fixture.h"
+
+namespace tevarro::testing {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(RouteOfTest, FollowsTheDispatchTable) {
+  for (int kind = 0; kind <= 255; ++kind) {
+    ReplyRoute expected = ReplyRoute::Terminal;
+    if (kind == 1 || kind == 6 || kind == 9) expected = ReplyRoute::EepromRead;
+    if (kind == 2 || kind == 5 || kind == 7) expected = ReplyRoute::EepromWrite;
+    if (kind == 3 || kind == 8 || kind == 10) expected = ReplyRoute::EepromVerify;
+    if (kind == 4) expected = ReplyRoute::FirmwareUpload;
+    if (kind == 11) expected = ReplyRoute::ParallelPortTest;
+    EXPECT_EQ(RouteOf(static_cast<std::uint8_t>(kind)), expected) << "kind " << kind;
+  }
+}
+
+TEST_F(SerialLinkTest, SendCommandLogsByKindArmsTheTimeoutAndWritesWithoutTerminator) {
+  struct Case {
+    std::uint8_t kind;
+    bool eeprom;
+    bool firmware;
+  };
+  const Case cases[] = {{1, true, false},  {5, true, false},  {10, true, false}, {4, false, true},
+                        {11, false, true}, {0, false, false}, {12, false, false}, {255, false, false}};
+  for (const auto& c : cases) {
+    eeprom_log.Clear();
+    firmware_log.Clear();
+    terminal_log.Clear();
+    port.written.clear();
+    int hook_calls = 0;
+    std::size_t eeprom_lines_seen_by_hook = 99;
+    link.SetEepromSendHook([&] {
+      ++hook_calls;
+      eeprom_lines_seen_by_hook = eeprom_log.Lines().size();
+    });
+    link.SetOperationKind(c.kind);
+    link.SendCommand("%EE?00010F1");
+    SCOPED_TRACE(int(c.kind));
+    EXPECT_EQ(eeprom_log.Lines(), c.eeprom ? Lines{"%EE?00010F1"} : Lines{});
+    EXPECT_EQ(firmware_log.Lines(), c.firmware ? Lines{"%EE?00010F1"} : Lines{});
+    EXPECT_EQ(terminal_log.Lines(), Lines{"%EE?00010F1"});
+    EXPECT_EQ(hook_calls, c.eeprom ? 1 : 0);
+    if (c.eeprom) {
+      EXPECT_EQ(eeprom_lines_seen_by_hook, 0u) << "the status is set before the log line";
+    }
+    EXPECT_EQ(port.written, Lines{"%EE?00010F1"});
+    EXPECT_TRUE(timer().active);
+    EXPECT_EQ(timer().interval, 15000);
+  }
+}
+
+TEST_F(SerialLinkTest, AFailedWriteIsShownAndTheTimeoutStillEndsTheOperation) {
+  port.write_error = "The serial port is not open.";
+  work_tabs.DisableWorkTabs();
+  link.SetOperationKind(OperationKind::EepromReadAll);
+  link.SendCommand("%EE?00010F1");
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].kind, "error");
+  EXPECT_EQ(dialogs.shown[0].text, "The serial port is not open.");
+  EXPECT_EQ(eeprom_log.Lines(), Lines{"%EE?00010F1"});
+  EXPECT_EQ(terminal_log.Lines(), Lines{"%EE?00010F1"});
+  ASSERT_TRUE(timer().active);
+  timer().Fire();
+  EXPECT_TRUE(work_tabs.Enabled());
+  EXPECT_EQ(dialogs.LastText(), NoReply() + "\r\n" + catalogue.Text(44));
+}
+
+TEST_F(SerialLinkTest, ALineIsDispatchedOnceWhenItsLastCharacterIsACarriageReturn) {
+  Lines lines;
+  link.SetReplyHandler(ReplyRoute::EepromRead, [&](const std::string& l) { lines.push_back(l); });
+  link.SetOperationKind(OperationKind::EepromReadAll);
+  const std::string reply = "$EE=FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF00\r";
+  link.SendCommand("%EE?00010F1");
+  port.Receive(reply.substr(0, 3));
+  port.Receive(reply.substr(3, 30));
+  EXPECT_TRUE(lines.empty());
+  port.Receive(reply.substr(33));
+  EXPECT_EQ(lines, Lines{reply});
+  EXPECT_EQ(link.reply_buffer(), "");
+  EXPECT_FALSE(timer().active) << "a complete line stops the time-out";
+}
+
+TEST_F(SerialLinkTest, LineAssemblyLooksOnlyAtTheLastCharacter) {
+  struct Case {
+    std::vector<std::string> chunks;
+    Lines dispatched;
+    std::string left;
+  };
+  const Case cases[] = {
+      // A lone CR is not a line: it stays and becomes the first character of the next one.
+      {{"\r", "$.EE\r"}, {"\r$.EE\r"}, ""},
+      {{"\r"}, {}, "\r"},
+      // A CR inside a chunk does not split it.
+      {{"AB\rCD\r"}, {"AB\rCD\r"}, ""},
+      // A line feed is no terminator.
+      {{"$.EE\n"}, {}, "$.EE\n"},
+      {{"$.EE\r\n"}, {}, "$.EE\r\n"},
+  };
+  for (const auto& c : cases) {
+    SerialLink fresh{SerialLinkDeps{port, timers, dialogs, catalogue, work_tabs, eeprom_log, terminal_log,
+                                    firmware_log}};
+    Lines lines;
+    fresh.SetReplyHandler(ReplyRoute::Terminal, [&](const std::string& l) { lines.push_back(l); });
+    for (const auto& chunk : c.chunks) port.Receive(chunk);
+    EXPECT_EQ(lines, c.dispatched);
+    EXPECT_EQ(fresh.reply_buffer(), c.left);
+  }
+}
+
+TEST_F(SerialLinkTest, ALineWhileNoOperationRanGoesToTheTerminalRoute) {
+  Lines terminal, eeprom;
+  link.SetReplyHandler(ReplyRoute::Terminal, [&](const std::string& l) { terminal.push_back(l); });
+  link.SetReplyHandler(ReplyRoute::EepromRead, [&](const std::string& l) { eeprom.push_back(l); });
+  ASSERT_EQ(link.operation_kind(), OperationKind::None);
+  port.Receive("$.PR\r");
+  EXPECT_EQ(terminal, Lines{"$.PR\r"});
+  EXPECT_TRUE(eeprom.empty());
+}
+
+TEST_F(SerialLinkTest, EachTimeoutBranchReportsWhereItShould) {
+  struct Case {
+    std::uint8_t kind;
+    bool firmware_hook;
+    Lines eeprom, terminal, firmware;
+    bool dialog;
+    int eeprom_hook_calls, firmware_hook_calls;
+  };
+  const std::string none = NoReply();
+  const Case cases[] = {
+      {OperationKind::EepromReadAll, false, {none}, {}, {}, true, 1, 0},
+      {OperationKind::EepromVerifyRow, false, {none}, {}, {}, true, 1, 0},
+      {OperationKind::None, false, {none}, {}, {}, true, 1, 0},
+      {12, false, {none}, {}, {}, true, 1, 0},
+      {254, false, {none}, {}, {}, true, 1, 0},
+      {OperationKind::FirmwareUpload, true, {}, {}, {}, false, 0, 1},
+      {OperationKind::FirmwareUpload, false, {}, {}, {none}, true, 0, 0},
+      {OperationKind::ParallelPortTest, true, {}, {}, {none}, true, 0, 0},
+      {OperationKind::Terminal, true, {}, {none}, {}, false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.kind));
+    SerialLink fresh{SerialLinkDeps{port, timers, dialogs, catalogue, work_tabs, eeprom_log, terminal_log,
+                                    firmware_log}};
+    eeprom_log.Clear();
+    terminal_log.Clear();
+    firmware_log.Clear();
+    dialogs.shown.clear();
+    int eeprom_hook = 0, firmware_hook = 0;
+    fresh.SetEepromTimeoutHook([&] {
+      ++eeprom_hook;
+      EXPECT_TRUE(eeprom_log.Lines().empty()) << "the status is cleared before the log line";
+    });
+    if (c.firmware_hook) fresh.SetFirmwareTimeoutHook([&] { ++firmware_hook; });
+    fresh.SetOperationKind(c.kind);
+    fresh.RestartReplyTimer(15000);
+    work_tabs.DisableWorkTabs();
+    timers.created.back()->Fire();
+    EXPECT_EQ(eeprom_log.Lines(), c.eeprom);
+    EXPECT_EQ(terminal_log.Lines(), c.terminal);
+    EXPECT_EQ(firmware_log.Lines(), c.firmware);
+    if (c.dialog) {
+      ASSERT_EQ(dialogs.shown.size(), 1u);
+      EXPECT_EQ(dialogs.shown[0].kind, "error");
+      EXPECT_EQ(dialogs.shown[0].text, none + "\r\n" + catalogue.Text(44));
+    } else {
+      EXPECT_TRUE(dialogs.shown.empty());
+    }
+    EXPECT_EQ(eeprom_hook, c.eeprom_hook_calls);
+    EXPECT_EQ(firmware_hook, c.firmware_hook_calls);
+    EXPECT_FALSE(fresh.ReplyTimerActive());
+    EXPECT_TRUE(work_tabs.Enabled());
+    EXPECT_EQ(fresh.operation_kind(), c.kind) << "finishing leaves the kind as it was";
+  }
+}
+
+TEST_F(SerialLinkTest, APartialReplyKeepsTheTimeoutRunningWithTheIntervalLastArmed) {
+  Lines lines;
+  link.SetReplyHandler(ReplyRoute::EepromRead, [&](const std::string& l) { lines.push_back(l); });
+  link.SetOperationKind(OperationKind::EepromReadAll);
+  work_tabs.DisableWorkTabs();
+  link.SendCommand("%EE?00010F1");
+  const int starts = timer().starts;
+  port.Receive("$EE=FFFF");
+  EXPECT_TRUE(timer().active);
+  EXPECT_EQ(timer().interval, 15000);
+  EXPECT_EQ(timer().starts, starts + 1);
+  port.Receive("FFFF");
+  EXPECT_EQ(timer().starts, starts + 2) << "every chunk restarts the count";
+  // The reply never gets its carriage return: silence ends the operation.
+  timer().Fire();
+  EXPECT_TRUE(lines.empty());
+  EXPECT_TRUE(work_tabs.Enabled());
+  EXPECT_EQ(eeprom_log.Lines().back(), NoReply());
+
+  // The firmware upload's long wait keeps its length across partial lines.
+  link.SetOperationKind(OperationKind::FirmwareUpload);
+  link.RestartReplyTimer(75000);
+  port.Receive("$");
+  EXPECT_TRUE(timer().active);
+  EXPECT_EQ(timer().interval, 75000);
+}
+
+TEST_F(SerialLinkTest, BytesArrivingWhileNothingIsOutstandingArmNoTimeout) {
+  port.Receive("$E");
+  EXPECT_FALSE(timer().active);
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(SerialLinkTest, CommandsSentBackToBackEachRestartTheInterval) {
+  // The handler sends the next row from inside the receive event; the peer here answers at once,
+  // within the write, so the next reply arrives before the handler has returned.
+  int rows = 0;
+  bool answer_synchronously = true;
+  link.SetReplyHandler(ReplyRoute::EepromRead, [&](const std::string&) {
+    if (++rows < 3) {
+      const int starts = timer().starts;
+      link.SendCommand("%EE?01010F0");
+      EXPECT_EQ(timer().starts, starts + 1);
+      EXPECT_TRUE(timer().active);
+      EXPECT_EQ(timer().interval, 15000);
+      if (answer_synchronously) port.Receive("$EE=00\r");
+    }
+  });
+  link.SetOperationKind(OperationKind::EepromReadAll);
+  link.SendCommand("%EE?00010F1");
+  port.Receive("$EE=00\r");
+  EXPECT_EQ(rows, 3) << "a reply delivered inside the handler is not lost";
+  EXPECT_EQ(port.written.size(), 3u);
+  EXPECT_EQ(link.reply_buffer(), "");
+}
+
+TEST_F(SerialLinkTest, TheLinkLeavesThePortWhenDestroyed) {
+  {
+    SerialLink other{SerialLinkDeps{port, timers, dialogs, catalogue, work_tabs, eeprom_log, terminal_log,
+                                    firmware_log}};
+    EXPECT_TRUE(port.handler);
+  }
+  EXPECT_FALSE(port.handler);
+}
+
+}  // namespace
+}  // namespace tevarro::testing
