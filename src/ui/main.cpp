@@ -1,13 +1,65 @@
+// tevarro: the windowed program.
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QMessageBox>
+#include <iostream>
+#include <memory>
 
+#include "platform/qt_serial_port.h"
+#include "platform/qt_timer.h"
+#include "platform/simulated_serial_port.h"
 #include "session/session.h"
 #include "shell/data_dir.h"
+#include "sim/simulated_decoder.h"
 #include "ui/main_window.h"
 #include "ui/qt_dialogs.h"
-#include "platform/qt_timer.h"
+
+#ifndef TEVARRO_INSTALLED_DATA_DIR
+#define TEVARRO_INSTALLED_DATA_DIR "/usr/local/share/tevarro/INIs"
+#endif
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  QApplication::setApplicationName("tevarro");
+  QApplication::setApplicationVersion(TEVARRO_VERSION);
+  QApplication::setWindowIcon(QIcon(":/tevarro/tevarro.svg"));
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription("Service tool for STi5510/STi5512 satellite decoders.");
+  parser.addHelpOption();
+  parser.addVersionOption();
+  QCommandLineOption simulate("simulate", "Run on the simulated decoder (demonstration mode).");
+  QCommandLineOption sim_state("sim-state", "Load the simulated decoder's memories from DIR and save them at exit.",
+                               "DIR");
+  QCommandLineOption data_dir("data-dir", "Use DIR as the data directory.", "DIR");
+  parser.addOptions({simulate, sim_state, data_dir});
+  parser.process(app);
+
+  std::string dir = parser.isSet(data_dir)
+                        ? tevarro::NormaliseDir(parser.value(data_dir).toStdString())
+                        : tevarro::ResolveDataDir(tevarro::ProgramDir(), TEVARRO_INSTALLED_DATA_DIR);
+
+  // In the demonstration mode the simulated decoder answers on a pseudo-terminal, which the
+  // program opens with the same serial backend as a real port.
+  std::unique_ptr<tevarro::sim::SimulatedDecoder> decoder;
+  std::unique_ptr<tevarro::SerialPort> port;
+  if (parser.isSet(simulate) || parser.isSet(sim_state)) {
+    decoder = std::make_unique<tevarro::sim::SimulatedDecoder>();
+    std::string error;
+    if (parser.isSet(sim_state) && !decoder->LoadState(parser.value(sim_state).toStdString(), error)) {
+      QMessageBox::critical(nullptr, "Tevarro", QString::fromStdString(error));
+      return 1;
+    }
+    std::string path = decoder->StartSerial(error);
+    if (path.empty()) {
+      QMessageBox::critical(nullptr, "Tevarro", QString::fromStdString("Cannot start the simulated decoder: " + error));
+      return 1;
+    }
+    port = std::make_unique<tevarro::SimulatedSerialPort>(path);
+  } else {
+    port = std::make_unique<tevarro::QtSerialPort>();
+  }
+
   tevarro::QtDialogs dialogs;
   tevarro::QtTimerFactory timers;
   tevarro::SystemClock clock;
@@ -15,9 +67,22 @@ int main(int argc, char** argv) {
   host.dialogs = &dialogs;
   host.timers = &timers;
   host.clock = &clock;
-  tevarro::Session session(host, tevarro::ResolveDataDir(tevarro::ProgramDir(), ""));
-  tevarro::TForm1 window(session);
-  dialogs.SetParent(&window);
-  window.show();
-  return app.exec();
+  host.serial_port = port.get();
+
+  int status = 0;
+  {
+    tevarro::Session session(host, dir);
+    tevarro::TForm1 window(session);
+    dialogs.SetParent(&window);
+    window.show();
+    status = app.exec();
+  }
+  if (decoder && parser.isSet(sim_state)) {
+    std::string error;
+    if (!decoder->SaveState(parser.value(sim_state).toStdString(), error)) {
+      std::cerr << "tevarro: " << error << '\n';
+      return 1;
+    }
+  }
+  return status;
 }

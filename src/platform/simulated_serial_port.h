@@ -1,0 +1,31 @@
+#pragma once
+// The serial port of the demonstration mode: the real QSerialPort backend, offering the simulated
+// decoder's pseudo-terminal as the only port present.
+#include "platform/qt_serial_port.h"
+
+namespace tevarro {
+
+class SimulatedSerialPort final : public SerialPort {
+ public:
+  explicit SimulatedSerialPort(std::string device_path) : device_path_(std::move(device_path)) {}
+
+  bool Open(const SerialParameters& parameters, std::string& error) override { return port_.Open(parameters, error); }
+  void Close() override { port_.Close(); }
+  bool IsOpen() const override { return port_.IsOpen(); }
+  bool Configure(const SerialParameters& parameters, std::string& error) override {
+    return port_.Configure(parameters, error);
+  }
+  bool Write(std::string_view bytes, std::string& error) override { return port_.Write(bytes, error); }
+  void SetReceiveHandler(std::function<void(std::string_view)> handler) override {
+    port_.SetReceiveHandler(std::move(handler));
+  }
+  std::vector<SerialPortInfo> AvailablePorts() const override {
+    return {{device_path_, "Simulated decoder (demonstration)"}};
+  }
+
+ private:
+  std::string device_path_;
+  QtSerialPort port_;
+};
+
+}  // namespace tevarro

@@ -1,0 +1,94 @@
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QtTest>
+
+#include "session/session.h"
+#include "shell/configuration.h"
+#include "support/fakes.h"
+#include "ui/configuration_page.h"
+
+using namespace tevarro;
+
+class ConfigurationPageTest : public QObject {
+  Q_OBJECT
+
+  testing::FakeDialogs dialogs_;
+  testing::FakeTimerFactory timers_;
+  testing::VirtualClock clock_;
+  testing::TempDir dir_;
+
+  HostServices Host() {
+    HostServices h;
+    h.dialogs = &dialogs_;
+    h.timers = &timers_;
+    h.clock = &clock_;
+    return h;
+  }
+
+ private Q_SLOTS:
+  void TypedTextIsFilteredAsItIsTyped() {
+    Session session(Host(), dir_.str());
+    session.configuration.LoadSettings(false);
+    ConfigurationPage page(session, session.configuration);
+    page.show();
+
+    QLineEdit* lnb = page.LnbLowField();
+    lnb->clear();
+    QCOMPARE(lnb->text(), QString("9750"));  // an emptied field gets its default at once
+    lnb->selectAll();
+    QTest::keyClicks(lnb, "9a75x0");
+    QCOMPARE(lnb->text(), QString("9750"));
+    QCOMPARE(session.settings.LnbLow, std::string("9750"));
+
+    QLineEdit* trap = page.Combo(ConfigList::TrapAddress)->lineEdit();
+    trap->selectAll();
+    QTest::keyClicks(trap, "c001G0z003");
+    QCOMPARE(trap->text(), QString("C0010003"));
+    QMetaObject::invokeMethod(trap, "editingFinished");
+    QCOMPARE(trap->text(), QString("C0010000"));
+    QCOMPARE(session.settings.TrapAdr, std::string("C0010000"));
+  }
+
+  void EqualSatelliteNamesFallBackToAAndB() {
+    Session session(Host(), dir_.str());
+    session.configuration.LoadSettings(false);
+    ConfigurationPage page(session, session.configuration);
+    QLineEdit* a = page.SatelliteNameField(false);
+    QLineEdit* b = page.SatelliteNameField(true);
+    b->setText("Astra");
+    a->setText("Astra");
+    QCOMPARE(a->text(), QString("A"));
+    QCOMPARE(b->text(), QString("B"));
+  }
+
+  void ChoicesTakeEffectAndDefaultsComeBack() {
+    Session session(Host(), dir_.str());
+    session.configuration.LoadSettings(false);
+    ConfigurationPage page(session, session.configuration);
+    QComboBox* channels = page.Combo(ConfigList::ChannelCount);
+    channels->setCurrentIndex(1);
+    Q_EMIT channels->activated(1);
+    QCOMPARE(session.settings.ChannelRowCount, 2003);
+
+    page.Slider(TrackBarId::RetardoBusy)->setValue(650);
+    QCOMPARE(session.settings.RetardoBusy, std::int64_t(650));
+    QCOMPARE(page.SliderValue(TrackBarId::RetardoBusy)->text(), QString("650"));
+
+    QComboBox* speed = page.Combo(ConfigList::Speed);
+    speed->setCurrentIndex(10);
+    Q_EMIT speed->activated(10);
+    QCOMPARE(session.configuration.serial_parameters().baud, 56000);
+
+    page.DefaultsButton()->click();
+    QCOMPARE(speed->currentText(), QString("9600"));
+    QCOMPARE(session.settings.RetardoBusy, std::int64_t(500));
+    QCOMPARE(page.Slider(TrackBarId::RetardoBusy)->value(), 500);
+    QCOMPARE(channels->currentText(), QString("2000"));
+  }
+};
+
+QTEST_MAIN(ConfigurationPageTest)
+#include "test_configuration_page.moc"
