@@ -78,5 +78,11 @@ int RunCli(int argc, char** argv);
 // Commands, each in its own file.
 int RunSettingsCommand(Context& ctx, std::vector<std::string> args);
 // [declarations: each subsystem adds its command function here]
+int RunEepromCommand(Context& ctx, std::vector<std::string> args);
+int RunTerminalCommand(Context& ctx, std::vector<std::string> args);
+int RunSimulateCommand(Context& ctx, std::vector<std::string> args);
+int RunFrameCommand(Context& ctx, std::vector<std::string> args);
+// "firmware" is a table of subcommands (cmd_firmware.cpp); each adds its entry there.
+int RunFirmwareCommand(Context& ctx, std::vector<std::string> args);
 
 }  // namespace tevarro::cli

@@ -1,16 +1,93 @@
+// tevarro-cli settings show | set KEY=VALUE...
+#include <filesystem>
 #include <ostream>
+#include <system_error>
 
 #include "cli/cli.h"
+#include "cli/cli_host.h"
+#include "platform/qt_serial_port.h"
+#include "shell/configuration.h"
+#include "shell/ini_file.h"
+#include "shell/message_catalogue.h"
+#include "shell/safe_file.h"
+#include "shell/settings.h"
+#include "shell/settings_store.h"
 
 namespace tevarro::cli {
 
+namespace {
+
+// Loads as the windowed program does at start, with the serial ports the system lists (the port
+// is never opened: the command only looks), and prints what SaveSettings would write, then the
+// lists built and the symbol-rate table.
+int Show(Context& ctx, std::vector<std::string> args) {
+  ArgParser parser("usage: tevarro-cli settings show\n", std::move(args));
+  if (!parser.Parse(ctx.out)) return kExitOk;
+  if (!parser.Positionals().empty()) throw UsageError("settings show takes no arguments");
+
+  Settings settings;
+  MessageCatalogue catalogue;
+  CliDialogs dialogs(ctx.err);
+  QtSerialPort port;
+  Configuration configuration(settings, catalogue, ctx.data_dir, port, dialogs);
+  configuration.LoadSettings(/*open_serial_port=*/false);
+
+  for (const auto& [key, value] : SavedSettingValues(settings)) ctx.out << key << '=' << value << '\n';
+  ctx.out << "--\n";
+  auto list = [&ctx](const char* name, const std::vector<std::string>& entries) {
+    for (std::size_t i = 0; i < entries.size(); ++i) ctx.out << name << '\t' << i << '\t' << entries[i] << '\n';
+  };
+  list("Idioma", settings.languages);
+  list("FlashIC", settings.flash_chips);
+  list("Model", configuration.Entries(ConfigList::Model));
+  list("SR", settings.symbol_rate_files);
+  for (std::size_t i = 0; i < settings.SymbolRateTable.size(); ++i) {
+    ctx.out << "SymbolRate\t" << i << '\t' << settings.SymbolRateTable[i] << '\n';
+  }
+  return kExitOk;
+}
+
+// Writes the keys into the settings file with its own writer; every other line stays as it was.
+int Set(Context& ctx, std::vector<std::string> args) {
+  ArgParser parser("usage: tevarro-cli settings set KEY=VALUE...\n", std::move(args));
+  if (!parser.Parse(ctx.out)) return kExitOk;
+  if (parser.Positionals().empty()) throw UsageError("settings set needs at least one KEY=VALUE");
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (const auto& a : parser.Positionals()) {
+    auto eq = a.find('=');
+    std::string key = eq == std::string::npos ? std::string() : a.substr(0, eq);
+    // The reader trims keys: a key with blanks around it could never be read back.
+    bool blank_edge = !key.empty() && (key.front() == ' ' || key.back() == ' ' || key.front() == '\t' ||
+                                       key.back() == '\t');
+    if (key.empty() || blank_edge || key.find_first_of("\r\n[]") != std::string::npos) {
+      throw UsageError("'" + a + "' is not KEY=VALUE");
+    }
+    pairs.emplace_back(key, a.substr(eq + 1));
+  }
+
+  const std::string path = ctx.data_dir + std::string(kSettingsFileName);
+  std::string bytes;
+  std::string error;
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec) && !ReadWholeFile(path, bytes, error)) {
+    ctx.err << "tevarro-cli settings set: " << error << "; the file was not changed\n";
+    return kExitFailed;
+  }
+  IniFile ini = IniFile::FromBytes(bytes);
+  for (const auto& [key, value] : pairs) ini.WriteString(std::string(kSettingsSection), key, value);
+  if (!ini.Save(path, error)) {
+    ctx.err << "tevarro-cli settings set: " << error << '\n';
+    return kExitFailed;
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
 int RunSettingsCommand(Context& ctx, std::vector<std::string> args) {
   std::vector<Command> sub = {
-      {"show", "print the settings as they would be saved, and the lists built",
-       [](Context& c, std::vector<std::string>) {
-         c.err << "settings show: not built yet\n";
-         return kExitFailed;
-       }},
+      {"show", "print the settings as they would be saved, and the lists built", Show},
+      {"set", "write KEY=VALUE pairs into the settings file", Set},
   };
   return DispatchSubcommand(ctx, "tevarro-cli settings", sub, std::move(args));
 }

@@ -15,8 +15,8 @@ enum class FieldId : int {
   Sat1Name, Sat1Band, Sat1Antenna, Sat1Frequency, Sat1SymbolRate, Sat1Fec, Sat1Polarity, Sat1Tone22k, Sat1Lnb,
   Sat2Name, Sat2Band, Sat2Antenna, Sat2Frequency, Sat2SymbolRate, Sat2Fec, Sat2Polarity, Sat2Tone22k, Sat2Lnb,
 };
-constexpr int kFieldCount = 34;
-constexpr int kSatelliteFieldCount = 9;
+constexpr int kEepromFieldCount = 34;
+constexpr int kEepromSatelliteFieldCount = 9;
 constexpr int kFirstSatelliteField = static_cast<int>(FieldId::Sat1Name);
 
 enum class FieldKind : std::uint8_t {
@@ -37,6 +37,9 @@ struct ChoiceEntry {
 };
 
 constexpr int kOtherKey = 304;  // "otro": the hex box holds the value
+
+// The lists, kept in their own namespace: their names are common words elsewhere too.
+namespace eeprom_map {
 
 inline constexpr ChoiceEntry kCountries[] = {
     {"ESP", -1, "455350"}, {"ITA", -1, "495441"}, {"NLD", -1, "4E4C44"}, {"POL", -1, "504F4C"},
@@ -95,6 +98,8 @@ inline constexpr ChoiceEntry kSatelliteNames[] = {
     {"TURKSAT", -1, ""}, {"THOR", -1, ""}, {"OTROS", -1, ""},
 };
 
+}  // namespace eeprom_map
+
 struct FieldDef {
   FieldId id;
   std::string_view key;  // the command line's name
@@ -113,6 +118,8 @@ struct FieldDef {
   int leave_min;     // on leaving, a number outside leave_min..leave_max takes the default (-1: none)
   int leave_max;
 };
+
+namespace eeprom_map {
 
 // The sixteen fields outside the satellite blocks.
 inline constexpr FieldDef kFields[] = {
@@ -159,5 +166,7 @@ inline constexpr SatelliteBlock kSatellites[] = {
     {"sat1.", 283, 0x00B, 21, "ASTRA"},
     {"sat2.", 284, 0x030, 22, "OTROS"},
 };
+
+}  // namespace eeprom_map
 
 }  // namespace tevarro

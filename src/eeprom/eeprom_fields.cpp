@@ -7,13 +7,15 @@
 
 namespace tevarro {
 
+using namespace eeprom_map;
+
 namespace {
 
 bool IsSatelliteField(FieldId id) { return static_cast<int>(id) >= kFirstSatelliteField; }
 
-int SatelliteIndex(FieldId id) { return (static_cast<int>(id) - kFirstSatelliteField) / kSatelliteFieldCount; }
+int SatelliteIndex(FieldId id) { return (static_cast<int>(id) - kFirstSatelliteField) / kEepromSatelliteFieldCount; }
 
-int SatelliteSlot(FieldId id) { return (static_cast<int>(id) - kFirstSatelliteField) % kSatelliteFieldCount; }
+int SatelliteSlot(FieldId id) { return (static_cast<int>(id) - kFirstSatelliteField) % kEepromSatelliteFieldCount; }
 
 bool IsOther(const ChoiceEntry& e) { return e.key == kOtherKey; }
 
@@ -61,7 +63,7 @@ std::string AsciiUpper(std::string_view text) {
 }  // namespace
 
 EepromFields::EepromFields(EepromImage& image, const Settings& settings, const MessageCatalogue& catalogue)
-    : image_(image), settings_(settings), catalogue_(catalogue), states_(kFieldCount) {}
+    : image_(image), settings_(settings), catalogue_(catalogue), states_(kEepromFieldCount) {}
 
 const FieldDef& EepromFields::Def(FieldId id) {
   if (!IsSatelliteField(id)) return kFields[static_cast<int>(id)];
@@ -86,7 +88,7 @@ std::string EepromFields::Key(FieldId id) {
 }
 
 std::optional<FieldId> EepromFields::FindKey(std::string_view key) {
-  for (int i = 0; i < kFieldCount; ++i) {
+  for (int i = 0; i < kEepromFieldCount; ++i) {
     if (Key(static_cast<FieldId>(i)) == key) return static_cast<FieldId>(i);
   }
   return std::nullopt;
@@ -159,7 +161,7 @@ void EepromFields::WriteHex(int address, std::string_view hex) {
 // ---- decoding ----
 
 void EepromFields::DecodeEepromFields() {
-  for (int i = 0; i < kFieldCount; ++i) DecodeField(static_cast<FieldId>(i));
+  for (int i = 0; i < kEepromFieldCount; ++i) DecodeField(static_cast<FieldId>(i));
   decoded.Emit();
 }
 

@@ -23,12 +23,6 @@ std::uint8_t KindOf(EepromDirection direction, EepromLength length) {
 
 bool IsErrorReply(const std::string& line) { return line.compare(0, 4, "$?C0") == 0; }
 
-// A log line is the reply without its line end.
-std::string WithoutLineEnd(std::string line) {
-  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-  return line;
-}
-
 // Characters 5-36 of a reply: the row's 32 hex digits.
 std::string RowDigits(const std::string& line) { return line.size() > 4 ? line.substr(4, 32) : std::string(); }
 
@@ -114,9 +108,9 @@ void EepromTransfer::OnCommandSent() {
 }
 
 void EepromTransfer::OnReply(EepromDirection direction, const std::string& line) {
-  std::string logged = WithoutLineEnd(line);
-  deps_.eeprom_log.Append(logged);
-  deps_.terminal_log.Append(logged);
+  // Logged as received, like every reply line; the views drop the carriage return.
+  deps_.eeprom_log.Append(line);
+  deps_.terminal_log.Append(line);
   // A line with no transfer waiting for it (a late reply after a time-out, noise on the line)
   // is only logged: treating it as a reply would start sending rows nobody asked for.
   if (!running_ || direction != direction_) return;

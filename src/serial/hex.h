@@ -5,15 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "shell/hex_text.h"  // HexToInt64, IntToHex
+
 namespace tevarro {
-
-// Parses upper-case hexadecimal text. Empty text is 0; any character outside 0-9 and A-F makes
-// the result -1. A text whose value does not fit in 63 bits is -1 too: the result of a valid
-// text is never negative, so -1 stays the one mark of "not a number" for every caller.
-std::int64_t HexToInt64(std::string_view text);
-
-// Upper-case hexadecimal of value, zero-padded to at least digits digits.
-std::string IntToHex(std::uint64_t value, int digits);
 
 // Appends the two-digit command checksum: the complement of the XOR of every character after
 // the lead "%". Texts of any length are covered whole.

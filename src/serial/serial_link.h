@@ -66,7 +66,8 @@ class SerialLink {
   void StopReplyTimer();
   bool ReplyTimerActive() const;
 
-  // Handler of complete reply lines (carriage return included) for one route.
+  // Handler of complete reply lines (carriage return included) for one route; a route without
+  // a handler drops its lines.
   void SetReplyHandler(ReplyRoute route, std::function<void(const std::string& line)> handler);
   // Called by SendCommand for the EEPROM kinds before logging (the status "address" value).
   void SetEepromSendHook(std::function<void()> hook);

@@ -16,11 +16,18 @@ Session::Session(HostServices host_services, std::string dir)
       eeprom_transfer(EepromTransferDeps{serial_link, eeprom_image, eeprom_fields, eeprom_log, terminal_log,
                                          *host.dialogs, catalogue, work_tabs, *host.clock}),
       eeprom_files(eeprom_image, eeprom_fields, file_dialogs, *host.dialogs, catalogue)
+      // -- tuning tables
+      , tuning_tables(settings, *host.dialogs),
+      tuning_tab(tuning_tables, settings, catalogue, *host.dialogs, file_dialogs, work_tabs)
+      // -- capture
+      , capture(settings, catalogue, *host.dialogs, file_dialogs)
 {
   // [wiring: each subsystem connects its hooks here, in its own marked block]
   // -- eeprom: the read, write and verify replies, the status address on each send, the time-out
   eeprom_transfer.ConnectToLink();
   eeprom_fields.DecodeEepromFields();  // the erased image, until the first read or load
+  // -- tuning tables: slot counts, satellite renames and symbol-rate reloads reach the tables
+  configuration.AddListener(&tuning_tables);
 }
 
 Session::~Session() = default;

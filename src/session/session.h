@@ -22,6 +22,9 @@
 #include "serial/closed_serial_port.h"
 #include "serial/serial_link.h"
 #include "serial/terminal.h"
+#include "capture/capture_state.h"
+#include "tuning/tuning_tab.h"
+#include "tuning/tuning_tables.h"
 
 namespace tevarro {
 
@@ -50,6 +53,9 @@ class Session {
   MessageCatalogue catalogue;
   WorkTabs work_tabs;
   SharedFileDialogs file_dialogs;
+  // Stands in for host.serial_port when a host gives none; the configuration and the link then
+  // talk to this.
+  ClosedSerialPort closed_serial_port;
 
   LogView eeprom_log;
   LogView terminal_log;
@@ -61,8 +67,6 @@ class Session {
   // The configuration page's rules; LoadSettings at start, SaveSettings at close.
   Configuration configuration;
   // -- serial link and terminal
-  // Stands in for host.serial_port when a host gives none; the link then talks to this.
-  ClosedSerialPort closed_serial_port;
   // Installs itself as the port's receive handler.
   SerialLink serial_link;
   Terminal terminal;
@@ -73,7 +77,13 @@ class Session {
   EepromTransfer eeprom_transfer;
   EepromFiles eeprom_files;
   // -- tuning tables
+  // MemoryImage with the channel and transponder tables shown on "Sintonización", and the tab's
+  // file commands; told of the channel/transponder counts, satellite names and symbol rates.
+  TuningTables tuning_tables;
+  TuningTab tuning_tab;
   // -- capture
+  // The picture last decoded (JTAG frame read or "Leer archivo...") and its displayed form.
+  CaptureState capture;
 };
 
 }  // namespace tevarro

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "serial/hex.h"
+#include "shell/hex_text.h"
 #include "shell/ini_file.h"
 #include "shell/language.h"
 #include "shell/settings_store.h"
@@ -29,11 +29,16 @@ bool Contains(const std::string& text, std::string_view part) {
 }
 
 // The serial layer says what went wrong; the technician also needs to know what to do about it.
+// A reason that already says so (the platform layer's usually does) is shown as it stands.
 std::string OpenFailureText(const std::string& port, const std::string& reason) {
-  std::string text = "The serial port \"" + port + "\" could not be opened: " + reason + "\n";
-  if (Contains(reason, "dialout")) {
-    text += "Choose the port again once that is done.";
-  } else if (Contains(reason, "permission") || Contains(reason, "denied") || Contains(reason, "eacces")) {
+  std::string text = reason.find(port) != std::string::npos
+                         ? reason
+                         : "The serial port \"" + port + "\" could not be opened: " + reason;
+  for (std::string_view advice : {"choose", "usermod", "check ", "close "}) {
+    if (Contains(reason, advice)) return text;
+  }
+  text += "\n";
+  if (Contains(reason, "permission") || Contains(reason, "denied") || Contains(reason, "eacces")) {
     text += "Add your user to the group that owns the device, usually dialout (sudo usermod -aG dialout $USER), "
             "then log in again and choose the port again.";
   } else if (Contains(reason, "busy") || Contains(reason, "in use") || Contains(reason, "lock")) {

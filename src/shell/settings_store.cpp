@@ -6,7 +6,7 @@
 #include <limits>
 #include <system_error>
 
-#include "serial/hex.h"
+#include "shell/hex_text.h"
 #include "shell/configuration_lists.h"
 #include "shell/safe_file.h"
 

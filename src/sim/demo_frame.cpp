@@ -1,8 +1,10 @@
+#include "capture/frame_layout.h"
 #include "sim/decoder_memories.h"
+#include "sim/frame_encoder.h"
 
 namespace tevarro::sim {
 
-// Placeholder contents until the frame demonstration data lands.
-void FillDemoFrame(DecoderMemories& m) { (void)m; }
+// The decoder shows its test picture at the default capture width, 720 x 576.
+void FillDemoFrame(DecoderMemories& m) { m.frame = EncodeFrame(DemoPicture(720)); }
 
 }  // namespace tevarro::sim

@@ -8,6 +8,8 @@ namespace {
 
 int SlotsOfRows(int row_count) { return std::max(1, row_count - 1); }
 
+const std::string kZeroText = "0";
+
 bool AllEmptyOrZero(const std::string& a, const std::string& b, const std::string& c) {
   return (a.empty() && b.empty() && c.empty()) || (a == "0" && b == "0" && c == "0");
 }
@@ -97,7 +99,7 @@ void TuningTables::FillFreeChannelSlots() {
   for (int s = FirstFreeChannelSlot(); s <= ChannelSlotCount(); ++s) {
     auto& row = MutableRow(TableKind::Channels, s);
     row.fields[kName].clear();
-    for (int i = kChannelTrsp; i <= kSta; ++i) row.fields[static_cast<std::size_t>(i)] = "0";
+    for (int i = kChannelTrsp; i <= kSta; ++i) row.fields[static_cast<std::size_t>(i)] = kZeroText;
     row.fields[kChannelSat] = settings_.RememberedSatA;
     row.colour = kRowWhite;
   }
@@ -124,7 +126,7 @@ void TuningTables::TransponderCountChanged(int row_count) {
 void TuningTables::SatelliteRenamed(const std::string& from, const std::string& to) {
   for (auto kind : {TableKind::Channels, TableKind::Transponders}) {
     for (auto& row : Table(kind)) {
-      auto& sat = row.fields[kind == TableKind::Channels ? kChannelSat : kTransponderSat];
+      auto& sat = row.fields[kind == TableKind::Channels ? std::size_t{kChannelSat} : std::size_t{kTransponderSat}];
       if (sat == from) sat = to;
     }
     AllChanged(kind);

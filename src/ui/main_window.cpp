@@ -10,6 +10,7 @@
 #include "shell/window_layout.h"
 #include "ui/about_page.h"
 #include "ui/configuration_page.h"
+#include "ui/terminal_page.h"
 
 namespace tevarro {
 
@@ -46,6 +47,7 @@ TForm1::TForm1(Session& session, QWidget* parent) : QWidget(parent), session_(se
     QWidget* page = nullptr;
     if (i == kPageAbout) page = about_;
     if (i == kPageConfiguration) page = configuration_;
+    if (i == kPageTerminal) page = new TerminalPage(session_, this);
     if (page == nullptr) page = new QWidget(this);
     page_widgets_[i] = page;
     pages_->addTab(page, QString());

@@ -7,6 +7,7 @@
 #include "eeprom/eeprom_fields.h"
 #include "eeprom/eeprom_image.h"
 #include "eeprom/eeprom_transfer.h"
+#include "serial/hex.h"
 #include "serial/log_view.h"
 #include "serial/serial_link.h"
 #include "shell/message_catalogue.h"

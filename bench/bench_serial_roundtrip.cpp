@@ -1,0 +1,79 @@
+// The program's own cost of one command and its reply through the pseudo-terminal: QSerialPort,
+// the serial link's dispatch and the simulated service monitor on its thread. On the wire one
+// EEPROM row takes about 55 ms at 9600 baud (11 + 39 characters of 11 bits); the aim is to stay
+// under 1 % of that.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include "platform/qt_serial_port.h"
+#include "platform/qt_timer.h"
+#include "serial/hex.h"
+#include "session/session.h"
+#include "shell/host.h"
+#include "sim/simulated_decoder.h"
+
+namespace {
+
+using namespace tevarro;
+
+class NoDialogs final : public DialogHost {
+ public:
+  void ShowError(const std::string&) override {}
+  void ShowInformation(const std::string&) override {}
+  bool ConfirmWarning(const std::string&) override { return false; }
+  AbortRetryIgnore AskAbortRetryIgnore(const std::string&) override { return AbortRetryIgnore::Abort; }
+  void Beep() override {}
+  std::optional<FileChoice> ChooseOpenFile(const std::string&, const std::string&, int) override { return {}; }
+  std::optional<FileChoice> ChooseSaveFile(const std::string&, const std::string&, const std::string&, int) override {
+    return {};
+  }
+  std::string ClipboardText() override { return {}; }
+  void SetClipboardText(const std::string&) override {}
+};
+
+void BM_EepromRowRoundTrip(benchmark::State& state) {
+  int argc = 1;
+  char name[] = "bench";
+  char* argv[] = {name, nullptr};
+  QCoreApplication app(argc, argv);
+  sim::SimulatedDecoder decoder;
+  std::string error;
+  const std::string path = decoder.StartSerial(error);
+  QtSerialPort port;
+  SerialParameters parameters;
+  parameters.port_name = path;
+  if (path.empty() || !port.Open(parameters, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  NoDialogs dialogs;
+  QtTimerFactory timers;
+  SystemClock clock;
+  HostServices host;
+  host.dialogs = &dialogs;
+  host.timers = &timers;
+  host.clock = &clock;
+  host.serial_port = &port;
+  Session session(host, "/tmp/");
+  int replies = 0;
+  session.serial_link.SetReplyHandler(ReplyRoute::EepromRead, [&](const std::string&) { ++replies; });
+  session.serial_link.SetOperationKind(OperationKind::EepromReadAll);
+  const std::string command = AppendCommandChecksum("%EE?7F010");
+
+  for (auto _ : state) {
+    const int before = replies;
+    session.serial_link.SendCommand(command);
+    while (replies == before) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // The logs grow by one line per command; keep them from dominating a long run.
+    if (session.eeprom_log.Lines().size() > 4096) {
+      session.eeprom_log.Clear();
+      session.terminal_log.Clear();
+    }
+  }
+  state.counters["wire_ms_9600"] = 55.0;
+  port.Close();
+}
+BENCHMARK(BM_EepromRowRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace

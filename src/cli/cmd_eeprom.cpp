@@ -1,0 +1,274 @@
+// tevarro-cli eeprom: file conversion, the interpreted fields, and read / write / verify over the
+// serial link, on the same readers, writers, field rules and transfers as the "Eeprom" page.
+#include <ostream>
+
+#include "cli/cli.h"
+#include "cli/cli_host.h"
+#include "cli/serial_session.h"
+#include "eeprom/eeprom_fields.h"
+#include "eeprom/eeprom_files.h"
+#include "eeprom/eeprom_image.h"
+#include "eeprom/eeprom_transfer.h"
+#include "serial/closed_serial_port.h"
+#include "serial/hex.h"
+#include "shell/configuration.h"
+#include "shell/message_catalogue.h"
+#include "shell/safe_file.h"
+#include "shell/settings.h"
+
+namespace tevarro::cli {
+
+namespace {
+
+constexpr const char* kFormats = "tevarro|fendral|bin";
+
+EepromFileFormat ParseFormat(const std::string& option, const std::optional<std::string>& text) {
+  if (!text) throw UsageError(option + " FMT is required (" + kFormats + ")");
+  if (*text == "tevarro") return EepromFileFormat::TevarroText;
+  if (*text == "fendral") return EepromFileFormat::FendralText;
+  if (*text == "bin") return EepromFileFormat::EepromBinary;
+  throw UsageError(option + " takes " + kFormats + ", not '" + *text + "'");
+}
+
+// Reads path into image; the reader's message (or the file error) on standard error.
+bool LoadImage(Context& ctx, const std::string& path, EepromFileFormat format, EepromImage& image,
+               const MessageCatalogue& catalogue) {
+  std::string content, error;
+  if (!ReadWholeFile(path, content, error)) {
+    ctx.err << error << '\n';
+    return false;
+  }
+  if (auto format_error = ReadEepromFile(format, content, image, catalogue)) {
+    ctx.err << OneLine(*format_error) << '\n';
+    return false;
+  }
+  return true;
+}
+
+bool SaveImage(Context& ctx, const std::string& path, EepromFileFormat format, const EepromImage& image) {
+  std::string error;
+  if (WriteFileSafely(path, WriteEepromFile(format, image), error)) return true;
+  ctx.err << error << '\n';
+  return false;
+}
+
+// Settings and language from the data directory, for the commands that need no serial port.
+struct OfflineSetup {
+  explicit OfflineSetup(Context& ctx) : dialogs(ctx.err), configuration(settings, catalogue, ctx.data_dir, port, dialogs) {
+    configuration.LoadSettings(false);
+  }
+  Settings settings;
+  MessageCatalogue catalogue;
+  ClosedSerialPort port;
+  CliDialogs dialogs;
+  Configuration configuration;
+};
+
+int Convert(Context& ctx, std::vector<std::string> raw) {
+  ArgParser args("Usage: tevarro-cli eeprom convert IN OUT --from FMT --to FMT\n"
+                 "Converts an EEPROM file between the formats tevarro (Tevarro text), fendral (Fendral text)\n"
+                 "and bin (2048 raw bytes). A file the reader rejects leaves OUT uncreated.\n",
+                 std::move(raw));
+  args.Value("--from").Value("--to");
+  if (!args.Parse(ctx.out)) return kExitOk;
+  const std::string& in = args.Positional(0, "IN");
+  const std::string& out = args.Positional(1, "OUT");
+  if (args.Positionals().size() > 2) throw UsageError("too many arguments");
+  auto from = ParseFormat("--from", args.Get("--from"));
+  auto to = ParseFormat("--to", args.Get("--to"));
+  OfflineSetup setup(ctx);
+  EepromImage image;
+  if (!LoadImage(ctx, in, from, image, setup.catalogue)) return kExitFailed;
+  return SaveImage(ctx, out, to, image) ? kExitOk : kExitFailed;
+}
+
+// One --choose or --type, in command-line order.
+struct FieldEdit {
+  bool choose;
+  std::string key;
+  std::string value;
+};
+
+std::vector<FieldEdit> EditsInOrder(const std::vector<std::string>& raw) {
+  std::vector<FieldEdit> edits;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    for (const char* name : {"--choose", "--type"}) {
+      const std::string option = name;
+      std::string spec;
+      if (raw[i] == option && i + 1 < raw.size()) {
+        spec = raw[++i];
+      } else if (raw[i].rfind(option + "=", 0) == 0) {
+        spec = raw[i].substr(option.size() + 1);
+      } else {
+        continue;
+      }
+      auto eq = spec.find('=');
+      if (eq == std::string::npos) throw UsageError(option + " takes KEY=" + (option == "--choose" ? "ENTRY" : "TEXT"));
+      edits.push_back({option == "--choose", spec.substr(0, eq), spec.substr(eq + 1)});
+      break;
+    }
+  }
+  return edits;
+}
+
+void ApplyEdit(EepromFields& fields, const FieldEdit& edit) {
+  auto id = EepromFields::FindKey(edit.key);
+  if (!id) throw UsageError("no field named '" + edit.key + "' (see the keys printed by 'eeprom fields')");
+  if (edit.choose) {
+    auto index = fields.FindEntry(*id, edit.value);
+    if (!index) {
+      std::string list;
+      for (const auto& e : fields.Entries(*id)) list += (list.empty() ? "" : ", ") + e;
+      if (list.empty()) throw UsageError("field '" + edit.key + "' has no list to choose from; use --type");
+      throw UsageError("field '" + edit.key + "' has no entry '" + edit.value + "' (entries: " + list + ")");
+    }
+    fields.Choose(*id, *index);
+    return;
+  }
+  if (EepromFields::Kind(*id) == FieldKind::Choice) {
+    throw UsageError("field '" + edit.key + "' has no text box; use --choose");
+  }
+  if (!fields.CanType(*id)) {
+    throw UsageError("the hex box of '" + edit.key + "' opens only with the entry \"" + fields.Entries(*id).back() +
+                     "\": add --choose " + edit.key + "=" + fields.Entries(*id).back() + " before it");
+  }
+  fields.TypeText(*id, edit.value);
+  fields.Leave(*id);
+}
+
+int Fields(Context& ctx, std::vector<std::string> raw) {
+  std::vector<std::string> copy = raw;
+  ArgParser args("Usage: tevarro-cli eeprom fields IN --from FMT [--choose KEY=ENTRY]... [--type KEY=TEXT]...\n"
+                 "                                [-o OUT --to FMT]\n"
+                 "Loads IN, applies the edits in the order given and prints each interpreted field as\n"
+                 "KEY<TAB>SHOWN<TAB>BOX. --choose picks a list entry by its text; --type types TEXT into\n"
+                 "the field's box, then leaves it. With -o, writes the edited image.\n",
+                 std::move(raw));
+  args.Value("--from").Value("--to").Value("--choose").Value("--type").Value("-o");
+  if (!args.Parse(ctx.out)) return kExitOk;
+  const std::string& in = args.Positional(0, "IN");
+  if (args.Positionals().size() > 1) throw UsageError("too many arguments");
+  auto from = ParseFormat("--from", args.Get("--from"));
+  std::optional<EepromFileFormat> to;
+  if (args.Has("-o")) to = ParseFormat("--to", args.Get("--to"));
+  auto edits = EditsInOrder(copy);
+
+  OfflineSetup setup(ctx);
+  EepromImage image;
+  EepromFields fields(image, setup.settings, setup.catalogue);
+  if (!LoadImage(ctx, in, from, image, setup.catalogue)) return kExitFailed;
+  fields.DecodeEepromFields();
+  for (const auto& edit : edits) ApplyEdit(fields, edit);
+  for (int i = 0; i < kEepromFieldCount; ++i) {
+    auto id = static_cast<FieldId>(i);
+    ctx.out << EepromFields::Key(id) << '\t' << fields.ShownText(id) << '\t' << fields.BoxText(id) << '\n';
+  }
+  if (to && !SaveImage(ctx, *args.Get("-o"), *to, image)) return kExitFailed;
+  return kExitOk;
+}
+
+void SetRange(const ArgParser& args, EepromTransfer& transfer, EepromImage& image) {
+  std::string range = args.GetOr("--range", "all");
+  if (range == "all") {
+    transfer.SetLength(EepromLength::All);
+  } else if (range == "low") {
+    transfer.SetLength(EepromLength::Low);
+  } else if (range.rfind("row:", 0) == 0 && range.size() == 6 && HexToInt64(range.substr(4)) >= 0 &&
+             HexToInt64(range.substr(4)) < EepromImage::kRows) {
+    transfer.SetLength(EepromLength::SelectedRow);
+    image.SelectRow(static_cast<int>(HexToInt64(range.substr(4))));
+  } else {
+    throw UsageError("--range takes all, low or row:RR (RR: the row in two upper-case hex digits, 00-7F), not '" +
+                     range + "'");
+  }
+}
+
+// A bar on standard error while the transfer runs, when that is a terminal.
+void ShowProgress(Context& ctx, EepromTransfer& transfer) {
+  if (!ctx.err_is_terminal) return;
+  transfer.status_changed.Connect([&ctx, &transfer] {
+    const auto& s = transfer.status();
+    if (!transfer.running()) {
+      ctx.err << "\r\033[K" << std::flush;
+      return;
+    }
+    constexpr int kWidth = 32;
+    int filled = s.progress_max > 0 ? s.progress * kWidth / s.progress_max : 0;
+    ctx.err << "\r[" << std::string(static_cast<std::size_t>(filled), '#')
+            << std::string(static_cast<std::size_t>(kWidth - filled), ' ') << "] " << s.address << ' ' << s.speed
+            << ' ' << s.time_left << std::flush;
+  });
+}
+
+int Transfer(Context& ctx, std::vector<std::string> raw, EepromDirection direction) {
+  static const char* kUsage[] = {
+      "Usage: tevarro-cli eeprom read --port DEV [--range all|low|row:RR] -o OUT --to FMT [--base IN --from FMT]\n"
+      "Reads the decoder's EEPROM. The image starts all FF, or from --base; OUT is written only when\n"
+      "the transfer ends without the retry limit or a time-out.\n",
+      "Usage: tevarro-cli eeprom write --port DEV [--range all|low|row:RR] IN --from FMT\n"
+      "Writes the image in IN to the decoder's EEPROM.\n",
+      "Usage: tevarro-cli eeprom verify --port DEV [--range all|low|row:RR] IN --from FMT\n"
+      "Compares the decoder's EEPROM with the image in IN; exit status 1 when a row differs.\n",
+  };
+  ArgParser args(std::string(kUsage[static_cast<int>(direction)]) +
+                     "Serial options: --port DEVICE|sim --baud N --data-bits 6|7|8 --parity none|even|odd|mark|space\n"
+                     "  --stop-bits 1|2 --flow none|software|hardware --sim-state DIR\n",
+                 std::move(raw));
+  AddSerialOptions(args);
+  args.Value("--range").Value("--from");
+  if (direction == EepromDirection::Read) args.Value("-o").Value("--to").Value("--base");
+  if (!args.Parse(ctx.out)) return kExitOk;
+
+  std::optional<std::string> in;
+  std::optional<EepromFileFormat> from, to;
+  std::string out;
+  if (direction == EepromDirection::Read) {
+    if (!args.Positionals().empty()) throw UsageError("unexpected argument '" + args.Positionals()[0] + "'");
+    if (!args.Get("-o")) throw UsageError("-o OUT is required");
+    out = *args.Get("-o");
+    to = ParseFormat("--to", args.Get("--to"));
+    in = args.Get("--base");
+    if (in) from = ParseFormat("--from", args.Get("--from"));
+  } else {
+    in = args.Positional(0, "IN");
+    if (args.Positionals().size() > 1) throw UsageError("too many arguments");
+    from = ParseFormat("--from", args.Get("--from"));
+  }
+
+  SerialSession serial(ctx);
+  if (!serial.Start(args)) return kExitFailed;
+  Session& session = serial.session();
+  EepromTransfer& transfer = session.eeprom_transfer;
+  SetRange(args, transfer, session.eeprom_image);
+  if (in && !LoadImage(ctx, *in, *from, session.eeprom_image, session.catalogue)) return kExitFailed;
+  serial.EchoLog(session.eeprom_log);
+  ShowProgress(ctx, transfer);
+
+  transfer.Start(direction);
+  // The image check before a write or verify may refuse to start (its message is on standard error).
+  if (!transfer.running()) return kExitFailed;
+  serial.RunUntil([&] { return !transfer.running() && session.work_tabs.Enabled(); });
+  bool ok = transfer.last_outcome() == TransferOutcome::Success;
+  if (ok && direction == EepromDirection::Read) ok = SaveImage(ctx, out, *to, session.eeprom_image);
+  if (ok && direction == EepromDirection::Verify && transfer.differing_rows() > 0) ok = false;
+  if (!serial.Finish()) ok = false;
+  return ok ? kExitOk : kExitFailed;
+}
+
+}  // namespace
+
+int RunEepromCommand(Context& ctx, std::vector<std::string> args) {
+  std::vector<Command> sub = {
+      {"convert", "convert an EEPROM file between the tevarro, fendral and bin formats", Convert},
+      {"fields", "print (and edit) the interpreted fields of an EEPROM file", Fields},
+      {"read", "read the decoder's EEPROM over the serial link",
+       [](Context& c, std::vector<std::string> a) { return Transfer(c, std::move(a), EepromDirection::Read); }},
+      {"write", "write an EEPROM image to the decoder",
+       [](Context& c, std::vector<std::string> a) { return Transfer(c, std::move(a), EepromDirection::Write); }},
+      {"verify", "compare the decoder's EEPROM with an image",
+       [](Context& c, std::vector<std::string> a) { return Transfer(c, std::move(a), EepromDirection::Verify); }},
+  };
+  return DispatchSubcommand(ctx, "tevarro-cli eeprom", sub, std::move(args));
+}
+
+}  // namespace tevarro::cli

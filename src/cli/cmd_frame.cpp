@@ -1,0 +1,128 @@
+// tevarro-cli frame: decodes a raw frame buffer as the "Imagen" page does and saves the
+// displayed picture.
+#include <algorithm>
+#include <cctype>
+#include <ostream>
+
+#include "capture/capture_state.h"
+#include "capture/frame_layout.h"
+#include "cli/cli.h"
+#include "cli/cli_host.h"
+#include "serial/closed_serial_port.h"
+#include "shell/configuration.h"
+#include "shell/file_dialogs.h"
+#include "shell/message_catalogue.h"
+#include "shell/safe_file.h"
+#include "shell/settings.h"
+
+namespace tevarro::cli {
+
+namespace {
+
+constexpr int kFileInUseText = 200;
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+bool EndsWith(const std::string& s, const std::string& suffix) {
+  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+PictureFileKind KindOfOutput(const std::string& path) {
+  const std::string lower = Lower(path);
+  if (EndsWith(lower, ".bmp")) return PictureFileKind::Bmp;
+  if (EndsWith(lower, ".jpg") || EndsWith(lower, ".jpeg")) return PictureFileKind::Jpeg;
+  throw UsageError("OUT must end in .bmp, .jpg or .jpeg: '" + path + "'");
+}
+
+int ParseNumber(const std::string& option, const std::string& text, int low, int high) {
+  std::size_t used = 0;
+  int value = 0;
+  try {
+    value = std::stoi(text, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used == 0 || used != text.size() || value < low || value > high)
+    throw UsageError(option + " takes a number from " + std::to_string(low) + " to " + std::to_string(high) +
+                     ", not '" + text + "'");
+  return value;
+}
+
+// Settings and language from the data directory; the serial port is never opened.
+struct OfflineSettings {
+  explicit OfflineSettings(Context& ctx)
+      : dialogs(ctx.err), configuration(settings, catalogue, ctx.data_dir, port, dialogs) {
+    configuration.LoadSettings(false);
+  }
+  Settings settings;
+  MessageCatalogue catalogue;
+  ClosedSerialPort port;
+  CliDialogs dialogs;
+  Configuration configuration;
+};
+
+int Decode(Context& ctx, std::vector<std::string> raw) {
+  ArgParser args(
+      "Usage: tevarro-cli frame decode IN -o OUT [--size 352|528|544|704|720] [--aspect 16:9|4:3|original]\n"
+      "                                [--quality 1..100]\n"
+      "Decodes a raw frame buffer (as read from the decoder at C00D0000, 0x98000 bytes) and saves the\n"
+      "picture as the \"Imagen\" page displays it: OUT ending in .bmp gives a bitmap, .jpg or .jpeg a\n"
+      "JPEG. --size is the capture width, --aspect the display format (16:9 stretches to 1024 x 576,\n"
+      "4:3 to 720 x 576, original keeps the width), --quality the JPEG quality. Defaults: the settings.\n",
+      std::move(raw));
+  args.Value("-o", "--output").Value("--size").Value("--aspect").Value("--quality");
+  if (!args.Parse(ctx.out)) return kExitOk;
+  const std::string& in = args.Positional(0, "IN");
+  if (args.Positionals().size() > 1) throw UsageError("too many arguments");
+  const auto out = args.Get("-o");
+  if (!out) throw UsageError("-o OUT is required");
+  const PictureFileKind kind = KindOfOutput(*out);
+  std::optional<int> width;
+  if (auto size = args.Get("--size")) {
+    width = ParseNumber("--size", *size, 352, 720);
+    if (!IsCaptureWidth(*width)) throw UsageError("--size takes 352, 528, 544, 704 or 720, not '" + *size + "'");
+  }
+  std::optional<int> quality;
+  if (auto q = args.Get("--quality")) quality = ParseNumber("--quality", *q, 1, 100);
+  const auto aspect = args.Get("--aspect");
+  if (aspect && *aspect != "16:9" && *aspect != "4:3" && *aspect != "original")
+    throw UsageError("--aspect takes 16:9, 4:3 or original, not '" + *aspect + "'");
+
+  OfflineSettings setup(ctx);
+  Settings& s = setup.settings;
+  if (width) s.CaptureWidth = *width;
+  if (quality) s.CalidadJPEG = static_cast<std::uint8_t>(*quality);
+  if (aspect) {
+    s.Formato16_9 = *aspect == "16:9";
+    s.Formato4_3 = *aspect == "4:3";
+    s.FormatoOriginal = *aspect == "original";
+  }
+
+  std::string bytes, error;
+  if (!ReadWholeFile(in, bytes, error)) {
+    ctx.err << OneLine(setup.catalogue.Text(kFileInUseText)) << '\n' << error << '\n';
+    return kExitFailed;
+  }
+  SharedFileDialogs file_dialogs(setup.dialogs, s);
+  CaptureState capture(s, setup.catalogue, setup.dialogs, file_dialogs);
+  capture.DecodeFrame(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  if (!capture.SaveDisplayedPicture(*out, kind, error)) {
+    ctx.err << error << '\n';
+    return kExitFailed;
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+int RunFrameCommand(Context& ctx, std::vector<std::string> args) {
+  std::vector<Command> sub = {
+      {"decode", "decode a raw frame buffer and save the displayed picture as BMP or JPEG", Decode},
+  };
+  return DispatchSubcommand(ctx, "tevarro-cli frame", sub, std::move(args));
+}
+
+}  // namespace tevarro::cli

@@ -1,0 +1,105 @@
+// tevarro-cli simulate: the simulated decoder's service monitor on a pseudo-terminal, for the
+// windowed program or another tool to talk to.
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "cli/cli.h"
+#include "sim/simulated_decoder.h"
+
+namespace tevarro::cli {
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: tevarro-cli simulate [--sim-state DIR] [--link PATH]\n"
+    "\n"
+    "Runs the simulated decoder's serial service monitor on a new pseudo-terminal and prints its\n"
+    "device path on the first line. Serves until interrupted (Ctrl+C, SIGTERM).\n"
+    "\n"
+    "Options:\n"
+    "  --sim-state DIR   load the decoder's memories from DIR and save them there at the end\n"
+    "  --link PATH       make PATH a symbolic link to the device (replacing an older link)\n";
+
+// Points link at target through a new link renamed over it, so an older link is replaced in
+// one step. Refuses to replace anything that is not a symbolic link.
+bool MakeLink(const std::string& link, const std::string& target, std::string& error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const auto status = fs::symlink_status(link, ec);
+  if (fs::exists(status) && !fs::is_symlink(status)) {
+    error = link + " exists and is not a symbolic link; choose another --link path";
+    return false;
+  }
+  const std::string fresh = link + ".new";
+  fs::remove(fresh, ec);
+  fs::create_symlink(target, fresh, ec);
+  if (!ec) fs::rename(fresh, link, ec);
+  if (ec) {
+    fs::remove(fresh, ec);
+    error = "cannot create the link " + link + ": " + ec.message();
+    return false;
+  }
+  return true;
+}
+
+void RemoveLinkIfOurs(const std::string& link, const std::string& target) {
+  std::error_code ec;
+  if (std::filesystem::is_symlink(link, ec) && std::filesystem::read_symlink(link, ec) == target)
+    std::filesystem::remove(link, ec);
+}
+
+}  // namespace
+
+int RunSimulateCommand(Context& ctx, std::vector<std::string> raw) {
+  ArgParser args(kUsage, std::move(raw));
+  args.Value("--sim-state").Value("--link");
+  if (!args.Parse(ctx.out)) return kExitOk;
+  if (!args.Positionals().empty()) throw UsageError("unexpected argument '" + args.Positionals()[0] + "'");
+  const auto state = args.Get("--sim-state");
+  const auto link = args.Get("--link");
+
+  // The signals are taken by sigwait below, never by a handler: blocked before the serving
+  // thread starts, so that it inherits the mask and the main thread alone receives them.
+  sigset_t stop_signals;
+  sigemptyset(&stop_signals);
+  sigaddset(&stop_signals, SIGINT);
+  sigaddset(&stop_signals, SIGTERM);
+  sigaddset(&stop_signals, SIGHUP);
+  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+
+  sim::SimulatedDecoder decoder;
+  std::string error;
+  if (state && !decoder.LoadState(*state, error)) {
+    ctx.err << "Cannot load the simulated decoder's state: " << error << '\n';
+    return kExitFailed;
+  }
+  const std::string path = decoder.StartSerial(error);
+  if (path.empty()) {
+    ctx.err << "Cannot start the simulated decoder: " << error << '\n';
+    return kExitFailed;
+  }
+  if (link && !MakeLink(*link, path, error)) {
+    ctx.err << error << '\n';
+    return kExitFailed;
+  }
+  ctx.out << path << std::endl;
+  if (ctx.err_is_terminal) ctx.err << "Simulated decoder on " << path << "; Ctrl+C ends it.\n";
+
+  int signal_number = 0;
+  sigwait(&stop_signals, &signal_number);
+
+  decoder.StopSerial();
+  if (link) RemoveLinkIfOurs(*link, path);
+  if (state && !decoder.SaveState(*state, error)) {
+    ctx.err << "Cannot save the simulated decoder's state: " << error << '\n';
+    return kExitFailed;
+  }
+  return kExitOk;
+}
+
+}  // namespace tevarro::cli

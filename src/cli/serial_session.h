@@ -1,0 +1,96 @@
+#pragma once
+// What every command that talks to the decoder's serial port needs: a Qt event loop, the CLI
+// host, a Session whose settings come from the data directory, the serial port (or the
+// in-process simulated decoder on its pseudo-terminal) and a way to run until an operation ends.
+//
+//   ArgParser args(kUsage, raw);
+//   AddSerialOptions(args);                 // --port --baud --data-bits --parity --stop-bits --flow --sim-state
+//   if (!args.Parse(ctx.out)) return kExitOk;
+//   SerialSession serial(ctx);
+//   if (!serial.Start(args)) return kExitFailed;    // the reason is on standard error
+//   serial.EchoLog(serial.session().eeprom_log);    // log lines to standard output
+//   ...start the operation on serial.session()...
+//   serial.RunUntilOperationEnds();
+//   if (!serial.Finish()) return kExitFailed;       // saves --sim-state
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "cli/cli.h"
+#include "cli/cli_host.h"
+#include "serial/serial_port.h"
+#include "session/session.h"
+
+class QCoreApplication;
+
+namespace tevarro {
+class QtSerialPort;
+class QtTimerFactory;
+namespace sim {
+class SimulatedDecoder;
+}
+}  // namespace tevarro
+
+namespace tevarro::cli {
+
+// Declares the serial options on a command's parser.
+void AddSerialOptions(ArgParser& args);
+
+// Overrides parameters with the serial options given (the port name aside); throws UsageError
+// for a value outside its choices.
+void ApplySerialOptions(const ArgParser& args, SerialParameters& parameters);
+
+class SerialSession {
+ public:
+  explicit SerialSession(Context& ctx);
+  ~SerialSession();
+  SerialSession(const SerialSession&) = delete;
+  SerialSession& operator=(const SerialSession&) = delete;
+
+  // Loads the settings and language from ctx.data_dir, lays the serial options over the serial
+  // settings, starts the simulated decoder for --port sim (with --sim-state loaded), and opens the
+  // port. False when the port cannot be opened (the reason already on standard error). Throws
+  // UsageError when neither --port nor the settings name a port, or for a bad option value.
+  bool Start(const ArgParser& args);
+
+  Session& session() { return *session_; }
+  CliDialogs& dialogs() { return dialogs_; }
+  // The in-process decoder, or null when a real port is used.
+  sim::SimulatedDecoder* simulator() { return simulator_.get(); }
+  // The parameters the port was opened with.
+  const SerialParameters& parameters() const { return parameters_; }
+
+  // Prints every line appended to log from now on, one per line on standard output.
+  void EchoLog(LogView& log);
+
+  // Runs the event loop until done() holds. False (with a message) when it stalled: no reply
+  // outstanding for longer than a reply time-out and still not done.
+  bool RunUntil(const std::function<bool()>& done);
+  // Runs until the operation started last has ended: no reply outstanding (it came, or the
+  // time-out fired) and the work tabs enabled again. Terminal commands, which leave the tabs
+  // alone, end with their reply.
+  bool RunUntilOperationEnds();
+
+  // Saves the simulated decoder's memories when --sim-state was given. False with the reason on
+  // standard error.
+  bool Finish();
+
+ private:
+  Context& ctx_;
+  int argc_ = 1;
+  char arg0_[12] = "tevarro-cli";
+  char* argv_[2] = {arg0_, nullptr};
+  std::unique_ptr<QCoreApplication> app_;  // only when no application exists yet
+  CliDialogs dialogs_;
+  std::unique_ptr<QtTimerFactory> timers_;
+  SystemClock clock_;
+  std::unique_ptr<QtSerialPort> port_;
+  std::unique_ptr<sim::SimulatedDecoder> simulator_;
+  std::optional<std::string> sim_state_;
+  std::unique_ptr<Session> session_;
+  SerialParameters parameters_;
+  std::vector<std::pair<LogView*, int>> echoes_;
+};
+
+}  // namespace tevarro::cli

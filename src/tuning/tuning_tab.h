@@ -1,0 +1,112 @@
+#pragma once
+// The controller of the "Sintonización" tab: table files (load, append, save, exports), which
+// commands are enabled, the transponder summary and status box of the selected channel, the
+// "Mover a" destination field and the grid keys. The page widget forwards to it and redraws.
+#include <string>
+#include <string_view>
+
+#include "shell/file_dialogs.h"
+#include "shell/host.h"
+#include "shell/message_catalogue.h"
+#include "shell/observable.h"
+#include "shell/settings.h"
+#include "shell/work_tabs.h"
+#include "tuning/tuning_tables.h"
+
+namespace tevarro {
+
+// Filters of the table file dialogs, by their 1-based index.
+inline constexpr int kLoadFlashFilter = 1;
+inline constexpr int kLoadRamFilter = 2;
+inline constexpr int kSaveTextFilter = 4;
+inline constexpr int kSaveHtmlFilter = 5;
+
+struct TuningCommandStates {
+  bool read_file = true;
+  bool save = false;
+  bool move = false;  // the button and its destination field
+  bool erase = false;
+  bool edit = false;
+  bool search = false;
+  bool copy = false;
+  bool cut = false;
+  bool paste = false;
+  bool append = false;
+  bool status_box = false;
+  bool transponder_page = false;
+  bool force_channel_page = false;  // a RAM table shows the channel page
+};
+
+// The " Transpondedor " box for one channel: every text empty when blank.
+struct TransponderSummary {
+  bool blank = true;
+  std::string satellite, frequency, polarity, fec, symbol_rate, channels, band, number;
+};
+
+// The " Status " box for one channel.
+struct StatusBoxState {
+  bool active = false, parental = false, favourite = false, unknown = false;
+  int encryption_choice = 0;  // index into kEncryptionChoices
+};
+
+enum class KeyResult { Ignored, Done, OpenDialog };
+
+class TuningTab {
+ public:
+  TuningTab(TuningTables& tables, Settings& settings, const MessageCatalogue& catalogue, DialogHost& dialogs,
+            SharedFileDialogs& file_dialogs, WorkTabs& work_tabs);
+
+  // "Leer archivo...": asks for the file, then LoadFile.
+  void ReadFileCommand();
+  // Loads path as a FLASH (filter 1) or RAM (filter 2) table file; messages shown; true when a
+  // table is shown afterwards.
+  bool LoadFile(const std::string& path, int filter_index);
+  // "Añadir archivo...": asks for the file, then AppendFile.
+  void AppendFileCommand();
+  // Appends the tables of path into the free slots; ParseFlashTables' result, -1 when unreadable.
+  int AppendFile(const std::string& path);
+  // "Guardar como...": asks for the file, then SaveFile for the page shown.
+  void SaveCommand(TableKind shown);
+  // TXT (filter 4), HTML (filter 5) export of the page shown, else the table image; a file that
+  // cannot be written is reported and any existing file stays as it was.
+  bool SaveFile(const std::string& path, int filter_index, TableKind shown);
+
+  // The enabling rules, for the page shown.
+  TuningCommandStates States(TableKind shown) const;
+  TransponderSummary SummaryFor(int channel_slot) const;
+  StatusBoxState StatusFor(int channel_slot) const;
+  // The LNB in MHz a transponder's 22KHz text selects.
+  std::int64_t LnbMHz(std::string_view tone_text) const;
+
+  // "Mover a" destination field: every change (digits only, "1" when emptied, 3 or 4 digits typed).
+  std::string EditDestination(std::string_view old_text, std::string_view new_text) const;
+  int DestinationMaxLength() const { return tables_.ChannelSlotCount() <= 999 ? 3 : 4; }
+  // Leaving the field: a value above the slot count of the page shown becomes "1".
+  std::string LeaveDestination(std::string_view text, TableKind shown) const;
+  // "Mover a": a destination outside the table moved is taken as 1 (and the field shows "1").
+  void Move(TableKind kind, int first, int last, std::string& destination_text);
+  void Delete(TableKind kind, int first, int last);
+  void Paste(TableKind kind, int at);
+
+  // Keys on the grids, by character (Ctrl+C is 3, Backspace 8, Enter 13, Ctrl+V 22, Ctrl+X 24).
+  KeyResult ChannelKey(int character, int first, int last);
+  KeyResult TransponderKey(int character, int first, int last);
+
+  // Emitted after a load or append ended (whatever the outcome): views re-evaluate everything.
+  Signal<> files_changed;
+
+ private:
+  bool ReadFile(const std::string& path, std::string& bytes);
+
+  TuningTables& tables_;
+  Settings& settings_;
+  const MessageCatalogue& catalogue_;
+  DialogHost& dialogs_;
+  SharedFileDialogs& file_dialogs_;
+  WorkTabs& work_tabs_;
+};
+
+// "the text as general floating-point" of a frequency plus 1000 x LNB; empty when FREC is not a number.
+std::string FrequencyPlusLnbText(std::string_view frec, std::int64_t lnb_mhz, char decimal_separator);
+
+}  // namespace tevarro

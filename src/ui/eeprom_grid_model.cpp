@@ -1,0 +1,90 @@
+#include "ui/eeprom_grid_model.h"
+
+#include <QFontDatabase>
+#include <QLineEdit>
+
+#include "eeprom/eeprom_image.h"
+#include "serial/hex.h"
+#include "shell/text_encoding.h"
+
+namespace tevarro {
+
+EepromGridModel::EepromGridModel(EepromImage& image, QObject* parent) : QAbstractTableModel(parent), image_(image) {
+  connection_ = image_.rows_changed.Connect([this](int first, int last) {
+    Q_EMIT dataChanged(index(first, 0), index(last, EepromImage::kColumns - 1), {Qt::DisplayRole, Qt::EditRole});
+  });
+}
+
+EepromGridModel::~EepromGridModel() { image_.rows_changed.Disconnect(connection_); }
+
+int EepromGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : EepromImage::kRows; }
+
+int EepromGridModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : EepromImage::kColumns;
+}
+
+QVariant EepromGridModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid()) return {};
+  switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+      // A cell holds wire bytes when a reply was malformed: shown as Windows-1252.
+      return QString::fromStdString(Cp1252ToUtf8(image_.Cell(index.row(), index.column())));
+    case Qt::TextAlignmentRole:
+      return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    default:
+      return {};
+  }
+}
+
+QVariant EepromGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role == Qt::FontRole) return QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+  if (role != Qt::DisplayRole) return {};
+  if (orientation == Qt::Horizontal) return QString::fromStdString(IntToHex(static_cast<std::uint64_t>(section), 1));
+  return QString::fromStdString(IntToHex(static_cast<std::uint64_t>(section), 2) + "0");
+}
+
+Qt::ItemFlags EepromGridModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+}
+
+bool EepromGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (!index.isValid() || role != Qt::EditRole) return false;
+  image_.CommitEdit(index.row(), index.column(), Utf8ToCp1252(value.toString().toStdString()));
+  image_.EndEdit(index.row(), index.column());
+  return true;
+}
+
+EepromCellDelegate::EepromCellDelegate(EepromImage& image, QObject* parent) : QStyledItemDelegate(parent), image_(image) {
+  // Escape (or any abandoned edit) puts the remembered value back.
+  connect(this, &QAbstractItemDelegate::closeEditor, this, [this](QWidget* editor, EndEditHint hint) {
+    if (hint != RevertModelCache) return;
+    QVariant row = editor->property("eeprom_row");
+    QVariant column = editor->property("eeprom_column");
+    if (row.isValid() && column.isValid()) {
+      image_.CancelEdit(row.toInt(), column.toInt());
+      image_.EndEdit(row.toInt(), column.toInt());
+    }
+  });
+}
+
+QWidget* EepromCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
+  image_.BeginEdit(index.row(), index.column());
+  auto* editor = new QLineEdit(parent);
+  editor->setAlignment(Qt::AlignCenter);
+  editor->setFrame(false);
+  editor->setProperty("eeprom_row", index.row());
+  editor->setProperty("eeprom_column", index.column());
+  return editor;
+}
+
+void EepromCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+  auto* line = qobject_cast<QLineEdit*>(editor);
+  if (!line) return;
+  line->setText(index.data(Qt::EditRole).toString());
+  line->selectAll();
+}
+
+}  // namespace tevarro

@@ -1,0 +1,340 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "settings_fixture.h"
+#include "shell/configuration.h"
+#include "shell/settings_store.h"
+
+namespace tevarro {
+namespace {
+
+using testing::FakeDialogs;
+using testing::FakeSerialPort;
+using testing::TempDir;
+using testing::WriteIni;
+
+struct RecordingListener : ConfigurationListener {
+  std::vector<std::pair<std::string, std::string>> renames;
+  std::vector<int> channel_rows;
+  std::vector<int> transponder_rows;
+  int serial_changes = 0;
+  int languages = 0;
+  void SatelliteRenamed(const std::string& from, const std::string& to) override { renames.emplace_back(from, to); }
+  void ChannelCountChanged(int rows) override { channel_rows.push_back(rows); }
+  void TransponderCountChanged(int rows) override { transponder_rows.push_back(rows); }
+  void SerialSettingsChanged(bool) override { ++serial_changes; }
+  void LanguageChanged() override { ++languages; }
+};
+
+class ConfigurationTest : public ::testing::Test {
+ protected:
+  ConfigurationTest() : configuration(settings, catalogue, dir.str(), port, dialogs) {
+    configuration.AddListener(&listener);
+  }
+  void Load(const std::string& settings_text = "[TForm1]\n") {
+    WriteIni(dir, "Tevarro", settings_text);
+    configuration.LoadSettings();
+  }
+
+  TempDir dir;
+  Settings settings;
+  MessageCatalogue catalogue;
+  FakeSerialPort port;
+  FakeDialogs dialogs;
+  RecordingListener listener;
+  Configuration configuration;
+};
+
+TEST(ConfigurationFilters, HexAndDigitFields) {
+  struct Case {
+    const char* typed;
+    const char* hex;     // "Dirección Trap :" (first entry 40010000)
+    const char* digits;  // "Frec. LNB Bajo :" (default 9750)
+  };
+  const Case cases[] = {
+      {"C001G000", "C001000", "001000"}, {"c0z10000", "C010000", "010000"}, {"", "40010000", "9750"},
+      {"G", "40010000", "9750"},         {"9a75x0", "9A750", "9750"},       {"ñ12", "12", "12"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FilterHexText(c.typed, "40010000"), c.hex) << c.typed;
+    EXPECT_EQ(FilterDigitText(c.typed, "9750"), c.digits) << c.typed;
+  }
+}
+
+TEST(ConfigurationFilters, TrapAddressIsAlignedOnLeaving) {
+  EXPECT_EQ(AlignTrapAddress("C0010003"), "C0010000");
+  EXPECT_EQ(AlignTrapAddress("4001000A"), "40010008");
+  EXPECT_EQ(AlignTrapAddress("123"), "00000120");
+  EXPECT_EQ(AlignTrapAddress("1C0010007"), "C0010004");  // a text too long keeps the low 32 bits
+}
+
+TEST_F(ConfigurationTest, AddressFieldsAreNeverEmpty) {
+  Load();
+  EXPECT_EQ(configuration.EditTrapAddress("c0010003"), "C0010003");
+  configuration.LeaveTrapAddress();
+  EXPECT_EQ(settings.TrapAdr, "C0010000");
+  EXPECT_EQ(configuration.EditTrapAddress(""), "40010000");
+  EXPECT_EQ(configuration.Selected(ConfigList::TrapAddress), 0);
+  EXPECT_EQ(configuration.EditFlashStart(1, ""), "60000000");
+  EXPECT_EQ(configuration.EditFlashStart(2, "7fe0x0000"), "7FE00000");
+  EXPECT_EQ(configuration.EditLnbLow("9a75x0"), "9750");
+  EXPECT_EQ(configuration.EditLnbHigh(""), "10600");
+}
+
+TEST_F(ConfigurationTest, SatelliteNamesStayDistinctAndRenamesReachTheTables) {
+  Load("[TForm1]\nSat-A=Astra\nSat-B=Hotbird\n");
+  configuration.EditSatelliteName(SatelliteField::A, "Hotbird");  // B's text
+  EXPECT_EQ(settings.SatA, "A");
+  EXPECT_EQ(settings.SatB, "B");
+  configuration.EditSatelliteName(SatelliteField::A, "");
+  EXPECT_EQ(settings.SatA, "A");
+  configuration.EditSatelliteName(SatelliteField::A, "Astra 2");
+  configuration.EditSatelliteName(SatelliteField::B, "Hotbird");
+  configuration.PropagateSatelliteNames();
+  EXPECT_EQ(listener.renames,
+            (std::vector<std::pair<std::string, std::string>>{{"Astra", "Astra 2"}}));  // B ends where it began
+  EXPECT_EQ(settings.RememberedSatA, "Astra 2");
+  configuration.PropagateSatelliteNames();  // nothing changed since
+  EXPECT_EQ(listener.renames.size(), 1u);
+}
+
+TEST_F(ConfigurationTest, SatelliteNamesAreCheckedAtStart) {
+  Load("[TForm1]\nSat-A=Same\nSat-B=Same\n");
+  EXPECT_EQ(settings.SatA, "A");
+  EXPECT_EQ(settings.SatB, "B");
+  EXPECT_EQ(settings.RememberedSatA, "A");
+}
+
+TEST_F(ConfigurationTest, TablePositionsNeverCoincide) {
+  Load();  // TCS 0, TPT 1
+  configuration.ChooseTcsPosition(1);
+  EXPECT_EQ(settings.TCS, 0);
+  configuration.ChooseTptPosition(0);  // TPT picks TCS's entry 0: moves to entry 1
+  EXPECT_EQ(settings.TPT, 1);
+  configuration.ChooseTptPosition(5);
+  configuration.ChooseTcsPosition(0);
+  configuration.ChooseTptPosition(0);
+  EXPECT_EQ(settings.TPT, 1);
+  configuration.ChooseTcsPosition(7);
+  EXPECT_EQ(settings.TCS, 7);
+  configuration.ChooseTptPosition(7);
+  EXPECT_EQ(settings.TPT, 6);
+  EXPECT_EQ(configuration.Entries(ConfigList::TcsPosition)[16], "100000");
+}
+
+TEST_F(ConfigurationTest, CountsGiveTheGridRows) {
+  Load();
+  EXPECT_EQ(listener.channel_rows, std::vector<int>{1000});
+  configuration.ChooseChannelCount(1);
+  EXPECT_EQ(settings.ChannelRowCount - 1, 2002);  // data rows
+  configuration.ChooseChannelCount(0);
+  EXPECT_EQ(settings.ChannelRowCount - 1, 999);
+  configuration.ChooseTransponderCount(1);
+  EXPECT_EQ(settings.TransponderRowCount, 200);
+  EXPECT_EQ(listener.channel_rows, (std::vector<int>{1000, 2003, 1000}));
+  EXPECT_EQ(listener.transponder_rows, (std::vector<int>{100, 200}));
+}
+
+TEST_F(ConfigurationTest, SerialSelectionsMapToParameters) {
+  Load();
+  ASSERT_TRUE(port.is_open);
+  configuration.ChooseSpeed(10);
+  EXPECT_EQ(port.configured.back().baud, 56000);
+  configuration.ChooseParity(1);
+  EXPECT_EQ(port.configured.back().parity, Parity::Even);
+  configuration.ChooseParity(2);
+  EXPECT_EQ(port.configured.back().parity, Parity::Odd);
+  configuration.ChooseDataBits(2);
+  configuration.ChooseStopBits(1);
+  configuration.ChooseFlowControl(2);
+  const SerialParameters& p = port.configured.back();
+  EXPECT_EQ(p.data_bits, 8);
+  EXPECT_EQ(p.stop_bits, 2);
+  EXPECT_EQ(p.flow, FlowControl::Hardware);
+  EXPECT_EQ(port.opened.size(), 1u);  // parameters change without reopening
+  // A list without a selection keeps its parameter; the port name alone becomes empty.
+  settings.Velocidad = -1;
+  settings.Puerto = -1;
+  configuration.ApplySerialSettings();
+  EXPECT_EQ(configuration.serial_parameters().baud, 56000);
+  EXPECT_EQ(configuration.serial_parameters().port_name, "");
+}
+
+TEST_F(ConfigurationTest, ChoosingAnotherPortReopensOnIt) {
+  Load();
+  ASSERT_EQ(port.opened.size(), 1u);
+  EXPECT_EQ(port.opened[0].port_name, "/dev/ttyS0");
+  configuration.ChoosePort(1);
+  EXPECT_EQ(port.closes, 1);
+  ASSERT_EQ(port.opened.size(), 2u);
+  EXPECT_EQ(port.opened[1].port_name, "/dev/ttyUSB0");
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(ConfigurationTest, AFailingOpenSaysWhatToDoAndTheNextChoiceTriesAgain) {
+  port.open_failures = {"Permission denied", "Device or resource busy"};
+  Load();
+  EXPECT_FALSE(port.is_open);
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].kind, "error");
+  EXPECT_NE(dialogs.LastText().find("/dev/ttyS0"), std::string::npos);
+  EXPECT_NE(dialogs.LastText().find("Permission denied"), std::string::npos);
+  EXPECT_NE(dialogs.LastText().find("dialout"), std::string::npos);
+  configuration.ChoosePort(1);
+  EXPECT_FALSE(port.is_open);
+  EXPECT_EQ(dialogs.shown.size(), 2u);  // one dialog per attempt
+  EXPECT_NE(dialogs.LastText().find("close that program"), std::string::npos);
+  configuration.ChoosePort(1);
+  EXPECT_TRUE(port.is_open);
+  EXPECT_EQ(port.open_attempts, 3);
+  // A reason that already says what to do is shown as it stands.
+  const std::string advice = "No permission to use the serial port /dev/ttyS0. Add your user to the group that owns it, "
+                             "uucp (sudo usermod -aG uucp $USER), then log out and in again.";
+  port.open_failures = {advice};
+  configuration.ChoosePort(0);
+  EXPECT_EQ(dialogs.LastText(), advice);
+  EXPECT_EQ(port.opened.back().port_name, "/dev/ttyUSB0");
+}
+
+TEST_F(ConfigurationTest, NoPortsMeansNoSelectionAndNoOpen) {
+  port.ports.clear();
+  Load("[TForm1]\nParalelo=0\n");
+  EXPECT_EQ(settings.Puerto, -1);
+  EXPECT_EQ(port.open_attempts, 0);
+  EXPECT_TRUE(dialogs.shown.empty());
+  EXPECT_EQ(settings.ParallelBase, 0x278);  // applied without a serial port too
+}
+
+TEST_F(ConfigurationTest, ParallelRangeSetsTheBase) {
+  Load();
+  EXPECT_EQ(settings.ParallelBase, 0x378);
+  for (auto [index, base] : {std::pair{0, 0x278}, {2, 0x3BC}, {3, 0xA068}}) {
+    configuration.ChooseParallelRange(index);
+    EXPECT_EQ(settings.ParallelBase, base);
+  }
+}
+
+class ModelTest : public ConfigurationTest {
+ protected:
+  void SetUp() override {
+    WriteIni(dir, "ChipA", "[ChipA]\nNumBlocks=2\nErasureMode=$130\nblock0=0\nblock1=10000\nblock2=20000\n");
+    WriteIni(dir, "ChipB", "[ChipB]\nNumBlocks=5000\nblock0=0\nblock1=8000\nblock2=10000\nblock3=1ffff\n");
+    WriteIni(dir, "BoardX", "[BoardX]\nFlash1Start=7fe00000\nFlash1Type=1\nFlash2Type=0\n");
+  }
+  const std::string kFile = "[TForm1]\nFlashIC0=ChipA\nFlashIC1=ChipB\nModel1=BoardX\n";
+};
+
+TEST_F(ModelTest, CustomModelLoadsBothChipsFromTheSettings) {
+  Load(kFile + "Model=0\nFlash1Type=0\nFlash2Type=1\nFlash2Start=7FE00000\n");
+  EXPECT_FALSE(configuration.FlashFieldsLocked());
+  EXPECT_EQ(settings.flash1.NumBlocks, 2);
+  EXPECT_EQ(settings.flash1.ErasureMode, 0x30);  // only the low 8 bits count
+  EXPECT_EQ(settings.flash1.block_offsets[2], 0x20000u);
+  EXPECT_EQ(settings.flash2.start_address, "7FE00000");
+  EXPECT_EQ(settings.flash2.NumBlocks, 1024);  // more blocks than the table holds
+  EXPECT_EQ(settings.flash2.ErasureMode, 0x30);
+  EXPECT_EQ(settings.flash2.block_offsets[3], 0xFFFFFFFFu);  // lower-case digits are not hexadecimal here
+}
+
+TEST_F(ModelTest, ModelLocksAndFillsTheFlashFieldsAndCustomUnlocksKeepingThem) {
+  Load(kFile);
+  configuration.ChooseModel(1);
+  EXPECT_TRUE(configuration.FlashFieldsLocked());
+  EXPECT_EQ(settings.flash1.start_address, "7FE00000");
+  EXPECT_EQ(settings.flash1.type, 1);
+  EXPECT_EQ(settings.flash1.NumBlocks, 1024);
+  EXPECT_EQ(settings.flash2.start_address, "60000000");  // the model file's default
+  EXPECT_EQ(settings.flash2.NumBlocks, 2);
+  EXPECT_EQ(configuration.EditFlashStart(1, "12345678"), "7FE00000");  // locked
+  configuration.ChooseFlashType(1, 0);
+  EXPECT_EQ(settings.flash1.type, 1);
+
+  configuration.ChooseModel(0);
+  EXPECT_FALSE(configuration.FlashFieldsLocked());
+  EXPECT_EQ(settings.flash1.start_address, "7FE00000");
+  EXPECT_EQ(settings.flash1.type, 1);
+  configuration.ChooseFlashType(1, 0);
+  EXPECT_EQ(settings.flash1.NumBlocks, 2);
+}
+
+TEST_F(ModelTest, DefaultsResetTheCustomFieldsButAModelKeepsItsValues) {
+  Load(kFile + "Model=1\nRetardoBusy=123\nTamano=4\nNumCanales=0\n");
+  ASSERT_TRUE(configuration.FlashFieldsLocked());
+  configuration.RestoreDefaultSettings();
+  EXPECT_EQ(settings.RetardoBusy, 500);
+  EXPECT_EQ(settings.RetardoComienzo, 3000);
+  EXPECT_EQ(settings.CaptureWidth, 528);
+  EXPECT_EQ(settings.ChannelRowCount, 2003);
+  EXPECT_EQ(settings.TransponderRowCount, 200);
+  EXPECT_TRUE(configuration.FlashFieldsLocked());
+  EXPECT_EQ(settings.flash1.start_address, "7FE00000");
+  EXPECT_EQ(settings.flash1.type, 1);
+
+  configuration.ChooseModel(0);
+  configuration.RestoreDefaultSettings();
+  EXPECT_EQ(settings.flash1.start_address, "60000000");
+  EXPECT_EQ(settings.flash1.type, 0);
+  EXPECT_EQ(settings.flash1.NumBlocks, 2);
+}
+
+TEST_F(ModelTest, LanguageChangeKeepsSelectionsAndReappliesTheModel) {
+  WriteIni(dir, "English", "[English]\ntraduc269=Custom\n");
+  Load(kFile + "Idioma0=English\nIdioma=-1\nModel=1\nParidad=4\nControlFlujo=0\n");
+  WriteIni(dir, "BoardX", "[BoardX]\nFlash1Start=C0000000\n");  // edited while running
+  int serial_before = listener.serial_changes;
+  configuration.ChooseLanguage(0);
+  EXPECT_EQ(settings.Idioma, 0);
+  EXPECT_EQ(settings.Paridad, 4);
+  EXPECT_EQ(settings.ControlFlujo, 0);
+  EXPECT_EQ(settings.Model, 1);
+  EXPECT_EQ(settings.models[0], catalogue.Text(269));
+  EXPECT_EQ(settings.models[1], "BoardX");
+  EXPECT_EQ(configuration.serial_parameters().parity, Parity::Space);
+  EXPECT_GT(listener.serial_changes, serial_before);
+  EXPECT_EQ(listener.languages, 2);  // start-up and the change
+  EXPECT_EQ(settings.flash1.start_address, "C0000000");
+}
+
+TEST_F(ConfigurationTest, SymbolRatesLoadFromTheChosenFile) {
+  WriteIni(dir, "Rates", "[Rates]\nvalue00=27500\nvalue0F=$10\nvalue05=junk\nvalue06=99999999999\n");
+  Load("[TForm1]\nSR0=Rates\nSR=0\n");
+  EXPECT_EQ(settings.SymbolRateTable[0], 27500);
+  EXPECT_EQ(settings.SymbolRateTable[15], 16);
+  EXPECT_EQ(settings.SymbolRateTable[5], 0);
+  EXPECT_EQ(settings.SymbolRateTable[6], 0);
+  settings.SymbolRateTable[0] = 1;
+  configuration.ChooseSymbolRate(0);
+  EXPECT_EQ(settings.SymbolRateTable[0], 27500);
+}
+
+TEST_F(ConfigurationTest, TrackBarsClampAndEightBitValuesStayInRange) {
+  Load();
+  EXPECT_EQ(configuration.SetTrackValue(TrackBarId::RetardoStrobe, 0), 1);
+  EXPECT_EQ(settings.RetardoStrobe, 1);
+  EXPECT_EQ(configuration.SetTrackValue(TrackBarId::RetardoBusy, 5000), 700);
+  EXPECT_EQ(configuration.SetTrackValue(TrackBarId::WStartBits, 2048), 2048);
+  EXPECT_EQ(settings.WStartBits, 2048);
+  EXPECT_EQ(configuration.SetTrackValue(TrackBarId::CalidadJPEG, 55), 55);
+  EXPECT_EQ(settings.CalidadJPEG, 55);
+  EXPECT_EQ(configuration.TrackValue(TrackBarId::RetardoComienzo), 2000);
+}
+
+TEST_F(ConfigurationTest, EntriesFollowTheCatalogue) {
+  Load();
+  catalogue.SetText(65, "Even");
+  auto parity = configuration.Entries(ConfigList::Parity);
+  ASSERT_EQ(parity.size(), 5u);
+  EXPECT_EQ(parity[1], "Even");
+  auto flow = configuration.Entries(ConfigList::FlowControl);
+  EXPECT_EQ(flow[1], "Software");
+  EXPECT_EQ(configuration.Entries(ConfigList::Speed).size(), 13u);
+  EXPECT_EQ(configuration.Selected(ConfigList::Speed), 6);
+  EXPECT_EQ(configuration.Entries(ConfigList::SerialPorts),
+            (std::vector<std::string>{"/dev/ttyS0", "/dev/ttyUSB0"}));
+}
+
+}  // namespace
+}  // namespace tevarro

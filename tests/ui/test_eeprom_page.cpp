@@ -1,0 +1,130 @@
+// The "Eeprom" page on the offscreen platform, talking to the simulated decoder through a
+// pseudo-terminal.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+#include "platform/qt_serial_port.h"
+#include "platform/qt_timer.h"
+#include "serial/hex.h"
+#include "session/session.h"
+#include "sim/simulated_decoder.h"
+#include "support/fakes.h"
+#include "ui/eeprom_fields_page.h"
+#include "ui/eeprom_grid_model.h"
+#include "ui/eeprom_page.h"
+
+using namespace tevarro;
+
+class EepromPageTest : public QObject {
+  Q_OBJECT
+
+  testing::FakeDialogs dialogs_;
+  QtTimerFactory timers_;
+  SystemClock clock_;
+  testing::TempDir dir_;
+
+  HostServices Host(SerialPort* port) {
+    HostServices h;
+    h.dialogs = &dialogs_;
+    h.timers = &timers_;
+    h.clock = &clock_;
+    h.serial_port = port;
+    return h;
+  }
+
+  // Types text into the grid's cell at row, column and confirms it with Enter.
+  static void TypeIntoCell(QTableView* grid, int row, int column, const QString& text, bool escape = false) {
+    QModelIndex index = grid->model()->index(row, column);
+    grid->setCurrentIndex(index);
+    grid->edit(index);
+    auto* editor = grid->findChild<QLineEdit*>();
+    QVERIFY(editor != nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, escape ? Qt::Key_Escape : Qt::Key_Return);
+    QCoreApplication::processEvents();  // the delegate commits on the next turn of the loop
+  }
+
+ private Q_SLOTS:
+  void ReceiveFillsTheGridAndTheFields() {
+    sim::SimulatedDecoder decoder;
+    std::string error;
+    SerialParameters p;
+    p.port_name = decoder.StartSerial(error);
+    QVERIFY2(!p.port_name.empty(), error.c_str());
+    QtSerialPort port;
+    QVERIFY2(port.Open(p, error), error.c_str());
+    Session session(Host(&port), dir_.str());
+    EepromPage page(session);
+    page.resize(900, 600);
+    page.show();
+    page.SubPages()->setCurrentIndex(1);
+
+    page.ButtonAt(EepromPage::kReceive)->click();
+    QCOMPARE(page.SubPages()->currentIndex(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialogs_.shown.empty(), 10000);
+    QCOMPARE(QString::fromStdString(dialogs_.LastText()), QString("¡ Eeprom leída con éxito !"));
+    QVERIFY(session.work_tabs.Enabled());
+
+    const auto memories = decoder.MemoriesSnapshot();
+    auto* model = page.HexGrid()->model();
+    QCOMPARE(model->rowCount(), 128);
+    QCOMPARE(model->headerData(0x7F, Qt::Vertical).toString(), QString("7F0"));
+    QCOMPARE(model->headerData(0xF, Qt::Horizontal).toString(), QString("F"));
+    for (int a : {0x000, 0x002, 0x069, 0x7DD}) {
+      QCOMPARE(model->index(a / 16, a % 16).data().toString(),
+               QString::fromStdString(IntToHex(memories.eeprom[static_cast<std::size_t>(a)], 2)));
+    }
+    QCOMPARE(page.FieldsPage()->List(FieldId::Country)->currentText(), QString("ESP"));
+    QVERIFY(!page.FieldsPage()->Box(FieldId::Country)->isEnabled());
+    QCOMPARE(page.FieldsPage()->Box(FieldId::Sat2Name)->text(), QString("HISPASAT"));
+    QCOMPARE(page.Progress()->value(), 0);
+  }
+
+  void CellEditsFollowTheRules() {
+    Session session(Host(nullptr), dir_.str());
+    EepromPage page(session);
+    page.show();
+    QTableView* grid = page.HexGrid();
+    TypeIntoCell(grid, 0x04, 0x3, "ab");
+    QCOMPARE(QString::fromStdString(session.eeprom_image.Cell(0x043)), QString("AB"));
+    QCOMPARE(int(session.eeprom_image.SelectedRow()), 5);
+    TypeIntoCell(grid, 0x04, 0x3, "G7");
+    QCOMPARE(QString::fromStdString(session.eeprom_image.Cell(0x043)), QString("AB"));
+    TypeIntoCell(grid, 0x04, 0x3, "123");
+    QCOMPARE(QString::fromStdString(session.eeprom_image.Cell(0x043)), QString("AB"));
+    TypeIntoCell(grid, 0x04, 0x3, "12", true);
+    QCOMPARE(QString::fromStdString(session.eeprom_image.Cell(0x043)), QString("AB"));
+    QCOMPARE(grid->model()->index(4, 3).data().toString(), QString("AB"));
+  }
+
+  void FieldEditorsWriteThroughTheCore() {
+    Session session(Host(nullptr), dir_.str());
+    EepromPage page(session);
+    page.show();
+    auto* fields = page.FieldsPage();
+    QComboBox* country = fields->List(FieldId::Country);
+    country->setCurrentIndex(0);
+    Q_EMIT country->activated(0);  // "ESP"
+    QCOMPARE(QString::fromStdString(session.eeprom_image.Cell(0x069)), QString("B9"));
+    QLineEdit* frequency = fields->Box(FieldId::Sat1Frequency);
+    frequency->setFocus();
+    frequency->selectAll();
+    QTest::keyClicks(frequency, "12x345");
+    QCOMPARE(frequency->text(), QString("12345"));
+    QTest::keyClick(frequency, Qt::Key_Return);
+    QCOMPARE(QString::fromStdString(session.eeprom_image.Cell(0x025) + session.eeprom_image.Cell(0x026)),
+             QString("3039"));
+    page.ButtonAt(EepromPage::kClear)->click();
+    QCOMPARE(country->currentText(), QString("otro"));
+    QCOMPARE(fields->Box(FieldId::Country)->text(), QString("FFFFFF"));
+  }
+};
+
+QTEST_MAIN(EepromPageTest)
+#include "test_eeprom_page.moc"

@@ -1,0 +1,107 @@
+#include <QLineEdit>
+#include <QMenu>
+#include <QScrollBar>
+#include <QtTest>
+
+#include "session/session.h"
+#include "support/fake_serial_port.h"
+#include "support/fakes.h"
+#include "ui/log_view_widget.h"
+#include "ui/terminal_page.h"
+
+using namespace tevarro;
+
+class TerminalPageTest : public QObject {
+  Q_OBJECT
+
+  testing::FakeDialogs dialogs_;
+  testing::FakeTimerFactory timers_;
+  testing::VirtualClock clock_;
+  testing::FakeSerialPort port_;
+  testing::TempDir dir_;
+
+  HostServices Host() {
+    HostServices h;
+    h.dialogs = &dialogs_;
+    h.timers = &timers_;
+    h.clock = &clock_;
+    h.serial_port = &port_;
+    return h;
+  }
+
+  static QList<QAction*> Entries(QMenu* menu) { return menu->actions(); }
+
+ private Q_SLOTS:
+  void init() {
+    dialogs_.shown.clear();
+    port_.written.clear();
+  }
+
+  void EnterSendsTheLineAndTheLogShowsCommandAndReply() {
+    Session session(Host(), dir_.str());
+    TerminalPage page(session);
+    QTest::keyClicks(page.Input(), "%PR?");
+    QTest::keyClick(page.Input(), Qt::Key_Return);
+    QCOMPARE(port_.written, std::vector<std::string>{"%PR?C2"});
+    QCOMPARE(page.Input()->text(), QString());
+    port_.Receive("$.PR\r");
+    QCOMPARE(page.Log()->toPlainText(), QString("%PR?C2\n$.PR"));
+    // Enter on an empty line sends nothing.
+    QTest::keyClick(page.Input(), Qt::Key_Return);
+    QCOMPARE(port_.written.size(), std::size_t{1});
+  }
+
+  void PopupMenuHasItsThreeEntriesAndCopyNeedsASelection() {
+    Session session(Host(), dir_.str());
+    session.terminal_log.Append("%PR?C2");
+    LogViewWidget view(session, session.terminal_log);
+    std::unique_ptr<QMenu> menu(view.CreatePopupMenu());
+    const auto entries = Entries(menu.get());
+    QCOMPARE(entries.size(), 3);
+    QCOMPARE(entries[0]->text(), QString("Guardar como..."));
+    QCOMPARE(entries[1]->text(), QString("Borrar"));
+    QCOMPARE(entries[2]->text(), QString("Copiar"));
+    QVERIFY(!entries[2]->isEnabled());
+
+    view.selectAll();
+    menu.reset(view.CreatePopupMenu());
+    QVERIFY(Entries(menu.get())[2]->isEnabled());
+    Entries(menu.get())[2]->trigger();
+    QCOMPARE(dialogs_.clipboard, std::string("%PR?C2"));
+
+    Entries(menu.get())[1]->trigger();
+    QVERIFY(session.terminal_log.Lines().empty());
+    QCOMPARE(view.toPlainText(), QString());
+  }
+
+  void SaveWritesEveryLineWithCrLfAndReportsAFailedWrite() {
+    Session session(Host(), dir_.str());
+    session.eeprom_log.Append("%EE?00010F1");
+    session.eeprom_log.Append("$.EE\r");
+    LogViewWidget view(session, session.eeprom_log);
+    const auto path = dir_.path() / "log.txt";
+    dialogs_.next_save = FileChoice{path.string(), 1};
+    view.SaveAs();
+    QCOMPARE(dialogs_.last_filter, session.catalogue.Text(113));
+    QCOMPARE(testing::ReadFileBytes(path), std::string("%EE?00010F1\r\n$.EE\r\r\n"));
+    QVERIFY(dialogs_.shown.empty());
+
+    dialogs_.next_save = FileChoice{(dir_.path() / "missing" / "log.txt").string(), 1};
+    view.SaveAs();
+    QCOMPARE(dialogs_.shown.size(), std::size_t{1});
+    QCOMPARE(dialogs_.shown[0].kind, std::string("error"));
+  }
+
+  void ManyLinesStayScrolledToTheEnd() {
+    Session session(Host(), dir_.str());
+    LogViewWidget view(session, session.firmware_log);
+    view.resize(300, 200);
+    view.show();
+    for (int i = 0; i < 20000; ++i) session.firmware_log.Append("line " + std::to_string(i));
+    QCOMPARE(view.blockCount(), 20000);
+    QCOMPARE(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
+  }
+};
+
+QTEST_MAIN(TerminalPageTest)
+#include "test_terminal_page.moc"
