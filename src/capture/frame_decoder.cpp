@@ -33,14 +33,17 @@ Bgr ConvertYCbCr(int y, int cb, int cr) {
              RoundAndLimit(l + CrRedTerm(cr))};
 }
 
-FrameDecoder::FrameDecoder() {
+FrameDecoder::FrameDecoder() : blue_(256 * 256), red_(256 * 256) {
   for (int v = 0; v < 256; ++v) {
     luma_[v] = LumaTerm(v);
-    cb_blue_[v] = CbBlueTerm(v);
-    cr_red_[v] = CrRedTerm(v);
     cr_green_[v] = CrGreenTerm(v);
     cb_green_[v] = CbGreenTerm(v);
   }
+  for (int y = 0; y < 256; ++y)
+    for (int c = 0; c < 256; ++c) {
+      blue_[y * 256 + c] = RoundAndLimit(LumaTerm(y) + CbBlueTerm(c));
+      red_[y * 256 + c] = RoundAndLimit(LumaTerm(y) + CrRedTerm(c));
+    }
 }
 
 const FrameLayout& FrameDecoder::Layout(int width) {
@@ -80,15 +83,13 @@ void FrameDecoder::Decode(const std::uint8_t* bytes, std::size_t length, int wid
         const int cb_index = (pair / 4) * 8 + pair % 4;
         const int cb = chroma[cb_index];
         const int cr = chroma[cb_index + 4];
-        const double blue = cb_blue_[cb];
-        const double red = cr_red_[cr];
         const double cr_green = cr_green_[cr];
         const double cb_green = cb_green_[cb];
         for (int k = 0; k < 2; ++k) {
-          const double l = luma_[luma[2 * pair + k]];
-          dst[0] = RoundAndLimit(l + blue);
-          dst[1] = RoundAndLimit(l - cr_green - cb_green);
-          dst[2] = RoundAndLimit(l + red);
+          const int y = luma[2 * pair + k];
+          dst[0] = blue_[y * 256 + cb];
+          dst[1] = RoundAndLimit(luma_[y] - cr_green - cb_green);
+          dst[2] = red_[y * 256 + cr];
           dst += 3;
         }
       }

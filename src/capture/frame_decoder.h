@@ -47,8 +47,11 @@ class FrameDecoder {
  private:
   std::unique_ptr<FrameLayout> layout_;
   std::vector<std::uint8_t> padded_;
-  // 1.164 (Y - 16); 2.018 (Cb - 128); 1.596 (Cr - 128); 0.813 (Cr - 128); 0.391 (Cb - 128).
-  std::array<double, 256> luma_{}, cb_blue_{}, cr_red_{}, cr_green_{}, cb_green_{};
+  // Blue depends on Y and Cb only, red on Y and Cr only: both are looked up whole, index
+  // Y * 256 + Cb (or Cr). Green needs all three samples and is computed from its terms.
+  std::vector<std::uint8_t> blue_, red_;
+  // 1.164 (Y - 16); 0.813 (Cr - 128); 0.391 (Cb - 128).
+  std::array<double, 256> luma_{}, cr_green_{}, cb_green_{};
 };
 
 }  // namespace tevarro

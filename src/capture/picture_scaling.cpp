@@ -75,7 +75,6 @@ inline std::uint8_t FixedToByte(std::int32_t v) {
 }
 
 CapturedPicture ScaleHorizontally(const CapturedPicture& src, int width) {
-  if (width == src.width) return src;
   CapturedPicture out(width, src.height);
   const Contributions c = ComputeContributions(src.width, width);
   const int taps = std::min(c.taps, src.width);
@@ -101,7 +100,6 @@ CapturedPicture ScaleHorizontally(const CapturedPicture& src, int width) {
 }
 
 CapturedPicture ScaleVertically(const CapturedPicture& src, int height) {
-  if (height == src.height) return src;
   CapturedPicture out(src.width, height);
   const Contributions c = ComputeContributions(src.height, height);
   const int taps = std::min(c.taps, src.height);
@@ -124,7 +122,11 @@ CapturedPicture ScaleVertically(const CapturedPicture& src, int height) {
 
 CapturedPicture ScalePicture(const CapturedPicture& source, int width, int height) {
   if (source.Empty() || width <= 0 || height <= 0) return CapturedPicture();
-  return ScaleVertically(ScaleHorizontally(source, width), height);
+  const bool across = width != source.width, down = height != source.height;
+  if (across && down) return ScaleVertically(ScaleHorizontally(source, width), height);
+  if (across) return ScaleHorizontally(source, width);
+  if (down) return ScaleVertically(source, height);
+  return source;
 }
 
 }  // namespace tevarro

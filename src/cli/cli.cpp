@@ -26,6 +26,7 @@ std::vector<Command> TopLevelCommands() {
       {"simulate", "run the simulated decoder on a pseudo-terminal", RunSimulateCommand},
       {"frame", "decode a captured frame buffer into a BMP or JPEG picture", RunFrameCommand},
       {"firmware", "firmware images: checksum block", RunFirmwareCommand},
+      {"tables", "export or edit the channel and transponder tables of a table image", RunTablesCommand},
   };
 }
 

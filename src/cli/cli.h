@@ -84,5 +84,6 @@ int RunSimulateCommand(Context& ctx, std::vector<std::string> args);
 int RunFrameCommand(Context& ctx, std::vector<std::string> args);
 // "firmware" is a table of subcommands (cmd_firmware.cpp); each adds its entry there.
 int RunFirmwareCommand(Context& ctx, std::vector<std::string> args);
+int RunTablesCommand(Context& ctx, std::vector<std::string> args);
 
 }  // namespace tevarro::cli

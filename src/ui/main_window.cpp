@@ -10,6 +10,8 @@
 #include "shell/window_layout.h"
 #include "ui/about_page.h"
 #include "ui/configuration_page.h"
+#include "ui/eeprom_page.h"
+#include "ui/grid_columns.h"
 #include "ui/terminal_page.h"
 
 namespace tevarro {
@@ -48,10 +50,13 @@ TForm1::TForm1(Session& session, QWidget* parent) : QWidget(parent), session_(se
     if (i == kPageAbout) page = about_;
     if (i == kPageConfiguration) page = configuration_;
     if (i == kPageTerminal) page = new TerminalPage(session_, this);
+    if (i == kPageEeprom) page = eeprom_ = new EepromPage(session_, this);
     if (page == nullptr) page = new QWidget(this);
     page_widgets_[i] = page;
     pages_->addTab(page, QString());
   }
+
+  FitGridColumnsOnResize(eeprom_->HexGrid(), GridKind::Hex);
 
   work_tabs_connection_ = session_.work_tabs.changed.Connect([this](bool enabled) { ApplyWorkTabs(enabled); });
 
@@ -73,6 +78,7 @@ void TForm1::Retranslate() {
     pages_->setTabText(i, QString::fromStdString(session_.catalogue.Text(kPageCaptionKeys[i])));
   about_->Retranslate();
   configuration_->Retranslate();
+  eeprom_->Retranslate();
 }
 
 void TForm1::ApplyWorkTabs(bool enabled) {
@@ -94,7 +100,9 @@ void TForm1::changeEvent(QEvent* event) {
 void TForm1::InitialiseViews() {
   // Once only: coming back from a dialog or the search window must not refill the grids.
   views_initialised_ = true;
+  session_.eeprom_image.ClearEepromGrid();
   about_->ColourVersionText();
+  session_.eeprom_fields.DecodeEepromFields();
 }
 
 void TForm1::UpdateMinimumSize() {
@@ -122,7 +130,7 @@ void TForm1::resizeEvent(QResizeEvent* event) {
   FitGridColumns();
 }
 
-void TForm1::FitGridColumns() {}
+void TForm1::FitGridColumns() { tevarro::FitGridColumns(eeprom_->HexGrid(), GridKind::Hex); }
 
 void TForm1::closeEvent(QCloseEvent* event) {
   if (!closing_) {

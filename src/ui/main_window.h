@@ -9,6 +9,7 @@ namespace tevarro {
 class Session;
 class AboutPage;
 class ConfigurationPage;
+class EepromPage;
 
 // The pages in tab order; the index is what the settings keep as the active page.
 enum PageIndex {
@@ -33,6 +34,7 @@ class TForm1 : public QWidget {
   QWidget* Page(PageIndex index) const;
   AboutPage* About() const { return about_; }
   ConfigurationPage* ConfigurationView() const { return configuration_; }
+  EepromPage* EepromView() const { return eeprom_; }
   // Sets every caption from the message catalogue (at start and after a language change).
   void Retranslate();
   bool ViewsInitialised() const { return views_initialised_; }
@@ -56,6 +58,7 @@ class TForm1 : public QWidget {
   QWidget* page_widgets_[kNumPages] = {};
   AboutPage* about_ = nullptr;
   ConfigurationPage* configuration_ = nullptr;
+  EepromPage* eeprom_ = nullptr;
   bool views_initialised_ = false;
   bool closing_ = false;
   bool restoring_size_ = false;

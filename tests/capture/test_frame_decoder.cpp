@@ -114,6 +114,17 @@ TEST(FrameDecoder, ShortFrameReadsZeroBeyondItsEnd) {
   }
 }
 
+// At width 352 the gap between the end of luma and the start of chroma is never looked at.
+TEST(FrameDecoder, NarrowPictureIgnoresTheGapBeforeChroma) {
+  FrameDecoder decoder;
+  const auto bytes = RandomBytes(kFrameReadLength, 5);
+  auto altered = bytes;
+  for (std::size_t i = 202752; i < kChromaStart; ++i) altered[i] = static_cast<std::uint8_t>(~altered[i]);
+  EXPECT_EQ(decoder.Decode(bytes.data(), bytes.size(), 352), decoder.Decode(altered.data(), altered.size(), 352));
+  altered[202751] ^= 1;  // the last luma byte does count
+  EXPECT_NE(decoder.Decode(bytes.data(), bytes.size(), 352), decoder.Decode(altered.data(), altered.size(), 352));
+}
+
 // Only the first 640,000 bytes count, whatever follows; and a decoder reused across widths gives
 // what a fresh one gives.
 TEST(FrameDecoder, ReuseAcrossWidthsAndLongInput) {

@@ -47,7 +47,8 @@ class EepromPageTest : public QObject {
     editor->selectAll();
     QTest::keyClicks(editor, text);
     QTest::keyClick(editor, escape ? Qt::Key_Escape : Qt::Key_Return);
-    QCoreApplication::processEvents();  // the delegate commits on the next turn of the loop
+    // The delegate commits on a later turn of the loop, and the editor goes with deleteLater.
+    QTRY_VERIFY(grid->findChild<QLineEdit*>() == nullptr);
   }
 
  private Q_SLOTS:

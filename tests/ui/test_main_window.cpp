@@ -100,6 +100,16 @@ class MainWindowTest : public QObject {
     w.activateWindow();
     QTRY_VERIFY(w.ViewsInitialised());
     QCOMPARE(w.About()->VersionLabel()->palette().color(QPalette::WindowText), QColor(153, 51, 51));
+
+    // Coming back from another window (a dialog, the search window) must not refill the grid.
+    session.eeprom_image.SetRowText(0, "00112233445566778899AABBCCDDEEFF");
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QTRY_VERIFY(other.isActiveWindow());
+    w.activateWindow();
+    QTRY_VERIFY(w.isActiveWindow());
+    QCOMPARE(session.eeprom_image.RowText(0), std::string("00112233445566778899AABBCCDDEEFF"));
   }
 };
 

@@ -1,0 +1,74 @@
+// A full EEPROM read (128 rows, one command and one reply each) from the simulated decoder
+// through a pseudo-terminal: QSerialPort, the serial link and the transfer, the simulator
+// answering at once on its own thread. What it measures is the program's own share of a read;
+// on a real 9600 baud line the wire alone takes about 7 s.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <memory>
+
+#include "platform/qt_serial_port.h"
+#include "platform/qt_timer.h"
+#include "session/session.h"
+#include "sim/simulated_decoder.h"
+
+namespace {
+
+using namespace tevarro;
+
+class QuietDialogs : public DialogHost {
+ public:
+  void ShowError(const std::string& t) override { last = t; }
+  void ShowInformation(const std::string& t) override { last = t; }
+  bool ConfirmWarning(const std::string&) override { return true; }
+  AbortRetryIgnore AskAbortRetryIgnore(const std::string&) override { return AbortRetryIgnore::Abort; }
+  void Beep() override {}
+  std::optional<FileChoice> ChooseOpenFile(const std::string&, const std::string&, int) override { return {}; }
+  std::optional<FileChoice> ChooseSaveFile(const std::string&, const std::string&, const std::string&, int) override {
+    return {};
+  }
+  std::string ClipboardText() override { return {}; }
+  void SetClipboardText(const std::string&) override {}
+  std::string last;
+};
+
+void BM_FullEepromReadOverPty(benchmark::State& state) {
+  static int argc = 1;
+  static char name[] = "bench_eeprom_read";
+  static char* argv[] = {name, nullptr};
+  if (QCoreApplication::instance() == nullptr) new QCoreApplication(argc, argv);
+
+  sim::SimulatedDecoder decoder;
+  std::string error;
+  SerialParameters parameters;
+  parameters.port_name = decoder.StartSerial(error);
+  QtSerialPort port;
+  if (parameters.port_name.empty() || !port.Open(parameters, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  QuietDialogs dialogs;
+  QtTimerFactory timers;
+  SystemClock clock;
+  HostServices host;
+  host.dialogs = &dialogs;
+  host.timers = &timers;
+  host.clock = &clock;
+  host.serial_port = &port;
+  auto session = std::make_unique<Session>(host, std::string("/nonexistent/"));
+  EepromTransfer& transfer = session->eeprom_transfer;
+
+  for (auto _ : state) {
+    transfer.StartRead();
+    while (transfer.running()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (transfer.last_outcome() != TransferOutcome::Success) {
+      state.SkipWithError(dialogs.last.c_str());
+      break;
+    }
+  }
+  state.counters["rows_per_s"] = benchmark::Counter(128.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_FullEepromReadOverPty)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,65 @@
+#include "ui/grid_columns.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QTableView>
+#include <span>
+
+#include "shell/window_layout.h"
+
+namespace tevarro {
+
+namespace {
+
+void Apply(QTableView* grid, std::span<const int> widths) {
+  grid->verticalHeader()->setFixedWidth(std::max(widths[0], 1));
+  QHeaderView* header = grid->horizontalHeader();
+  for (std::size_t i = 1; i < widths.size() && static_cast<int>(i - 1) < header->count(); ++i)
+    header->resizeSection(static_cast<int>(i - 1), std::max(widths[i], 1));
+}
+
+class ColumnFitter : public QObject {
+ public:
+  ColumnFitter(QTableView* grid, GridKind kind) : QObject(grid), grid_(grid), kind_(kind) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == grid_ && event->type() == QEvent::Resize) FitGridColumns(grid_, kind_);
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QTableView* grid_;
+  GridKind kind_;
+};
+
+}  // namespace
+
+void FitGridColumns(QTableView* grid, GridKind kind) {
+  int w = grid->width();
+  switch (kind) {
+    case GridKind::Hex: {
+      auto c = HexGridColumnWidths(w);
+      Apply(grid, c);
+      break;
+    }
+    case GridKind::Channels: {
+      auto c = ChannelGridColumnWidths(w);
+      Apply(grid, c);
+      break;
+    }
+    case GridKind::Transponders: {
+      auto c = TransponderGridColumnWidths(w);
+      Apply(grid, c);
+      break;
+    }
+  }
+}
+
+void FitGridColumnsOnResize(QTableView* grid, GridKind kind) {
+  grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  grid->horizontalHeader()->setStretchLastSection(false);
+  grid->installEventFilter(new ColumnFitter(grid, kind));
+  FitGridColumns(grid, kind);
+}
+
+}  // namespace tevarro

@@ -1,0 +1,197 @@
+#include "ui/tform2_channel_dialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "session/session.h"
+#include "ui/tuning_table_model.h"
+
+namespace tevarro {
+
+namespace {
+
+// Captions of the eight fields, in the order of the channel fields they edit.
+constexpr std::array<int, 8> kFieldCaptions = {141, 142, 144, 143, 146, 145, 148, 147};
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+TForm2::TForm2(Session& session, QWidget* parent)
+    : QDialog(parent), session_(session), model_(session.tuning_tables, session.tuning_tab) {
+  setObjectName("TForm2");
+  setModal(true);
+  setMinimumSize(kForm2MinWidth, kForm2MinHeight);
+  auto* layout = new QVBoxLayout(this);
+
+  auto* top = new QHBoxLayout;
+  auto* grid = new QGridLayout;
+  for (int i = 0; i < 8; ++i) {
+    captions_[static_cast<std::size_t>(i)] = new QLabel(this);
+    auto* field = new QLineEdit(this);
+    fields_[static_cast<std::size_t>(i)] = field;
+    grid->addWidget(captions_[static_cast<std::size_t>(i)], i % 4, (i / 4) * 2, Qt::AlignRight);
+    grid->addWidget(field, i % 4, (i / 4) * 2 + 1);
+    connect(field, &QLineEdit::textEdited, this, [this, i, field](const QString& text) {
+      auto& before = shown_[static_cast<std::size_t>(i)];
+      std::string kept = model_.Edit(i, before, text.toStdString());
+      if (kept != text.toStdString()) {
+        int cursor = field->cursorPosition();
+        field->setText(Q(kept));
+        field->setCursorPosition(std::min(cursor, static_cast<int>(field->text().size())));
+      }
+      before = kept;
+    });
+    connect(field, &QLineEdit::editingFinished, this, [this, i, field] {
+      std::string left = model_.Leave(i, field->text().toStdString());
+      if (Q(left) != field->text()) field->setText(Q(left));
+      shown_[static_cast<std::size_t>(i)] = left;
+    });
+  }
+  top->addLayout(grid, 1);
+
+  status_box_ = new QGroupBox(this);
+  auto* status = new QVBoxLayout(status_box_);
+  active_ = new QCheckBox(status_box_);
+  parental_ = new QCheckBox(status_box_);
+  favourite_ = new QCheckBox(status_box_);
+  unknown_ = new QCheckBox(status_box_);
+  encryption_caption_ = new QLabel(status_box_);
+  encryption_ = new QComboBox(status_box_);
+  for (auto* w : {static_cast<QWidget*>(active_), static_cast<QWidget*>(parental_), static_cast<QWidget*>(favourite_),
+                  static_cast<QWidget*>(unknown_), static_cast<QWidget*>(encryption_caption_),
+                  static_cast<QWidget*>(encryption_)})
+    status->addWidget(w);
+  top->addWidget(status_box_);
+  layout->addLayout(top);
+
+  list_caption_ = new QLabel(this);
+  list_ = new QTableView(this);
+  list_model_ = new ChannelListModel(session.tuning_tables, session.catalogue, this);
+  list_->setModel(list_model_);
+  list_->verticalHeader()->hide();
+  list_->verticalHeader()->setDefaultSectionSize(18);
+  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  layout->addWidget(list_caption_);
+  layout->addWidget(list_, 1);
+
+  auto* bottom = new QHBoxLayout;
+  transponder_box_ = new QGroupBox(this);
+  auto* info = new QGridLayout(transponder_box_);
+  frequency_caption_ = new QLabel(transponder_box_);
+  polarisation_caption_ = new QLabel(transponder_box_);
+  satellite_caption_ = new QLabel(transponder_box_);
+  frequency_ = new QLabel(transponder_box_);
+  polarisation_ = new QLabel(transponder_box_);
+  satellite_ = new QLabel(transponder_box_);
+  info->addWidget(frequency_caption_, 0, 0);
+  info->addWidget(frequency_, 0, 1);
+  info->addWidget(polarisation_caption_, 0, 2);
+  info->addWidget(polarisation_, 0, 3);
+  info->addWidget(satellite_caption_, 0, 4);
+  info->addWidget(satellite_, 0, 5);
+  bottom->addWidget(transponder_box_, 1);
+  ok_ = new QPushButton(this);
+  ok_->setDefault(true);
+  cancel_ = new QPushButton(this);
+  bottom->addWidget(ok_);
+  bottom->addWidget(cancel_);
+  layout->addLayout(bottom);
+  connect(ok_, &QPushButton::clicked, this, [this] {
+    Apply();
+    accept();
+  });
+  connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+  Retranslate();
+}
+
+void TForm2::Retranslate() {
+  const auto& c = session_.catalogue;
+  setWindowTitle(Q(c.Text(159)));
+  for (std::size_t i = 0; i < 8; ++i) captions_[i]->setText(Q(c.Text(kFieldCaptions[i])));
+  status_box_->setTitle(Q(c.Text(149)));
+  active_->setText(Q(c.Text(150)));
+  parental_->setText(Q(c.Text(151)));
+  favourite_->setText(Q(c.Text(152)));
+  unknown_->setText(Q(c.Text(278)));
+  encryption_caption_->setText(Q(c.Text(279)));
+  int chosen = encryption_->currentIndex();
+  encryption_->clear();
+  for (const auto& e : kEncryptionChoices)
+    encryption_->addItem(e.catalogue_key >= 0 ? Q(c.Text(e.catalogue_key)) : Q(std::string(e.name)));
+  encryption_->setCurrentIndex(chosen < 0 ? 0 : chosen);
+  list_caption_->setText(Q(c.Text(153)));
+  transponder_box_->setTitle(Q(c.Text(156)));
+  frequency_caption_->setText(Q(c.Text(154)));
+  polarisation_caption_->setText(Q(c.Text(155)));
+  satellite_caption_->setText(Q(c.Text(211)));
+  ok_->setText(Q(c.Text(157)));
+  cancel_->setText(Q(c.Text(158)));
+}
+
+void TForm2::Fill(int slot) {
+  model_.Open(slot);
+  for (std::size_t i = 0; i < 8; ++i) {
+    fields_[i]->setText(Q(model_.texts[i]));
+    shown_[i] = model_.texts[i];
+  }
+  active_->setChecked(model_.active);
+  parental_->setChecked(model_.parental);
+  favourite_->setChecked(model_.favourite);
+  unknown_->setChecked(model_.unknown);
+  encryption_->setCurrentIndex(model_.encryption_choice);
+  list_model_->SetSlots(model_.listed_channels);
+  frequency_->setText(Q(model_.frequency));
+  polarisation_->setText(Q(model_.polarisation));
+  satellite_->setText(Q(model_.satellite));
+}
+
+void TForm2::Apply() {
+  for (std::size_t i = 0; i < 8; ++i) model_.texts[i] = fields_[i]->text().toStdString();
+  model_.active = active_->isChecked();
+  model_.parental = parental_->isChecked();
+  model_.favourite = favourite_->isChecked();
+  model_.unknown = unknown_->isChecked();
+  model_.encryption_choice = encryption_->currentIndex();
+  model_.Ok();
+}
+
+bool TForm2::Edit(int slot) {
+  Fill(slot);
+  resize(std::max(session_.settings.Form2Width, kForm2MinWidth), std::max(session_.settings.Form2Height, kForm2MinHeight));
+  return exec() == QDialog::Accepted;
+}
+
+void TForm2::done(int result) {
+  session_.settings.Form2Width = width();
+  session_.settings.Form2Height = height();
+  QDialog::done(result);
+}
+
+void TForm2::FitListColumns() {
+  auto widths = DialogListColumnWidths(list_->width());
+  for (int i = 0; i < 11; ++i) list_->setColumnWidth(i, std::max(widths[static_cast<std::size_t>(i)], 10));
+}
+
+void TForm2::showEvent(QShowEvent* event) {
+  Retranslate();
+  QDialog::showEvent(event);
+  FitListColumns();
+}
+
+void TForm2::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  FitListColumns();
+}
+
+}  // namespace tevarro

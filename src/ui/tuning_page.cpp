@@ -1,0 +1,368 @@
+#include "ui/tuning_page.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "session/session.h"
+#include "tuning/table_dialogs.h"
+#include "ui/tform2_channel_dialog.h"
+#include "ui/tform3_transponder_dialog.h"
+#include "ui/tform4_section_chooser.h"
+#include "ui/tform5_channel_search.h"
+#include "ui/tuning_table_model.h"
+
+namespace tevarro {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+constexpr int kButtonCaptions[TuningPage::kButtonCount] = {53, 59, 129, 111, 130, 201, 239, 270, 240, 244};
+constexpr int kSummaryCaptions[8] = {211, 212, 213, 214, 215, 216, 217, 218};
+constexpr int kStatusCaptions[4] = {150, 151, 152, 278};
+constexpr std::uint8_t kStatusFlags[4] = {kStatusActive, kStatusParental, kStatusFavourite, kStatusUnknown};
+constexpr int kChannelWidths[11] = {22, 94, 34, 34, 34, 34, 34, 34, 34, 25, 34};
+constexpr int kTransponderWidths[11] = {22, 50, 44, 44, 44, 44, 44, 44, 40, 44, 44};
+constexpr int kNoSearchText = 202;
+
+// The character a key stands for on the grids, as the decoder tools always read them.
+int KeyCharacter(const QKeyEvent* e) {
+  const bool ctrl = e->modifiers() & Qt::ControlModifier;
+  if (ctrl && e->key() == Qt::Key_C) return 3;
+  if (ctrl && e->key() == Qt::Key_V) return 22;
+  if (ctrl && e->key() == Qt::Key_X) return 24;
+  if (e->key() == Qt::Key_Backspace) return 8;
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return 13;
+  if (!ctrl && e->text().size() == 1 && e->text()[0] >= '1' && e->text()[0] <= '6') return e->text()[0].toLatin1();
+  return 0;
+}
+
+}  // namespace
+
+TuningPage::TuningPage(Session& session, QWidget* parent) : QWidget(parent), session_(session) {
+  setObjectName("TuningPage");
+  auto& tables = session_.tuning_tables;
+  // FREC texts use the user's decimal separator.
+  const QString point = QLocale().decimalPoint();
+  if (point.size() == 1 && point[0].unicode() < 128) tables.decimal_separator = point[0].toLatin1();
+
+  auto* layout = new QHBoxLayout(this);
+  auto* left = new QVBoxLayout;
+  for (int b = 0; b < kButtonCount; ++b) {
+    buttons_[b] = new QPushButton(this);
+    connect(buttons_[b], &QPushButton::clicked, this, [this, b] { Run(static_cast<Button>(b)); });
+    if (b == kMove) {
+      auto* row = new QHBoxLayout;
+      destination_ = new QLineEdit("1", this);
+      destination_->setFixedWidth(40);
+      row->addWidget(buttons_[b], 1);
+      row->addWidget(destination_);
+      left->addLayout(row);
+    } else {
+      left->addWidget(buttons_[b]);
+    }
+  }
+
+  summary_box_ = new QGroupBox(this);
+  auto* summary = new QGridLayout(summary_box_);
+  for (int i = 0; i < 8; ++i) {
+    summary_captions_[i] = new QLabel(summary_box_);
+    summary_values_[i] = new QLabel(summary_box_);
+    summary->addWidget(summary_captions_[i], i, 0);
+    summary->addWidget(summary_values_[i], i, 1);
+  }
+  left->addWidget(summary_box_);
+
+  status_box_ = new QGroupBox(this);
+  auto* status = new QVBoxLayout(status_box_);
+  for (int i = 0; i < 4; ++i) {
+    status_checks_[i] = new QCheckBox(status_box_);
+    status->addWidget(status_checks_[i]);
+    // clicked, not toggled: showing a channel's flags must not set them.
+    connect(status_checks_[i], &QCheckBox::clicked, this, [this, i](bool on) {
+      auto [first, last] = Selection(TableKind::Channels);
+      session_.tuning_tables.SetStatusFlag(kStatusFlags[i], on, first, last);
+    });
+  }
+  encryption_caption_ = new QLabel(status_box_);
+  encryption_ = new QComboBox(status_box_);
+  status->addWidget(encryption_caption_);
+  status->addWidget(encryption_);
+  connect(encryption_, &QComboBox::activated, this, [this](int index) {
+    if (index < 0 || index >= static_cast<int>(kEncryptionChoices.size())) return;
+    auto [first, last] = Selection(TableKind::Channels);
+    session_.tuning_tables.SetEncryption(kEncryptionChoices[static_cast<std::size_t>(index)].code, first, last);
+  });
+  left->addWidget(status_box_);
+  left->addStretch();
+  layout->addLayout(left);
+
+  auto* right = new QVBoxLayout;
+  pages_ = new QTabWidget(this);
+  pages_->setTabPosition(QTabWidget::East);
+  for (int p = 0; p < 2; ++p) {
+    const TableKind kind = p == 0 ? TableKind::Channels : TableKind::Transponders;
+    auto* grid = new QTableView(pages_);
+    grids_[p] = grid;
+    models_[p] = new TuningTableModel(tables, kind, session_.catalogue, this);
+    grid->setModel(models_[p]);
+    grid->setObjectName(p == 0 ? "ChannelGrid" : "TransponderGrid");
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 4);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setDragEnabled(true);
+    grid->setAcceptDrops(true);
+    grid->setDragDropMode(QAbstractItemView::DragDrop);
+    grid->setDefaultDropAction(Qt::MoveAction);
+    grid->setDragDropOverwriteMode(false);
+    grid->setDropIndicatorShown(true);
+    grid->setWordWrap(false);
+    const int* widths = p == 0 ? kChannelWidths : kTransponderWidths;
+    for (int c = 0; c < 11; ++c) grid->setColumnWidth(c, widths[c]);
+    grid->installEventFilter(this);
+    pages_->addTab(grid, QString());
+    connect(grid, &QTableView::doubleClicked, this, [this, kind] { EditSelected(kind); });
+  }
+  connect(grids_[0]->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [this] { RefreshSelectedSummary(); });
+  connect(pages_, &QTabWidget::currentChanged, this, [this] { UpdateStates(); });
+  right->addWidget(pages_, 1);
+
+  sections_box_ = new QGroupBox(this);
+  auto* sections = new QHBoxLayout(sections_box_);
+  for (int i = 0; i < 2; ++i) {
+    position_captions_[i] = new QLabel(sections_box_);
+    position_values_[i] = new QLabel(sections_box_);
+    sections->addWidget(position_captions_[i]);
+    sections->addWidget(position_values_[i]);
+    sections->addSpacing(24);
+  }
+  sections->addStretch();
+  right->addWidget(sections_box_);
+  layout->addLayout(right, 1);
+
+  connect(destination_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    std::string kept = session_.tuning_tab.EditDestination(destination_shown_, text.toStdString());
+    if (Q(kept) != text) destination_->setText(Q(kept));
+    destination_shown_ = kept;
+  });
+  connect(destination_, &QLineEdit::editingFinished, this, [this] {
+    destination_shown_ = session_.tuning_tab.LeaveDestination(destination_->text().toStdString(), ShownKind());
+    destination_->setText(Q(destination_shown_));
+  });
+
+  form2_ = new TForm2(session_, this);
+  form3_ = new TForm3(session_, this);
+  form4_ = new TForm4(session_.catalogue, this);
+  form5_ = new TForm5(session_.catalogue, this);
+  form5_->on_search = [this](const std::string& text) { Search(text); };
+  tables.chooser = form4_;
+
+  state_connection_ = tables.state_changed.Connect([this] { UpdateStates(); });
+  files_connection_ = session_.tuning_tab.files_changed.Connect([this] { AfterFiles(); });
+  resize_connection_ = tables.slots_resized.Connect([this](TableKind kind) {
+    // A new number of channels resets the destination field.
+    if (kind == TableKind::Channels) destination_->setText(Q(destination_shown_ = "1"));
+  });
+  connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { UpdateStates(); });
+
+  Retranslate();
+  UpdateStates();
+}
+
+TuningPage::~TuningPage() {
+  auto& tables = session_.tuning_tables;
+  if (tables.chooser == form4_) tables.chooser = nullptr;
+  tables.state_changed.Disconnect(state_connection_);
+  tables.slots_resized.Disconnect(resize_connection_);
+  session_.tuning_tab.files_changed.Disconnect(files_connection_);
+}
+
+void TuningPage::Retranslate() {
+  const auto& c = session_.catalogue;
+  for (int b = 0; b < kButtonCount; ++b) buttons_[b]->setText(Q(c.Text(kButtonCaptions[b])));
+  pages_->setTabText(0, Q(c.Text(206)));
+  pages_->setTabText(1, Q(c.Text(207)));
+  summary_box_->setTitle(Q(c.Text(219)));
+  for (int i = 0; i < 8; ++i) summary_captions_[i]->setText(Q(c.Text(kSummaryCaptions[i])));
+  status_box_->setTitle(Q(c.Text(149)));
+  for (int i = 0; i < 4; ++i) status_checks_[i]->setText(Q(c.Text(kStatusCaptions[i])));
+  encryption_caption_->setText(Q(c.Text(279)));
+  const int chosen = encryption_->currentIndex();
+  encryption_->clear();
+  for (const auto& e : kEncryptionChoices)
+    encryption_->addItem(e.catalogue_key >= 0 ? Q(c.Text(e.catalogue_key)) : Q(std::string(e.name)));
+  encryption_->setCurrentIndex(chosen < 0 ? 0 : chosen);
+  sections_box_->setTitle(Q(c.Text(131)));
+  position_captions_[0]->setText(Q(c.Text(134)));
+  position_captions_[1]->setText(Q(c.Text(135)));
+  for (auto* m : models_) m->Retranslate();
+  form2_->Retranslate();
+  form3_->Retranslate();
+  form4_->Retranslate();
+  form5_->Retranslate();
+}
+
+TableKind TuningPage::ShownKind() const {
+  return pages_->currentIndex() == 1 ? TableKind::Transponders : TableKind::Channels;
+}
+
+std::pair<int, int> TuningPage::Selection(TableKind kind) const {
+  const QTableView* grid = grids_[kind == TableKind::Channels ? 0 : 1];
+  const auto rows = grid->selectionModel()->selectedRows();
+  if (rows.isEmpty()) {
+    int current = grid->currentIndex().isValid() ? grid->currentIndex().row() + 1 : 1;
+    return {current, current};
+  }
+  int first = rows.first().row(), last = first;
+  for (const auto& r : rows) {
+    first = std::min(first, r.row());
+    last = std::max(last, r.row());
+  }
+  return {first + 1, last + 1};
+}
+
+void TuningPage::UpdateStates() {
+  const auto& tables = session_.tuning_tables;
+  const auto s = session_.tuning_tab.States(ShownKind());
+  pages_->setTabEnabled(1, s.transponder_page);
+  if (s.force_channel_page && pages_->currentIndex() != 0) pages_->setCurrentIndex(0);
+  buttons_[kRead]->setEnabled(s.read_file);
+  buttons_[kSave]->setEnabled(s.save);
+  buttons_[kMove]->setEnabled(s.move);
+  destination_->setEnabled(s.move);
+  buttons_[kDelete]->setEnabled(s.erase);
+  buttons_[kEdit]->setEnabled(s.edit);
+  buttons_[kSearch]->setEnabled(s.search);
+  buttons_[kCopy]->setEnabled(s.copy);
+  buttons_[kCut]->setEnabled(s.cut);
+  buttons_[kPaste]->setEnabled(s.paste);
+  buttons_[kAppend]->setEnabled(s.append);
+  status_box_->setEnabled(s.status_box);
+  position_values_[0]->setText(Q(tables.channel_position_text));
+  position_values_[1]->setText(Q(tables.transponder_position_text));
+}
+
+void TuningPage::AfterFiles() {
+  UpdateStates();
+  if (session_.tuning_tables.image.RamTableMode) pages_->setCurrentIndex(0);
+  RefreshSelectedSummary();
+}
+
+void TuningPage::RefreshSummary(int slot) {
+  const auto s = session_.tuning_tab.SummaryFor(slot);
+  const std::string* values[8] = {&s.satellite, &s.frequency, &s.polarity, &s.fec,
+                                  &s.symbol_rate, &s.channels, &s.band, &s.number};
+  for (int i = 0; i < 8; ++i) summary_values_[i]->setText(Q(*values[i]));
+  // The status box follows the selection even when there is no transponder to summarise, so that
+  // its boxes never show another channel's flags (toggling one applies its new state).
+  if (slot < 1 || slot > session_.tuning_tables.ChannelSlotCount()) return;
+  const auto status = session_.tuning_tab.StatusFor(slot);
+  const bool checks[4] = {status.active, status.parental, status.favourite, status.unknown};
+  for (int i = 0; i < 4; ++i) status_checks_[i]->setChecked(checks[i]);
+  encryption_->setCurrentIndex(status.encryption_choice);
+}
+
+void TuningPage::RefreshSelectedSummary() { RefreshSummary(Selection(TableKind::Channels).first); }
+
+void TuningPage::SelectChannel(int slot) {
+  auto* grid = grids_[0];
+  pages_->setCurrentIndex(0);
+  const QModelIndex index = models_[0]->index(slot - 1, 0);
+  grid->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  grid->scrollTo(index);
+}
+
+void TuningPage::Search(const std::string& text) {
+  auto& tables = session_.tuning_tables;
+  if (!text.empty()) {
+    const bool any = !grids_[0]->selectionModel()->selectedRows().isEmpty();
+    const int after = any ? Selection(TableKind::Channels).first : 0;
+    const int found = FindChannelByName(tables, text, after);
+    if (found > 0) SelectChannel(found);
+    else session_.host.dialogs->ShowError(session_.catalogue.Text(kNoSearchText));
+  }
+  if (!tables.image.RamTableMode) RefreshSelectedSummary();
+}
+
+void TuningPage::EditSelected(TableKind kind) {
+  const auto& image = session_.tuning_tables.image;
+  if (!image.TableImageLoaded) return;
+  if (kind == TableKind::Channels) {
+    const int slot = Selection(TableKind::Channels).first;
+    if (form2_->Edit(slot)) RefreshSummary(slot);
+  } else if (!image.RamTableMode) {
+    const int channel = Selection(TableKind::Channels).first;
+    if (form3_->Edit(Selection(TableKind::Transponders).first, channel)) RefreshSummary(channel);
+  }
+}
+
+void TuningPage::Run(Button b) {
+  auto& tab = session_.tuning_tab;
+  auto& tables = session_.tuning_tables;
+  const TableKind kind = ShownKind();
+  const auto [first, last] = Selection(kind);
+  switch (b) {
+    case kRead: tab.ReadFileCommand(); break;
+    case kAppend: tab.AppendFileCommand(); break;
+    case kSave: tab.SaveCommand(kind); break;
+    case kMove:
+      tab.Move(kind, first, last, destination_shown_);
+      destination_->setText(Q(destination_shown_));
+      break;
+    case kDelete: tab.Delete(kind, first, last); break;
+    case kEdit: EditSelected(kind); return;
+    case kSearch:
+      form5_->show();
+      form5_->raise();
+      form5_->activateWindow();
+      return;
+    case kCopy: tables.CopyRows(kind, first, last); break;
+    case kCut: tables.CutRows(kind, first, last); break;
+    case kPaste: tab.Paste(kind, first); break;
+    case kButtonCount: return;
+  }
+  if (kind == TableKind::Channels || b == kDelete || b == kCut) RefreshSelectedSummary();
+  UpdateStates();
+}
+
+bool TuningPage::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || (watched != grids_[0] && watched != grids_[1]))
+    return QWidget::eventFilter(watched, event);
+  const int character = KeyCharacter(static_cast<QKeyEvent*>(event));
+  if (character == 0) return false;
+  const TableKind kind = watched == grids_[0] ? TableKind::Channels : TableKind::Transponders;
+  const auto [first, last] = Selection(kind);
+  auto& tab = session_.tuning_tab;
+  const KeyResult result = kind == TableKind::Channels ? tab.ChannelKey(character, first, last)
+                                                       : tab.TransponderKey(character, first, last);
+  if (result == KeyResult::Ignored) return false;
+  if (result == KeyResult::OpenDialog) EditSelected(kind);
+  if (kind == TableKind::Channels && !session_.tuning_tables.image.RamTableMode) RefreshSelectedSummary();
+  UpdateStates();
+  return true;
+}
+
+void TuningPage::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  UpdateStates();
+}
+
+}  // namespace tevarro
