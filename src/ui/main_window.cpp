@@ -12,6 +12,7 @@
 #include "ui/configuration_page.h"
 #include "ui/eeprom_page.h"
 #include "ui/grid_columns.h"
+#include "ui/picture_page.h"
 #include "ui/terminal_page.h"
 
 namespace tevarro {
@@ -51,6 +52,7 @@ TForm1::TForm1(Session& session, QWidget* parent) : QWidget(parent), session_(se
     if (i == kPageConfiguration) page = configuration_;
     if (i == kPageTerminal) page = new TerminalPage(session_, this);
     if (i == kPageEeprom) page = eeprom_ = new EepromPage(session_, this);
+    if (i == kPagePicture) page = picture_ = new PicturePage(session_, this);
     if (page == nullptr) page = new QWidget(this);
     page_widgets_[i] = page;
     pages_->addTab(page, QString());
@@ -79,6 +81,7 @@ void TForm1::Retranslate() {
   about_->Retranslate();
   configuration_->Retranslate();
   eeprom_->Retranslate();
+  picture_->Retranslate();
 }
 
 void TForm1::ApplyWorkTabs(bool enabled) {

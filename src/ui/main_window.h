@@ -10,6 +10,7 @@ class Session;
 class AboutPage;
 class ConfigurationPage;
 class EepromPage;
+class PicturePage;
 
 // The pages in tab order; the index is what the settings keep as the active page.
 enum PageIndex {
@@ -59,6 +60,7 @@ class TForm1 : public QWidget {
   AboutPage* about_ = nullptr;
   ConfigurationPage* configuration_ = nullptr;
   EepromPage* eeprom_ = nullptr;
+  PicturePage* picture_ = nullptr;
   bool views_initialised_ = false;
   bool closing_ = false;
   bool restoring_size_ = false;

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "shell/safe_file.h"
+#include "sim/decoder_memories.h"
 #include "sim/demo_tables.h"
 #include "table_fixtures.h"
 
@@ -324,6 +325,18 @@ TEST_F(TableImage, SatelliteRenameChangesOnlyCellsWithTheOldName) {
   EXPECT_EQ(C(1, kChannelSat), "Astra 19E");
   EXPECT_EQ(T(1, kTransponderSat), "Astra 19E");
   EXPECT_EQ(T(5, kTransponderSat), "Hispasat");
+}
+
+TEST_F(TableImage, DemonstrationRamHoldsARamTableAtThePresetAddress) {
+  auto memories = sim::DemoMemories();
+  ASSERT_EQ(memories.ram.size(), sim::kDemoRamSize);
+  ASSERT_EQ(memories.flash2, sim::DemoFlashTableImage());
+  const std::size_t at = sim::kDemoRamTableAddress - sim::kDemoRamBase;
+  tables.image.Assign(std::span<const std::uint8_t>(memories.ram.data() + at, 0x7600));
+  tables.ParseRamTable();
+  EXPECT_EQ(C(1, kName), "Canal Uno");
+  EXPECT_EQ(C(sim::kDemoChannelCount, kName), "Prueba Tecnica");
+  EXPECT_EQ(C(sim::kDemoChannelCount + 1, kName), "");
 }
 
 TEST(TableSearch, FindsTheFirstCandidateFromTheStartAndWithinTheImage) {
