@@ -7,7 +7,7 @@
 
 #include "session/session.h"
 #include "shell/configuration.h"
-#include "support/fakes.h"
+#include "support/fake_host.h"
 #include "ui/configuration_page.h"
 
 using namespace tevarro;
@@ -15,22 +15,13 @@ using namespace tevarro;
 class ConfigurationPageTest : public QObject {
   Q_OBJECT
 
-  testing::FakeDialogs dialogs_;
-  testing::FakeTimerFactory timers_;
-  testing::VirtualClock clock_;
-  testing::TempDir dir_;
+  testing::FakeHost host_;
 
-  HostServices Host() {
-    HostServices h;
-    h.dialogs = &dialogs_;
-    h.timers = &timers_;
-    h.clock = &clock_;
-    return h;
-  }
+  HostServices Host() { return host_.Services(); }
 
  private Q_SLOTS:
   void TypedTextIsFilteredAsItIsTyped() {
-    Session session(Host(), dir_.str());
+    Session session(Host(), host_.dir.str());
     session.configuration.LoadSettings(false);
     ConfigurationPage page(session, session.configuration);
     page.show();
@@ -53,7 +44,7 @@ class ConfigurationPageTest : public QObject {
   }
 
   void EqualSatelliteNamesFallBackToAAndB() {
-    Session session(Host(), dir_.str());
+    Session session(Host(), host_.dir.str());
     session.configuration.LoadSettings(false);
     ConfigurationPage page(session, session.configuration);
     QLineEdit* a = page.SatelliteNameField(false);
@@ -65,7 +56,7 @@ class ConfigurationPageTest : public QObject {
   }
 
   void ChoicesTakeEffectAndDefaultsComeBack() {
-    Session session(Host(), dir_.str());
+    Session session(Host(), host_.dir.str());
     session.configuration.LoadSettings(false);
     ConfigurationPage page(session, session.configuration);
     QComboBox* channels = page.Combo(ConfigList::ChannelCount);

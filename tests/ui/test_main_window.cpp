@@ -3,7 +3,7 @@
 #include <QtTest>
 
 #include "session/session.h"
-#include "support/fakes.h"
+#include "support/fake_host.h"
 #include "ui/about_page.h"
 #include "ui/main_window.h"
 #include "ui/scrolling_credits.h"
@@ -13,22 +13,13 @@ using namespace tevarro;
 class MainWindowTest : public QObject {
   Q_OBJECT
 
-  testing::FakeDialogs dialogs_;
-  testing::FakeTimerFactory timers_;
-  testing::VirtualClock clock_;
-  testing::TempDir dir_;
+  testing::FakeHost host_;
 
-  HostServices Host() {
-    HostServices h;
-    h.dialogs = &dialogs_;
-    h.timers = &timers_;
-    h.clock = &clock_;
-    return h;
-  }
+  HostServices Host() { return host_.Services(); }
 
  private Q_SLOTS:
   void PagesAreInTabOrderWithTheirCaptions() {
-    Session session(Host(), dir_.str());
+    Session session(Host(), host_.dir.str());
     TForm1 w(session);
     QCOMPARE(w.Pages()->count(), 8);
     QCOMPARE(w.windowTitle(), QString("Tevarro v4.0 (FINAL)"));
@@ -38,7 +29,7 @@ class MainWindowTest : public QObject {
   }
 
   void OneEnableUndoesSeveralDisablesAndImagenStaysUsable() {
-    Session session(Host(), dir_.str());
+    Session session(Host(), host_.dir.str());
     TForm1 w(session);
     session.work_tabs.DisableWorkTabs();
     session.work_tabs.DisableWorkTabs();
@@ -54,7 +45,7 @@ class MainWindowTest : public QObject {
   }
 
   void StartsAtTheRestoredSizeButRefusesSmallerSizesOnceVisible() {
-    Session session(Host(), dir_.str());
+    Session session(Host(), host_.dir.str());
     session.settings.WindowWidth = 736;
     session.settings.WindowHeight = 657;
     TForm1 w(session);
@@ -80,7 +71,7 @@ class MainWindowTest : public QObject {
   }
 
   void CreditsScrollOnlyWhileTheAboutPageIsVisible() {
-    Session session(Host(), dir_.str());
+    Session session(Host(), host_.dir.str());
     TForm1 w(session);
     w.Pages()->setCurrentIndex(kPageEeprom);
     w.show();
@@ -94,7 +85,7 @@ class MainWindowTest : public QObject {
   }
 
   void ViewsAreInitialisedOnFirstActivationOnly() {
-    Session session(Host(), dir_.str());
+    Session session(Host(), host_.dir.str());
     TForm1 w(session);
     w.show();
     w.activateWindow();

@@ -5,7 +5,7 @@
 #include "capture/frame_layout.h"
 #include "session/session.h"
 #include "sim/frame_encoder.h"
-#include "support/fakes.h"
+#include "support/fake_host.h"
 #include "ui/picture_page.h"
 
 using namespace tevarro;
@@ -13,29 +13,20 @@ using namespace tevarro;
 class PicturePageTest : public QObject {
   Q_OBJECT
 
-  testing::FakeDialogs dialogs_;
-  testing::FakeTimerFactory timers_;
-  testing::VirtualClock clock_;
-  testing::TempDir dir_;
+  testing::FakeHost host_;
 
-  HostServices Host() {
-    HostServices h;
-    h.dialogs = &dialogs_;
-    h.timers = &timers_;
-    h.clock = &clock_;
-    return h;
-  }
+  HostServices Host() { return host_.Services(); }
 
   std::string WriteFrame(int width) {
     const auto frame = sim::EncodeFrame(sim::DemoPicture(width));
-    const std::string path = dir_.str() + "frame.bin";
+    const std::string path = host_.dir.str() + "frame.bin";
     testing::WriteFileBytes(path, std::string(frame.begin(), frame.end()));
     return path;
   }
 
  private Q_SLOTS:
   void LoadsARawFrameAndSavesJpegAndBmp() {
-    Session session(Host(), dir_.str());
+    Session session(Host(), host_.dir.str());
     session.settings.CaptureWidth = 528;
     session.settings.Formato4_3 = false;
     session.settings.FormatoOriginal = true;
@@ -45,7 +36,7 @@ class PicturePageTest : public QObject {
     QCOMPARE(page.SaveAsButton()->text(), QString::fromStdString(session.catalogue.Text(59)));
     QVERIFY(!page.SaveAsButton()->isEnabled());
 
-    dialogs_.next_open = FileChoice{WriteFrame(528), 1};
+    host_.dialogs.next_open = FileChoice{WriteFrame(528), 1};
     QTest::mouseClick(page.ReadFileButton(), Qt::LeftButton);
     QVERIFY(page.SaveAsButton()->isEnabled());
     QCOMPARE(page.PictureLabel()->size(), QSize(528, 576));
@@ -54,23 +45,23 @@ class PicturePageTest : public QObject {
     const QColor corner = page.PictureLabel()->pixmap().toImage().pixelColor(8, 8);
     QVERIFY(qAbs(corner.red() - 180) <= 2 && qAbs(corner.green() - 16) <= 2);
 
-    const std::string jpg = dir_.str() + "shot.jpg";
-    dialogs_.next_save = FileChoice{jpg, 2};
+    const std::string jpg = host_.dir.str() + "shot.jpg";
+    host_.dialogs.next_save = FileChoice{jpg, 2};
     QTest::mouseClick(page.SaveAsButton(), Qt::LeftButton);
     QImage saved_jpg(QString::fromStdString(jpg));
     QCOMPARE(saved_jpg.size(), QSize(528, 576));
 
-    const std::string bmp = dir_.str() + "shot.bmp";
-    dialogs_.next_save = FileChoice{bmp, 1};
+    const std::string bmp = host_.dir.str() + "shot.bmp";
+    host_.dialogs.next_save = FileChoice{bmp, 1};
     QTest::mouseClick(page.SaveAsButton(), Qt::LeftButton);
     QImage saved_bmp(QString::fromStdString(bmp), "BMP");
     QCOMPARE(saved_bmp.size(), QSize(528, 576));
     QCOMPARE(saved_bmp.pixelColor(8, 8), page.PictureLabel()->pixmap().toImage().pixelColor(8, 8));
-    QVERIFY(dialogs_.shown.empty());
+    QVERIFY(host_.dialogs.shown.empty());
   }
 
   void PictureAndButtonsFollowTheLayoutRule() {
-    Session session(Host(), dir_.str());
+    Session session(Host(), host_.dir.str());
     PicturePage page(session);
     page.resize(1035, 640);
     std::vector<std::uint8_t> zeros(16, 0);
@@ -93,7 +84,7 @@ class PicturePageTest : public QObject {
   }
 
   void WideFormatWidensTheMainWindow() {
-    Session session(Host(), dir_.str());
+    Session session(Host(), host_.dir.str());
     QWidget window;
     window.resize(756, 687);
     auto* page = new PicturePage(session, &window);
@@ -106,13 +97,13 @@ class PicturePageTest : public QObject {
   }
 
   void UnreadableFileShowsTheMessageAndKeepsSaveDisabled() {
-    Session session(Host(), dir_.str());
+    Session session(Host(), host_.dir.str());
     PicturePage page(session);
-    dialogs_.shown.clear();
-    dialogs_.next_open = FileChoice{dir_.str() + "missing.bin", 1};
+    host_.dialogs.shown.clear();
+    host_.dialogs.next_open = FileChoice{host_.dir.str() + "missing.bin", 1};
     QTest::mouseClick(page.ReadFileButton(), Qt::LeftButton);
-    QCOMPARE(dialogs_.shown.size(), std::size_t{1});
-    QCOMPARE(dialogs_.LastText(), session.catalogue.Text(200));
+    QCOMPARE(host_.dialogs.shown.size(), std::size_t{1});
+    QCOMPARE(host_.dialogs.LastText(), session.catalogue.Text(200));
     QVERIFY(!page.SaveAsButton()->isEnabled());
   }
 };

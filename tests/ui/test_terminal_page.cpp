@@ -5,7 +5,7 @@
 
 #include "session/session.h"
 #include "support/fake_serial_port.h"
-#include "support/fakes.h"
+#include "support/fake_host.h"
 #include "ui/log_view_widget.h"
 #include "ui/terminal_page.h"
 
@@ -14,31 +14,21 @@ using namespace tevarro;
 class TerminalPageTest : public QObject {
   Q_OBJECT
 
-  testing::FakeDialogs dialogs_;
-  testing::FakeTimerFactory timers_;
-  testing::VirtualClock clock_;
+  testing::FakeHost host_;
   testing::FakeSerialPort port_;
-  testing::TempDir dir_;
 
-  HostServices Host() {
-    HostServices h;
-    h.dialogs = &dialogs_;
-    h.timers = &timers_;
-    h.clock = &clock_;
-    h.serial_port = &port_;
-    return h;
-  }
+  HostServices Host() { return host_.Services(&port_); }
 
   static QList<QAction*> Entries(QMenu* menu) { return menu->actions(); }
 
  private Q_SLOTS:
   void init() {
-    dialogs_.shown.clear();
+    host_.dialogs.shown.clear();
     port_.written.clear();
   }
 
   void EnterSendsTheLineAndTheLogShowsCommandAndReply() {
-    Session session(Host(), dir_.str());
+    Session session(Host(), host_.dir.str());
     TerminalPage page(session);
     QTest::keyClicks(page.Input(), "%PR?");
     QTest::keyClick(page.Input(), Qt::Key_Return);
@@ -52,7 +42,7 @@ class TerminalPageTest : public QObject {
   }
 
   void PopupMenuHasItsThreeEntriesAndCopyNeedsASelection() {
-    Session session(Host(), dir_.str());
+    Session session(Host(), host_.dir.str());
     session.terminal_log.Append("%PR?C2");
     LogViewWidget view(session, session.terminal_log);
     std::unique_ptr<QMenu> menu(view.CreatePopupMenu());
@@ -67,7 +57,7 @@ class TerminalPageTest : public QObject {
     menu.reset(view.CreatePopupMenu());
     QVERIFY(Entries(menu.get())[2]->isEnabled());
     Entries(menu.get())[2]->trigger();
-    QCOMPARE(dialogs_.clipboard, std::string("%PR?C2"));
+    QCOMPARE(host_.dialogs.clipboard, std::string("%PR?C2"));
 
     Entries(menu.get())[1]->trigger();
     QVERIFY(session.terminal_log.Lines().empty());
@@ -75,25 +65,25 @@ class TerminalPageTest : public QObject {
   }
 
   void SaveWritesEveryLineWithCrLfAndReportsAFailedWrite() {
-    Session session(Host(), dir_.str());
+    Session session(Host(), host_.dir.str());
     session.eeprom_log.Append("%EE?00010F1");
     session.eeprom_log.Append("$.EE\r");
     LogViewWidget view(session, session.eeprom_log);
-    const auto path = dir_.path() / "log.txt";
-    dialogs_.next_save = FileChoice{path.string(), 1};
+    const auto path = host_.dir.path() / "log.txt";
+    host_.dialogs.next_save = FileChoice{path.string(), 1};
     view.SaveAs();
-    QCOMPARE(dialogs_.last_filter, session.catalogue.Text(113));
+    QCOMPARE(host_.dialogs.last_filter, session.catalogue.Text(113));
     QCOMPARE(testing::ReadFileBytes(path), std::string("%EE?00010F1\r\n$.EE\r\r\n"));
-    QVERIFY(dialogs_.shown.empty());
+    QVERIFY(host_.dialogs.shown.empty());
 
-    dialogs_.next_save = FileChoice{(dir_.path() / "missing" / "log.txt").string(), 1};
+    host_.dialogs.next_save = FileChoice{(host_.dir.path() / "missing" / "log.txt").string(), 1};
     view.SaveAs();
-    QCOMPARE(dialogs_.shown.size(), std::size_t{1});
-    QCOMPARE(dialogs_.shown[0].kind, std::string("error"));
+    QCOMPARE(host_.dialogs.shown.size(), std::size_t{1});
+    QCOMPARE(host_.dialogs.shown[0].kind, std::string("error"));
   }
 
   void ManyLinesStayScrolledToTheEnd() {
-    Session session(Host(), dir_.str());
+    Session session(Host(), host_.dir.str());
     LogViewWidget view(session, session.firmware_log);
     view.resize(300, 200);
     view.show();

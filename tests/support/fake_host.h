@@ -1,0 +1,25 @@
+#pragma once
+// Everything a test session needs from its host: recorded dialogs, timers fired by hand, a
+// virtual clock and a data directory of its own.
+#include "session/session.h"
+#include "support/fakes.h"
+
+namespace tevarro::testing {
+
+struct FakeHost {
+  FakeDialogs dialogs;
+  FakeTimerFactory timers;
+  VirtualClock clock;
+  TempDir dir;
+
+  HostServices Services(SerialPort* port = nullptr) {
+    HostServices h;
+    h.dialogs = &dialogs;
+    h.timers = &timers;
+    h.clock = &clock;
+    h.serial_port = port;
+    return h;
+  }
+};
+
+}  // namespace tevarro::testing
