@@ -12,10 +12,19 @@ namespace tevarro {
 namespace {
 
 void Apply(QTableView* grid, std::span<const int> widths) {
-  grid->verticalHeader()->setFixedWidth(std::max(widths[0], 1));
+  // The row-heading column is either the grid's vertical header or, where the grid shows its row
+  // numbers as a model column, the first section.
   QHeaderView* header = grid->horizontalHeader();
-  for (std::size_t i = 1; i < widths.size() && static_cast<int>(i - 1) < header->count(); ++i)
-    header->resizeSection(static_cast<int>(i - 1), std::max(widths[i], 1));
+  int first_section = 0;
+  std::size_t first_width = 0;
+  if (!grid->verticalHeader()->isHidden()) {
+    grid->verticalHeader()->setFixedWidth(std::max(widths[0], 1));
+    first_width = 1;
+  }
+  for (std::size_t i = first_width; i < widths.size(); ++i, ++first_section) {
+    if (first_section >= header->count()) break;
+    header->resizeSection(first_section, std::max(widths[i], 1));
+  }
 }
 
 class ColumnFitter : public QObject {

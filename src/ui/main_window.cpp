@@ -13,6 +13,7 @@
 #include "ui/eeprom_page.h"
 #include "ui/grid_columns.h"
 #include "ui/picture_page.h"
+#include "ui/tuning_page.h"
 #include "ui/terminal_page.h"
 
 namespace tevarro {
@@ -53,12 +54,15 @@ TForm1::TForm1(Session& session, QWidget* parent) : QWidget(parent), session_(se
     if (i == kPageTerminal) page = new TerminalPage(session_, this);
     if (i == kPageEeprom) page = eeprom_ = new EepromPage(session_, this);
     if (i == kPagePicture) page = picture_ = new PicturePage(session_, this);
+    if (i == kPageTuning) page = tuning_ = new TuningPage(session_, this);
     if (page == nullptr) page = new QWidget(this);
     page_widgets_[i] = page;
     pages_->addTab(page, QString());
   }
 
   FitGridColumnsOnResize(eeprom_->HexGrid(), GridKind::Hex);
+  FitGridColumnsOnResize(tuning_->ChannelGrid(), GridKind::Channels);
+  FitGridColumnsOnResize(tuning_->TransponderGrid(), GridKind::Transponders);
 
   work_tabs_connection_ = session_.work_tabs.changed.Connect([this](bool enabled) { ApplyWorkTabs(enabled); });
 
@@ -82,11 +86,14 @@ void TForm1::Retranslate() {
   configuration_->Retranslate();
   eeprom_->Retranslate();
   picture_->Retranslate();
+  tuning_->Retranslate();
 }
 
 void TForm1::ApplyWorkTabs(bool enabled) {
   // A disabled page still shows when its tab is clicked; only its controls ignore input.
   for (PageIndex p : kWorkPages) page_widgets_[p]->setEnabled(enabled);
+  // "Tabla de Canales" is gated on its own too; "Tabla de Transpondedores" only through its page.
+  tuning_->TablePages()->widget(0)->setEnabled(enabled);
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -133,7 +140,11 @@ void TForm1::resizeEvent(QResizeEvent* event) {
   FitGridColumns();
 }
 
-void TForm1::FitGridColumns() { tevarro::FitGridColumns(eeprom_->HexGrid(), GridKind::Hex); }
+void TForm1::FitGridColumns() {
+  tevarro::FitGridColumns(eeprom_->HexGrid(), GridKind::Hex);
+  tevarro::FitGridColumns(tuning_->ChannelGrid(), GridKind::Channels);
+  tevarro::FitGridColumns(tuning_->TransponderGrid(), GridKind::Transponders);
+}
 
 void TForm1::closeEvent(QCloseEvent* event) {
   if (!closing_) {

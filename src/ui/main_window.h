@@ -11,6 +11,7 @@ class AboutPage;
 class ConfigurationPage;
 class EepromPage;
 class PicturePage;
+class TuningPage;
 
 // The pages in tab order; the index is what the settings keep as the active page.
 enum PageIndex {
@@ -61,6 +62,7 @@ class TForm1 : public QWidget {
   ConfigurationPage* configuration_ = nullptr;
   EepromPage* eeprom_ = nullptr;
   PicturePage* picture_ = nullptr;
+  TuningPage* tuning_ = nullptr;
   bool views_initialised_ = false;
   bool closing_ = false;
   bool restoring_size_ = false;
