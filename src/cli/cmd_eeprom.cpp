@@ -94,17 +94,17 @@ std::vector<FieldEdit> EditsInOrder(const std::vector<std::string>& raw) {
   for (std::size_t i = 0; i < raw.size(); ++i) {
     for (const char* name : {"--choose", "--type"}) {
       const std::string option = name;
-      std::string spec;
+      std::string edit;
       if (raw[i] == option && i + 1 < raw.size()) {
-        spec = raw[++i];
+        edit = raw[++i];
       } else if (raw[i].rfind(option + "=", 0) == 0) {
-        spec = raw[i].substr(option.size() + 1);
+        edit = raw[i].substr(option.size() + 1);
       } else {
         continue;
       }
-      auto eq = spec.find('=');
+      auto eq = edit.find('=');
       if (eq == std::string::npos) throw UsageError(option + " takes KEY=" + (option == "--choose" ? "ENTRY" : "TEXT"));
-      edits.push_back({option == "--choose", spec.substr(0, eq), spec.substr(eq + 1)});
+      edits.push_back({option == "--choose", edit.substr(0, eq), edit.substr(eq + 1)});
       break;
     }
   }

@@ -60,7 +60,7 @@ class TuningTables : public ConfigurationListener {
   const TableRow& Row(TableKind kind, int slot) const {
     return kind == TableKind::Channels ? Channel(slot) : Transponder(slot);
   }
-  // Single-cell edits of the dialogs; the caller recolours where the description says so.
+  // Single-cell edits of the dialogs; the caller recolours the rows that need it.
   void SetChannelField(int slot, int field, std::string text);
   void SetTransponderField(int slot, int field, std::string text);
   void RecolourChannel(int slot);
