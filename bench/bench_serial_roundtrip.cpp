@@ -10,27 +10,15 @@
 #include "platform/qt_timer.h"
 #include "serial/hex.h"
 #include "session/session.h"
-#include "shell/host.h"
 #include "sim/simulated_decoder.h"
+
+#include "bench_support.h"
 
 namespace {
 
 using namespace tevarro;
 
-class NoDialogs final : public DialogHost {
- public:
-  void ShowError(const std::string&) override {}
-  void ShowInformation(const std::string&) override {}
-  bool ConfirmWarning(const std::string&) override { return false; }
-  AbortRetryIgnore AskAbortRetryIgnore(const std::string&) override { return AbortRetryIgnore::Abort; }
-  void Beep() override {}
-  std::optional<FileChoice> ChooseOpenFile(const std::string&, const std::string&, int) override { return {}; }
-  std::optional<FileChoice> ChooseSaveFile(const std::string&, const std::string&, const std::string&, int) override {
-    return {};
-  }
-  std::string ClipboardText() override { return {}; }
-  void SetClipboardText(const std::string&) override {}
-};
+using bench::NoDialogs;
 
 void BM_EepromRowRoundTrip(benchmark::State& state) {
   int argc = 1;

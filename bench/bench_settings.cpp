@@ -14,24 +14,13 @@
 #include "shell/ini_file.h"
 #include "shell/settings_store.h"
 
+#include "bench_support.h"
+
 namespace {
 
 using namespace tevarro;
 
-class NoDialogs : public DialogHost {
- public:
-  void ShowError(const std::string&) override {}
-  void ShowInformation(const std::string&) override {}
-  bool ConfirmWarning(const std::string&) override { return false; }
-  AbortRetryIgnore AskAbortRetryIgnore(const std::string&) override { return AbortRetryIgnore::Abort; }
-  void Beep() override {}
-  std::optional<FileChoice> ChooseOpenFile(const std::string&, const std::string&, int) override { return {}; }
-  std::optional<FileChoice> ChooseSaveFile(const std::string&, const std::string&, const std::string&, int) override {
-    return {};
-  }
-  std::string ClipboardText() override { return {}; }
-  void SetClipboardText(const std::string&) override {}
-};
+using bench::NoDialogs;
 
 struct DataDir {
   DataDir() {

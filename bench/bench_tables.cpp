@@ -7,29 +7,16 @@
 #include <random>
 #include <string>
 
-#include "shell/host.h"
 #include "sim/demo_tables.h"
 #include "tuning/tuning_tables.h"
+
+#include "bench_support.h"
 
 namespace {
 
 using namespace tevarro;
 
-class NoDialogs final : public DialogHost {
- public:
-  void ShowError(const std::string&) override {}
-  void ShowInformation(const std::string&) override {}
-  bool ConfirmWarning(const std::string&) override { return false; }
-  AbortRetryIgnore AskAbortRetryIgnore(const std::string&) override { return AbortRetryIgnore::Abort; }
-  void Beep() override {}
-  std::optional<FileChoice> ChooseOpenFile(const std::string&, const std::string&, int) override { return {}; }
-  std::optional<FileChoice> ChooseSaveFile(const std::string&, const std::string&, const std::string&,
-                                           int) override {
-    return {};
-  }
-  std::string ClipboardText() override { return {}; }
-  void SetClipboardText(const std::string&) override {}
-};
+using bench::NoDialogs;
 
 // A 16 MiB dump without tables: random bytes (many first-character candidates) or erased flash.
 void BM_SearchImageWithoutTables(benchmark::State& state) {
