@@ -308,6 +308,20 @@ void Configuration::ChoosePort(int index) {
   if (!was_open) OpenSerialPort();
 }
 
+void Configuration::EnterPortName(std::string_view device_path) {
+  if (device_path.empty()) return;
+  auto& ports = settings_.serial_ports;
+  auto found = std::find(ports.begin(), ports.end(), device_path);
+  int index = static_cast<int>(found - ports.begin());
+  if (found == ports.end()) {
+    // Kept for this run only: the settings file stores an index into the ports listed at start.
+    ports.emplace_back(device_path);
+    settings_.serial_port_descriptions.resize(ports.size() - 1);
+    settings_.serial_port_descriptions.emplace_back();
+  }
+  ChoosePort(index);
+}
+
 void Configuration::ChooseSpeed(int index) {
   settings_.Velocidad = InRange(index, kSpeedEntries);
   ApplySerialSettings();

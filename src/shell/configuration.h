@@ -87,6 +87,9 @@ class Configuration {
 
   // --- User actions, one per control ---
   void ChoosePort(int index);
+  // A device path typed into the port field (pseudo-terminals and some adapters are not listed):
+  // chosen like a listed port, added to the list for this run when it is not in it.
+  void EnterPortName(std::string_view device_path);
   void ChooseSpeed(int index);
   void ChooseDataBits(int index);
   void ChooseParity(int index);

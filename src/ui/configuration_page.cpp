@@ -27,6 +27,9 @@ bool IsEditable(ConfigList list) {
   return list == ConfigList::TrapAddress || list == ConfigList::Flash1Start || list == ConfigList::Flash2Start;
 }
 
+// Editable lists that hold 8 hexadecimal digits.
+bool IsAddressList(ConfigList list) { return IsEditable(list); }
+
 }  // namespace
 
 ConfigurationPage::ConfigurationPage(Session& session, Configuration& configuration, QWidget* parent)
@@ -83,7 +86,8 @@ void ConfigurationPage::AddCaption(QWidget* widget, int key, bool padded) { capt
 QComboBox* ConfigurationPage::AddCombo(ConfigList list, bool editable) {
   auto* c = new QComboBox;
   c->setEditable(editable);
-  if (editable) c->lineEdit()->setMaxLength(8);
+  if (editable) c->setInsertPolicy(QComboBox::NoInsert);
+  if (editable && IsAddressList(list)) c->lineEdit()->setMaxLength(8);
   c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   c->setMinimumContentsLength(8);
   combos_[static_cast<std::size_t>(list)] = c;
@@ -124,10 +128,27 @@ QWidget* ConfigurationPage::BuildSerialGroup() {
   int r = 0;
   for (const auto& row : rows) {
     f->addWidget(Label(row.label), r, 0);
-    f->addWidget(AddCombo(row.list), r, 1);
+    f->addWidget(AddCombo(row.list, row.list == ConfigList::SerialPorts), r, 1);
     ConnectChoice(row.list, row.choose);
     ++r;
+    if (row.list == ConfigList::SerialPorts) {
+      // The adapter's maker and product, so that two USB adapters can be told apart.
+      port_description_ = new QLabel;
+      port_description_->setWordWrap(true);
+      QFont small = port_description_->font();
+      small.setPointSizeF(small.pointSizeF() * 0.9);
+      port_description_->setFont(small);
+      f->addWidget(port_description_, r++, 1);
+    }
   }
+  // A device path can be typed too: pseudo-terminals and some adapters are not listed.
+  QComboBox* ports = Combo(ConfigList::SerialPorts);
+  ports->lineEdit()->setMaxLength(255);
+  ports->lineEdit()->setPlaceholderText("/dev/ttyUSB0");
+  connect(ports->lineEdit(), &QLineEdit::returnPressed, this, [this, ports] {
+    config_.EnterPortName(ports->currentText().trimmed().toStdString());
+    Refresh();
+  });
   return g;
 }
 
@@ -413,6 +434,10 @@ void ConfigurationPage::Refresh() {
   format_4_3_->setChecked(s.Formato4_3);
   format_original_->setChecked(s.FormatoOriginal);
   for (QRadioButton* b : {format_16_9_, format_4_3_, format_original_}) b->setAutoExclusive(true);
+  int port = s.Puerto;
+  port_description_->setText(port >= 0 && port < static_cast<int>(s.serial_port_descriptions.size())
+                                 ? Q(s.serial_port_descriptions[static_cast<std::size_t>(port)])
+                                 : QString());
   bool locked = config_.FlashFieldsLocked();
   for (ConfigList l : {ConfigList::Flash1Start, ConfigList::Flash1Type, ConfigList::Flash2Start, ConfigList::Flash2Type})
     Combo(l)->setEnabled(!locked);

@@ -90,6 +90,7 @@ class ConfigurationPage : public QWidget {
   QRadioButton* format_4_3_ = nullptr;
   QRadioButton* format_original_ = nullptr;
   QPushButton* defaults_ = nullptr;
+  QLabel* port_description_ = nullptr;
   bool refreshing_ = false;
 };
 

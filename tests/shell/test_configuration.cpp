@@ -208,6 +208,19 @@ TEST_F(ConfigurationTest, NoPortsMeansNoSelectionAndNoOpen) {
   EXPECT_EQ(settings.ParallelBase, 0x278);  // applied without a serial port too
 }
 
+TEST_F(ConfigurationTest, ATypedDevicePathIsOpenedLikeAListedPort) {
+  port.ports.clear();  // pseudo-terminals are never listed
+  Load();
+  configuration.EnterPortName("/dev/pts/7");
+  EXPECT_EQ(settings.serial_ports, std::vector<std::string>{"/dev/pts/7"});
+  EXPECT_EQ(settings.Puerto, 0);
+  ASSERT_TRUE(port.is_open);
+  EXPECT_EQ(port.opened.back().port_name, "/dev/pts/7");
+  // Typing a listed name again chooses it; nothing is added twice.
+  configuration.EnterPortName("/dev/pts/7");
+  EXPECT_EQ(settings.serial_ports.size(), 1u);
+}
+
 TEST_F(ConfigurationTest, ParallelRangeSetsTheBase) {
   Load();
   EXPECT_EQ(settings.ParallelBase, 0x378);

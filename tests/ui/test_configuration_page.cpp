@@ -8,6 +8,7 @@
 #include "session/session.h"
 #include "shell/configuration.h"
 #include "support/fake_host.h"
+#include "support/fake_serial_port.h"
 #include "ui/configuration_page.h"
 
 using namespace tevarro;
@@ -53,6 +54,26 @@ class ConfigurationPageTest : public QObject {
     a->setText("Astra");
     QCOMPARE(a->text(), QString("A"));
     QCOMPARE(b->text(), QString("B"));
+  }
+
+  void PortsShowTheirMakerAndATypedPathIsOpened() {
+    testing::FakeSerialPort port;
+    port.open = false;
+    port.ports = {{"/dev/ttyUSB0", "FTDI FT232R USB UART"}};
+    Session session(host_.Services(&port), host_.dir.str());
+    session.configuration.LoadSettings();
+    ConfigurationPage page(session, session.configuration);
+    QComboBox* ports = page.Combo(ConfigList::SerialPorts);
+    QCOMPARE(ports->currentText(), QString("/dev/ttyUSB0"));
+    QVERIFY(page.findChildren<QLabel*>().end() !=
+            std::find_if(page.findChildren<QLabel*>().begin(), page.findChildren<QLabel*>().end(),
+                         [](QLabel* l) { return l->text() == "FTDI FT232R USB UART"; }));
+    port.open = false;
+    ports->lineEdit()->setText("/dev/pts/3");
+    QTest::keyClick(ports->lineEdit(), Qt::Key_Return);
+    QVERIFY(port.open);
+    QCOMPARE(port.parameters.port_name, std::string("/dev/pts/3"));
+    QCOMPARE(ports->currentText(), QString("/dev/pts/3"));
   }
 
   void ChoicesTakeEffectAndDefaultsComeBack() {
