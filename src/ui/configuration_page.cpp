@@ -94,9 +94,34 @@ QComboBox* ConfigurationPage::AddCombo(ConfigList list, bool editable) {
   return c;
 }
 
-void ConfigurationPage::ConnectChoice(ConfigList list, void (Configuration::*choose)(int)) {
-  connect(Combo(list), qOverload<int>(&QComboBox::activated), this, [this, choose](int index) {
-    (config_.*choose)(index);
+void ConfigurationPage::Choose(ConfigList list, int index) {
+  switch (list) {
+    case ConfigList::SerialPorts: config_.ChoosePort(index); break;
+    case ConfigList::Speed: config_.ChooseSpeed(index); break;
+    case ConfigList::DataBits: config_.ChooseDataBits(index); break;
+    case ConfigList::Parity: config_.ChooseParity(index); break;
+    case ConfigList::StopBits: config_.ChooseStopBits(index); break;
+    case ConfigList::FlowControl: config_.ChooseFlowControl(index); break;
+    case ConfigList::Parallel: config_.ChooseParallelRange(index); break;
+    case ConfigList::TcsPosition: config_.ChooseTcsPosition(index); break;
+    case ConfigList::TptPosition: config_.ChooseTptPosition(index); break;
+    case ConfigList::SymbolRate: config_.ChooseSymbolRate(index); break;
+    case ConfigList::ChannelCount: config_.ChooseChannelCount(index); break;
+    case ConfigList::TransponderCount: config_.ChooseTransponderCount(index); break;
+    case ConfigList::Model: config_.ChooseModel(index); break;
+    case ConfigList::Flash1Type: config_.ChooseFlashType(1, index); break;
+    case ConfigList::Flash2Type: config_.ChooseFlashType(2, index); break;
+    case ConfigList::CaptureSize: config_.ChooseCaptureSize(index); break;
+    case ConfigList::Languages:
+    case ConfigList::TrapAddress:
+    case ConfigList::Flash1Start:
+    case ConfigList::Flash2Start: break;  // these have handlers of their own
+  }
+}
+
+void ConfigurationPage::ConnectChoice(ConfigList list) {
+  connect(Combo(list), qOverload<int>(&QComboBox::activated), this, [this, list](int index) {
+    Choose(list, index);
     Refresh();
   });
 }
@@ -116,20 +141,15 @@ QWidget* ConfigurationPage::BuildSerialGroup() {
   struct Row {
     int label;
     ConfigList list;
-    void (Configuration::*choose)(int);
   } rows[] = {
-      {106, ConfigList::SerialPorts, &Configuration::ChoosePort},
-      {77, ConfigList::Speed, &Configuration::ChooseSpeed},
-      {78, ConfigList::DataBits, &Configuration::ChooseDataBits},
-      {93, ConfigList::Parity, &Configuration::ChooseParity},
-      {88, ConfigList::StopBits, &Configuration::ChooseStopBits},
-      {87, ConfigList::FlowControl, &Configuration::ChooseFlowControl},
+      {106, ConfigList::SerialPorts}, {77, ConfigList::Speed},    {78, ConfigList::DataBits},
+      {93, ConfigList::Parity},       {88, ConfigList::StopBits}, {87, ConfigList::FlowControl},
   };
   int r = 0;
   for (const auto& row : rows) {
     f->addWidget(Label(row.label), r, 0);
     f->addWidget(AddCombo(row.list, row.list == ConfigList::SerialPorts), r, 1);
-    ConnectChoice(row.list, row.choose);
+    ConnectChoice(row.list);
     ++r;
     if (row.list == ConfigList::SerialPorts) {
       // The adapter's maker and product, so that two USB adapters can be told apart.
@@ -182,7 +202,7 @@ QWidget* ConfigurationPage::BuildParallelGroup() {
   auto* f = new QGridLayout(g);
   f->addWidget(Label(91), 0, 0);
   f->addWidget(AddCombo(ConfigList::Parallel), 0, 1, 1, 3);
-  ConnectChoice(ConfigList::Parallel, &Configuration::ChooseParallelRange);
+  ConnectChoice(ConfigList::Parallel);
   const TrackBarId rows[] = {
       TrackBarId::RetardoBusy,         TrackBarId::RetardoStrobe,     TrackBarId::RetardoNegociacion1,
       TrackBarId::RetardoNegociacion2, TrackBarId::RetardoNegociacion3, TrackBarId::RetardoNegociacion4,
@@ -230,10 +250,10 @@ QWidget* ConfigurationPage::BuildTuningGroup() {
   auto* f = new QGridLayout(g);
   f->addWidget(Label(136), 0, 0);
   f->addWidget(AddCombo(ConfigList::TcsPosition), 0, 1);
-  ConnectChoice(ConfigList::TcsPosition, &Configuration::ChooseTcsPosition);
+  ConnectChoice(ConfigList::TcsPosition);
   f->addWidget(Label(137), 1, 0);
   f->addWidget(AddCombo(ConfigList::TptPosition), 1, 1);
-  ConnectChoice(ConfigList::TptPosition, &Configuration::ChooseTptPosition);
+  ConnectChoice(ConfigList::TptPosition);
 
   lnb_low_ = new QLineEdit;
   lnb_low_->setMaxLength(5);
@@ -271,13 +291,13 @@ QWidget* ConfigurationPage::BuildTuningGroup() {
 
   f->addWidget(Label(140), 6, 0);
   f->addWidget(AddCombo(ConfigList::SymbolRate), 6, 1);
-  ConnectChoice(ConfigList::SymbolRate, &Configuration::ChooseSymbolRate);
+  ConnectChoice(ConfigList::SymbolRate);
   f->addWidget(Label(241), 7, 0);
   f->addWidget(AddCombo(ConfigList::ChannelCount), 7, 1);
-  ConnectChoice(ConfigList::ChannelCount, &Configuration::ChooseChannelCount);
+  ConnectChoice(ConfigList::ChannelCount);
   f->addWidget(Label(242), 8, 0);
   f->addWidget(AddCombo(ConfigList::TransponderCount), 8, 1);
-  ConnectChoice(ConfigList::TransponderCount, &Configuration::ChooseTransponderCount);
+  ConnectChoice(ConfigList::TransponderCount);
   return g;
 }
 
@@ -310,7 +330,7 @@ QWidget* ConfigurationPage::BuildJtagGroup() {
   });
   form->addWidget(Label(271), 1, 0);
   form->addWidget(AddCombo(ConfigList::Model), 1, 1);
-  ConnectChoice(ConfigList::Model, &Configuration::ChooseModel);
+  ConnectChoice(ConfigList::Model);
   v->addLayout(form);
 
   verify_jtag_ = new QCheckBox;
@@ -346,10 +366,7 @@ QWidget* ConfigurationPage::BuildJtagGroup() {
     ff->addWidget(Label(251), 1, 0);
     QComboBox* type = AddCombo(type_list);
     ff->addWidget(type, 1, 1);
-    connect(type, qOverload<int>(&QComboBox::activated), this, [this, chip](int index) {
-      config_.ChooseFlashType(chip, index);
-      Refresh();
-    });
+    ConnectChoice(type_list);
     chips->addWidget(fg);
   }
   v->addStretch();
@@ -365,7 +382,7 @@ QWidget* ConfigurationPage::BuildPictureGroup() {
   AddTrack(f, 1, TrackBarId::CalidadJPEG);
   f->addWidget(Label(233), 2, 0, 1, 2);
   f->addWidget(AddCombo(ConfigList::CaptureSize), 2, 2, 1, 2);
-  ConnectChoice(ConfigList::CaptureSize, &Configuration::ChooseCaptureSize);
+  ConnectChoice(ConfigList::CaptureSize);
   f->addWidget(Label(234), 3, 0, 1, 4);
   format_16_9_ = new QRadioButton("16:9");
   format_4_3_ = new QRadioButton("4:3");

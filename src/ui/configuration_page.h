@@ -60,7 +60,8 @@ class ConfigurationPage : public QWidget {
   };
 
   QComboBox* AddCombo(ConfigList list, bool editable = false);
-  void ConnectChoice(ConfigList list, void (Configuration::*choose)(int));
+  void ConnectChoice(ConfigList list);
+  void Choose(ConfigList list, int index);
   void FillCombo(ConfigList list);
   void AddCaption(QWidget* widget, int key, bool padded = false);
   QWidget* BuildSerialGroup();
