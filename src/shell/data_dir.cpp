@@ -9,8 +9,8 @@ namespace tevarro {
 namespace fs = std::filesystem;
 
 std::string NormaliseDir(std::string dir) {
-  if (dir.empty()) dir = ".";
-  if (dir.back() != '/') dir += '/';
+  if (dir.empty()) return "./";
+  if (dir.back() != '/') dir.push_back('/');
   return dir;
 }
 
