@@ -84,6 +84,30 @@ class MainWindowTest : public QObject {
     QVERIFY(!w.About()->Credits()->Animating());
   }
 
+  void ClosingSavesTheSettingsAndStillClosesWhenTheyCannotBeWritten() {
+    {
+      Session session(Host(), host_.dir.str());
+      TForm1 w(session);
+      w.show();
+      w.Pages()->setCurrentIndex(kPageTerminal);
+      QVERIFY(w.close());
+      QVERIFY(w.LastSaveError().empty());
+    }
+    std::string saved = testing::ReadFileBytes(host_.dir.path() / "Tevarro.ini");
+    QVERIFY(saved.find("Pesta\xC3\xB1" "aActiva") == std::string::npos);  // Windows-1252, not UTF-8
+    QVERIFY(saved.find("Pesta\xF1" "aActiva=3") != std::string::npos);
+
+    Session session(Host(), host_.dir.str() + "no-such-folder/");
+    TForm1 w(session);
+    w.show();
+    host_.dialogs.shown.clear();
+    QVERIFY(w.close());
+    QVERIFY(!w.isVisible());
+    QVERIFY(!w.LastSaveError().empty());
+    QCOMPARE(host_.dialogs.shown.size(), std::size_t(1));
+    QCOMPARE(host_.dialogs.shown[0].kind, std::string("error"));
+  }
+
   void ViewsAreInitialisedOnFirstActivationOnly() {
     Session session(Host(), host_.dir.str());
     TForm1 w(session);
