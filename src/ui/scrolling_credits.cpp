@@ -19,6 +19,9 @@ ScrollingCredits::ScrollingCredits(QStringList entries, QWidget* parent) : QWidg
 
 void ScrollingCredits::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  // The first time, start with the list at the top of the box rather than below it.
+  if (!started_) offset_ = height();
+  started_ = true;
   timer_.start();
 }
 

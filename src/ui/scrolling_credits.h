@@ -25,6 +25,7 @@ class ScrollingCredits : public QWidget {
   QStringList entries_;
   QTimer timer_;
   int offset_ = 0;
+  bool started_ = false;
 };
 
 }  // namespace tevarro

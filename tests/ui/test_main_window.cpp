@@ -79,7 +79,8 @@ class MainWindowTest : public QObject {
     QVERIFY(!w.About()->Credits()->Animating());
     w.Pages()->setCurrentIndex(kPageAbout);
     QVERIFY(w.About()->Credits()->Animating());
-    QTRY_VERIFY(w.About()->Credits()->Offset() > 0);
+    int first = w.About()->Credits()->Offset();
+    QTRY_VERIFY(w.About()->Credits()->Offset() != first);
     w.Pages()->setCurrentIndex(kPageTerminal);
     QVERIFY(!w.About()->Credits()->Animating());
   }
