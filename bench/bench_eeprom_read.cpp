@@ -12,25 +12,11 @@
 #include "session/session.h"
 #include "sim/simulated_decoder.h"
 
+#include "shell/silent_dialogs.h"
+
 namespace {
 
 using namespace tevarro;
-
-class QuietDialogs : public DialogHost {
- public:
-  void ShowError(const std::string& t) override { last = t; }
-  void ShowInformation(const std::string& t) override { last = t; }
-  bool ConfirmWarning(const std::string&) override { return true; }
-  AbortRetryIgnore AskAbortRetryIgnore(const std::string&) override { return AbortRetryIgnore::Abort; }
-  void Beep() override {}
-  std::optional<FileChoice> ChooseOpenFile(const std::string&, const std::string&, int) override { return {}; }
-  std::optional<FileChoice> ChooseSaveFile(const std::string&, const std::string&, const std::string&, int) override {
-    return {};
-  }
-  std::string ClipboardText() override { return {}; }
-  void SetClipboardText(const std::string&) override {}
-  std::string last;
-};
 
 void BM_FullEepromReadOverPty(benchmark::State& state) {
   static int argc = 1;
@@ -47,7 +33,7 @@ void BM_FullEepromReadOverPty(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
-  QuietDialogs dialogs;
+  SilentDialogs dialogs;
   QtTimerFactory timers;
   SystemClock clock;
   HostServices host;
@@ -62,7 +48,7 @@ void BM_FullEepromReadOverPty(benchmark::State& state) {
     transfer.StartRead();
     while (transfer.running()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (transfer.last_outcome() != TransferOutcome::Success) {
-      state.SkipWithError(dialogs.last.c_str());
+      state.SkipWithError(dialogs.last_text.c_str());
       break;
     }
   }

@@ -12,13 +12,11 @@
 #include "session/session.h"
 #include "sim/simulated_decoder.h"
 
-#include "bench_support.h"
+#include "shell/silent_dialogs.h"
 
 namespace {
 
 using namespace tevarro;
-
-using bench::NoDialogs;
 
 void BM_EepromRowRoundTrip(benchmark::State& state) {
   int argc = 1;
@@ -35,7 +33,7 @@ void BM_EepromRowRoundTrip(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
-  NoDialogs dialogs;
+  SilentDialogs dialogs;
   QtTimerFactory timers;
   SystemClock clock;
   HostServices host;

@@ -14,13 +14,11 @@
 #include "shell/ini_file.h"
 #include "shell/settings_store.h"
 
-#include "bench_support.h"
+#include "shell/silent_dialogs.h"
 
 namespace {
 
 using namespace tevarro;
-
-using bench::NoDialogs;
 
 struct DataDir {
   DataDir() {
@@ -55,7 +53,7 @@ void BM_LoadSettings(benchmark::State& state) {
     Settings settings;
     MessageCatalogue catalogue;
     ClosedSerialPort port;
-    NoDialogs dialogs;
+    SilentDialogs dialogs;
     Configuration configuration(settings, catalogue, data.dir(), port, dialogs);
     configuration.LoadSettings(false);
     benchmark::DoNotOptimize(settings.flash2.block_offsets[1024]);

@@ -10,13 +10,11 @@
 #include "sim/demo_tables.h"
 #include "tuning/tuning_tables.h"
 
-#include "bench_support.h"
+#include "shell/silent_dialogs.h"
 
 namespace {
 
 using namespace tevarro;
-
-using bench::NoDialogs;
 
 // A 16 MiB dump without tables: random bytes (many first-character candidates) or erased flash.
 void BM_SearchImageWithoutTables(benchmark::State& state) {
@@ -37,7 +35,7 @@ void BM_SearchImageWithoutTables(benchmark::State& state) {
 BENCHMARK(BM_SearchImageWithoutTables)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A flash image whose channel table holds 2002 channels on 199 transponders.
-std::vector<std::uint8_t> FullImage(Settings& settings, NoDialogs& dialogs) {
+std::vector<std::uint8_t> FullImage(Settings& settings, SilentDialogs& dialogs) {
   TuningTables tables(settings, dialogs);
   tables.image.Assign(sim::DemoFlashTableImage());
   tables.ParseFlashTables(tables.image.Bytes(), false);
@@ -57,7 +55,7 @@ void BM_ParseRebuildSave2002Channels(benchmark::State& state) {
   settings.ChannelRowCount = 2003;
   settings.TransponderRowCount = 200;
   settings.SymbolRateTable = {27500, 22000, 29700, 23500};
-  NoDialogs dialogs;
+  SilentDialogs dialogs;
   const auto image = FullImage(settings, dialogs);
   const std::string path = (std::filesystem::temp_directory_path() / "tevarro_bench_tables.bin").string();
   for (auto _ : state) {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string_view>
 
-#include "fuzz_support.h"
+#include "shell/silent_dialogs.h"
 #include "session/session.h"
 
 namespace {
@@ -39,7 +39,7 @@ class CountingClock final : public tevarro::Clock {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  tevarro::fuzz::SilentDialogs dialogs;
+  tevarro::SilentDialogs dialogs;
   Timers timers;
   CountingClock clock;
   tevarro::HostServices host;

@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <span>
 
-#include "fuzz_support.h"
+#include "shell/silent_dialogs.h"
 #include "shell/settings.h"
 #include "tuning/tuning_tables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   tevarro::Settings settings;
-  tevarro::fuzz::SilentDialogs dialogs;
+  tevarro::SilentDialogs dialogs;
   std::span<const std::uint8_t> bytes(data, size);
   {
     tevarro::TuningTables tables(settings, dialogs);

@@ -86,4 +86,18 @@ const std::string& ArgParser::Positional(std::size_t index, const std::string& w
   return positionals_[index];
 }
 
+int ParseIntOption(const std::string& option, const std::string& text, int low, int high) {
+  std::size_t used = 0;
+  int value = 0;
+  try {
+    value = std::stoi(text, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used == 0 || used != text.size() || value < low || value > high)
+    throw UsageError(option + " takes a number from " + std::to_string(low) + " to " + std::to_string(high) +
+                     ", not '" + text + "'");
+  return value;
+}
+
 }  // namespace tevarro::cli

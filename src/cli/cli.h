@@ -68,6 +68,9 @@ struct Command {
   CommandFunction run;
 };
 
+// The number text of option, within low..high; a usage error naming the option otherwise.
+int ParseIntOption(const std::string& option, const std::string& text, int low, int high);
+
 // Runs the subcommand named by args[0] among commands; prints the list on --help or none given.
 int DispatchSubcommand(Context& ctx, const std::string& prefix, const std::vector<Command>& commands,
                        std::vector<std::string> args);

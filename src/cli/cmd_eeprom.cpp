@@ -4,6 +4,7 @@
 
 #include "cli/cli.h"
 #include "cli/cli_host.h"
+#include "cli/offline_settings.h"
 #include "cli/serial_session.h"
 #include "eeprom/eeprom_fields.h"
 #include "eeprom/eeprom_files.h"
@@ -52,18 +53,6 @@ bool SaveImage(Context& ctx, const std::string& path, EepromFileFormat format, c
   return false;
 }
 
-// Settings and language from the data directory, for the commands that need no serial port.
-struct OfflineSetup {
-  explicit OfflineSetup(Context& ctx) : dialogs(ctx.err), configuration(settings, catalogue, ctx.data_dir, port, dialogs) {
-    configuration.LoadSettings(false);
-  }
-  Settings settings;
-  MessageCatalogue catalogue;
-  ClosedSerialPort port;
-  CliDialogs dialogs;
-  Configuration configuration;
-};
-
 int Convert(Context& ctx, std::vector<std::string> raw) {
   ArgParser args("Usage: tevarro-cli eeprom convert IN OUT --from FMT --to FMT\n"
                  "Converts an EEPROM file between the formats tevarro (Tevarro text), fendral (Fendral text)\n"
@@ -76,7 +65,7 @@ int Convert(Context& ctx, std::vector<std::string> raw) {
   if (args.Positionals().size() > 2) throw UsageError("too many arguments");
   auto from = ParseFormat("--from", args.Get("--from"));
   auto to = ParseFormat("--to", args.Get("--to"));
-  OfflineSetup setup(ctx);
+  OfflineSettings setup(ctx);
   EepromImage image;
   if (!LoadImage(ctx, in, from, image, setup.catalogue)) return kExitFailed;
   return SaveImage(ctx, out, to, image) ? kExitOk : kExitFailed;
@@ -153,7 +142,7 @@ int Fields(Context& ctx, std::vector<std::string> raw) {
   if (args.Has("-o")) to = ParseFormat("--to", args.Get("--to"));
   auto edits = EditsInOrder(copy);
 
-  OfflineSetup setup(ctx);
+  OfflineSettings setup(ctx);
   EepromImage image;
   EepromFields fields(image, setup.settings, setup.catalogue);
   if (!LoadImage(ctx, in, from, image, setup.catalogue)) return kExitFailed;

@@ -8,6 +8,7 @@
 #include "capture/frame_layout.h"
 #include "cli/cli.h"
 #include "cli/cli_host.h"
+#include "cli/offline_settings.h"
 #include "serial/closed_serial_port.h"
 #include "shell/configuration.h"
 #include "shell/file_dialogs.h"
@@ -37,33 +38,6 @@ PictureFileKind KindOfOutput(const std::string& path) {
   throw UsageError("OUT must end in .bmp, .jpg or .jpeg: '" + path + "'");
 }
 
-int ParseNumber(const std::string& option, const std::string& text, int low, int high) {
-  std::size_t used = 0;
-  int value = 0;
-  try {
-    value = std::stoi(text, &used);
-  } catch (const std::exception&) {
-    used = 0;
-  }
-  if (used == 0 || used != text.size() || value < low || value > high)
-    throw UsageError(option + " takes a number from " + std::to_string(low) + " to " + std::to_string(high) +
-                     ", not '" + text + "'");
-  return value;
-}
-
-// Settings and language from the data directory; the serial port is never opened.
-struct OfflineSettings {
-  explicit OfflineSettings(Context& ctx)
-      : dialogs(ctx.err), configuration(settings, catalogue, ctx.data_dir, port, dialogs) {
-    configuration.LoadSettings(false);
-  }
-  Settings settings;
-  MessageCatalogue catalogue;
-  ClosedSerialPort port;
-  CliDialogs dialogs;
-  Configuration configuration;
-};
-
 int Decode(Context& ctx, std::vector<std::string> raw) {
   ArgParser args(
       "Usage: tevarro-cli frame decode IN -o OUT [--size 352|528|544|704|720] [--aspect 16:9|4:3|original]\n"
@@ -82,11 +56,11 @@ int Decode(Context& ctx, std::vector<std::string> raw) {
   const PictureFileKind kind = KindOfOutput(*out);
   std::optional<int> width;
   if (auto size = args.Get("--size")) {
-    width = ParseNumber("--size", *size, 352, 720);
+    width = ParseIntOption("--size", *size, 352, 720);
     if (!IsCaptureWidth(*width)) throw UsageError("--size takes 352, 528, 544, 704 or 720, not '" + *size + "'");
   }
   std::optional<int> quality;
-  if (auto q = args.Get("--quality")) quality = ParseNumber("--quality", *q, 1, 100);
+  if (auto q = args.Get("--quality")) quality = ParseIntOption("--quality", *q, 1, 100);
   const auto aspect = args.Get("--aspect");
   if (aspect && *aspect != "16:9" && *aspect != "4:3" && *aspect != "original")
     throw UsageError("--aspect takes 16:9, 4:3 or original, not '" + *aspect + "'");

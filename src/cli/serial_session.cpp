@@ -17,18 +17,6 @@ constexpr const char* kSimulatedPort = "sim";
 constexpr int kWatchdogTickMs = 1000;
 constexpr int kStallLimitMs = 16000;
 
-int ParseNumber(const std::string& option, const std::string& text) {
-  std::size_t used = 0;
-  int value = 0;
-  try {
-    value = std::stoi(text, &used);
-  } catch (const std::exception&) {
-    used = 0;
-  }
-  if (used != text.size() || value <= 0) throw UsageError(option + " needs a positive number, not '" + text + "'");
-  return value;
-}
-
 template <typename T, std::size_t N>
 T Choose(const std::string& option, const std::string& text, const std::pair<const char*, T> (&choices)[N]) {
   std::string names;
@@ -56,7 +44,7 @@ void ApplySerialOptions(const ArgParser& args, SerialParameters& p) {
   static constexpr std::pair<const char*, int> kStopBits[] = {{"1", 1}, {"2", 2}};
   static constexpr std::pair<const char*, FlowControl> kFlows[] = {
       {"none", FlowControl::None}, {"software", FlowControl::Software}, {"hardware", FlowControl::Hardware}};
-  if (auto v = args.Get("--baud")) p.baud = ParseNumber("--baud", *v);
+  if (auto v = args.Get("--baud")) p.baud = ParseIntOption("--baud", *v, 1, 4000000);
   if (auto v = args.Get("--data-bits")) p.data_bits = Choose("--data-bits", *v, kDataBits);
   if (auto v = args.Get("--parity")) p.parity = Choose("--parity", *v, kParities);
   if (auto v = args.Get("--stop-bits")) p.stop_bits = Choose("--stop-bits", *v, kStopBits);
