@@ -27,10 +27,10 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
 TForm2::TForm2(Session& session, QWidget* parent)
-    : QDialog(parent), session_(session), model_(session.tuning_tables, session.tuning_tab) {
+    : SlotDialog(session.settings.Form2Width, session.settings.Form2Height, kForm2MinWidth, kForm2MinHeight, parent),
+      session_(session),
+      model_(session.tuning_tables, session.tuning_tab) {
   setObjectName("TForm2");
-  setModal(true);
-  setMinimumSize(kForm2MinWidth, kForm2MinHeight);
   auto* layout = new QVBoxLayout(this);
 
   auto* top = new QHBoxLayout;
@@ -168,30 +168,7 @@ void TForm2::Apply() {
 
 bool TForm2::Edit(int slot) {
   Fill(slot);
-  resize(std::max(session_.settings.Form2Width, kForm2MinWidth), std::max(session_.settings.Form2Height, kForm2MinHeight));
-  return exec() == QDialog::Accepted;
-}
-
-void TForm2::done(int result) {
-  session_.settings.Form2Width = width();
-  session_.settings.Form2Height = height();
-  QDialog::done(result);
-}
-
-void TForm2::FitListColumns() {
-  auto widths = DialogListColumnWidths(list_->width());
-  for (int i = 0; i < 11; ++i) list_->setColumnWidth(i, std::max(widths[static_cast<std::size_t>(i)], 10));
-}
-
-void TForm2::showEvent(QShowEvent* event) {
-  Retranslate();
-  QDialog::showEvent(event);
-  FitListColumns();
-}
-
-void TForm2::resizeEvent(QResizeEvent* event) {
-  QDialog::resizeEvent(event);
-  FitListColumns();
+  return ExecAtRememberedSize();
 }
 
 }  // namespace tevarro

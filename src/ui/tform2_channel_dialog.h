@@ -1,7 +1,7 @@
 #pragma once
 // TForm2, "Información del canal": edits one channel slot, lists the channels on its transponder
 // and shows that transponder. Modal; remembers its size in Form2Width / Form2Height.
-#include <QDialog>
+#include "ui/slot_dialog.h"
 #include <array>
 #include <string>
 
@@ -20,7 +20,7 @@ namespace tevarro {
 class Session;
 class ChannelListModel;
 
-class TForm2 : public QDialog {
+class TForm2 : public SlotDialog {
   Q_OBJECT
  public:
   TForm2(Session& session, QWidget* parent = nullptr);
@@ -42,15 +42,9 @@ class TForm2 : public QDialog {
   QLabel* FrequencyValue() const { return frequency_; }
   QPushButton* OkButton() const { return ok_; }
   const ChannelDialogModel& model() const { return model_; }
-  void Retranslate();
-
- protected:
-  void showEvent(QShowEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-  void done(int result) override;
+  void Retranslate() override;
 
  private:
-  void FitListColumns();
 
   Session& session_;
   ChannelDialogModel model_;
@@ -65,7 +59,6 @@ class TForm2 : public QDialog {
   QLabel* encryption_caption_ = nullptr;
   QComboBox* encryption_ = nullptr;
   QLabel* list_caption_ = nullptr;
-  QTableView* list_ = nullptr;
   ChannelListModel* list_model_ = nullptr;
   QGroupBox* transponder_box_ = nullptr;
   QLabel* frequency_caption_ = nullptr;

@@ -46,10 +46,10 @@ QLineEdit* TForm3::DigitField(EditRule rule, std::string* shown) {
 }
 
 TForm3::TForm3(Session& session, QWidget* parent)
-    : QDialog(parent), session_(session), model_(session.tuning_tables, session.tuning_tab) {
+    : SlotDialog(session.settings.Form3Width, session.settings.Form3Height, kForm3MinWidth, kForm3MinHeight, parent),
+      session_(session),
+      model_(session.tuning_tables, session.tuning_tab) {
   setObjectName("TForm3");
-  setModal(true);
-  setMinimumSize(kForm3MinWidth, kForm3MinHeight);
   auto* layout = new QVBoxLayout(this);
   auto* grid = new QGridLayout;
   for (auto& c : captions_) c = new QLabel(this);
@@ -172,32 +172,9 @@ bool TForm3::Edit(int slot, int channel_slot, bool* accepted) {
   Fill(slot);
   channel_slot_ = channel_slot;
   listed_ = false;
-  resize(std::max(session_.settings.Form3Width, kForm3MinWidth), std::max(session_.settings.Form3Height, kForm3MinHeight));
-  bool ok = exec() == QDialog::Accepted;
+  bool ok = ExecAtRememberedSize();
   if (accepted) *accepted = ok;
   return ok && listed_;
-}
-
-void TForm3::done(int result) {
-  session_.settings.Form3Width = width();
-  session_.settings.Form3Height = height();
-  QDialog::done(result);
-}
-
-void TForm3::FitListColumns() {
-  auto widths = DialogListColumnWidths(list_->width());
-  for (int i = 0; i < 11; ++i) list_->setColumnWidth(i, std::max(widths[static_cast<std::size_t>(i)], 10));
-}
-
-void TForm3::showEvent(QShowEvent* event) {
-  Retranslate();
-  QDialog::showEvent(event);
-  FitListColumns();
-}
-
-void TForm3::resizeEvent(QResizeEvent* event) {
-  QDialog::resizeEvent(event);
-  FitListColumns();
 }
 
 }  // namespace tevarro

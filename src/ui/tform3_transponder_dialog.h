@@ -1,7 +1,7 @@
 #pragma once
 // TForm3, "Información de los Transpondedores": edits one transponder slot and lists the channels
 // that use it. Modal; remembers its size in Form3Width / Form3Height.
-#include <QDialog>
+#include "ui/slot_dialog.h"
 #include <string>
 
 #include "tuning/table_dialogs.h"
@@ -17,7 +17,7 @@ namespace tevarro {
 class Session;
 class ChannelListModel;
 
-class TForm3 : public QDialog {
+class TForm3 : public SlotDialog {
   Q_OBJECT
  public:
   TForm3(Session& session, QWidget* parent = nullptr);
@@ -34,17 +34,11 @@ class TForm3 : public QDialog {
   QComboBox* SatelliteList() const { return satellite_; }
   QTableView* ChannelList() const { return list_; }
   const TransponderDialogModel& model() const { return model_; }
-  void Retranslate();
-
- protected:
-  void showEvent(QShowEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-  void done(int result) override;
+  void Retranslate() override;
 
  private:
   using EditRule = std::string (TransponderDialogModel::*)(std::string_view, std::string_view) const;
   QLineEdit* DigitField(EditRule rule, std::string* shown);
-  void FitListColumns();
 
   Session& session_;
   TransponderDialogModel model_;
@@ -62,7 +56,6 @@ class TForm3 : public QDialog {
   QComboBox* band_ = nullptr;
   std::string tuner_shown_, id_shown_, network_shown_, channels_shown_;
   QLabel* list_caption_ = nullptr;
-  QTableView* list_ = nullptr;
   ChannelListModel* list_model_ = nullptr;
   QPushButton* ok_ = nullptr;
   QPushButton* cancel_ = nullptr;

@@ -1,0 +1,37 @@
+#pragma once
+// What the channel and transponder information dialogs share: a modal window that opens at the
+// size it last had (kept in the settings, never below its minimum) and a channel list whose
+// columns follow its width.
+#include <QDialog>
+
+class QTableView;
+
+namespace tevarro {
+
+class SlotDialog : public QDialog {
+  Q_OBJECT
+ protected:
+  // width and height are the settings that remember the size; min_* the smallest size allowed.
+  SlotDialog(int& width, int& height, int min_width, int min_height, QWidget* parent);
+
+  // Opens modally at the remembered size; true when accepted.
+  bool ExecAtRememberedSize();
+  virtual void Retranslate() = 0;
+
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void done(int result) override;
+
+  // The channel list, set by the dialog once built.
+  QTableView* list_ = nullptr;
+
+ private:
+  void FitListColumns();
+
+  int& width_;
+  int& height_;
+  int min_width_;
+  int min_height_;
+};
+
+}  // namespace tevarro
