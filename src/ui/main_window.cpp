@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -57,7 +58,13 @@ TForm1::TForm1(Session& session, QWidget* parent) : QWidget(parent), session_(se
     if (i == kPageTuning) page = tuning_ = new TuningPage(session_, this);
     if (page == nullptr) page = new QWidget(this);
     page_widgets_[i] = page;
-    pages_->addTab(page, QString());
+    // A window made as small as allowed (756 x 570) is smaller than some pages need: the page
+    // then scrolls instead of squeezing its controls over each other.
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidget(page);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    pages_->addTab(scroll, QString());
   }
 
   FitGridColumnsOnResize(eeprom_->HexGrid(), GridKind::Hex);

@@ -51,7 +51,7 @@ class MainWindowTest : public QObject {
     TForm1 w(session);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QCOMPARE(w.width(), 736);
+    QCOMPARE(w.size(), QSize(736, 657));
     w.resize(740, 657);  // still below 756: refused
     QTest::qWait(20);
     QCOMPARE(w.width(), 736);
