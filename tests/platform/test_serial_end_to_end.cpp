@@ -160,6 +160,11 @@ TEST_F(SerialEndToEndTest, APortWithoutPermissionSaysWhichGroupGivesIt) {
   int status = 0;
   ::waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 3) {
+    // A container may forbid giving up root (no CAP_SETUID, or user 65534 not mapped).
+    ::chmod(path.c_str(), st.st_mode & 07777);
+    GTEST_SKIP() << "cannot drop to an unprivileged user here";
+  }
   ASSERT_EQ(WEXITSTATUS(status), 0) << "the open should have failed";
   EXPECT_NE(message.find("No permission"), std::string::npos) << message;
   EXPECT_NE(message.find("usermod"), std::string::npos) << message;
