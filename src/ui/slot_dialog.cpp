@@ -1,9 +1,14 @@
 #include "ui/slot_dialog.h"
 
+#include <QHeaderView>
+#include <QLabel>
 #include <QTableView>
+#include <QVBoxLayout>
 #include <algorithm>
 
+#include "session/session.h"
 #include "tuning/table_dialogs.h"
+#include "ui/tuning_table_model.h"
 
 namespace tevarro {
 
@@ -11,6 +16,19 @@ SlotDialog::SlotDialog(int& width, int& height, int min_width, int min_height, Q
     : QDialog(parent), width_(width), height_(height), min_width_(min_width), min_height_(min_height) {
   setModal(true);
   setMinimumSize(min_width, min_height);
+}
+
+void SlotDialog::AddChannelList(Session& session, QVBoxLayout* layout) {
+  list_caption_ = new QLabel(this);
+  list_ = new QTableView(this);
+  list_model_ = new ChannelListModel(session.tuning_tables, session.catalogue, this);
+  list_->setModel(list_model_);
+  list_->verticalHeader()->hide();
+  list_->verticalHeader()->setDefaultSectionSize(18);
+  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  layout->addWidget(list_caption_);
+  layout->addWidget(list_, 1);
 }
 
 bool SlotDialog::ExecAtRememberedSize() {

@@ -4,9 +4,14 @@
 // columns follow its width.
 #include <QDialog>
 
+class QLabel;
 class QTableView;
+class QVBoxLayout;
 
 namespace tevarro {
+
+class ChannelListModel;
+class Session;
 
 class SlotDialog : public QDialog {
   Q_OBJECT
@@ -22,8 +27,12 @@ class SlotDialog : public QDialog {
   void resizeEvent(QResizeEvent* event) override;
   void done(int result) override;
 
-  // The channel list, set by the dialog once built.
+  // Adds the caption and the read-only list of channels (the ones on the slot's transponder).
+  void AddChannelList(Session& session, QVBoxLayout* layout);
+
+  QLabel* list_caption_ = nullptr;
   QTableView* list_ = nullptr;
+  ChannelListModel* list_model_ = nullptr;
 
  private:
   void FitListColumns();

@@ -74,16 +74,7 @@ TForm2::TForm2(Session& session, QWidget* parent)
   top->addWidget(status_box_);
   layout->addLayout(top);
 
-  list_caption_ = new QLabel(this);
-  list_ = new QTableView(this);
-  list_model_ = new ChannelListModel(session.tuning_tables, session.catalogue, this);
-  list_->setModel(list_model_);
-  list_->verticalHeader()->hide();
-  list_->verticalHeader()->setDefaultSectionSize(18);
-  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  layout->addWidget(list_caption_);
-  layout->addWidget(list_, 1);
+  AddChannelList(session, layout);
 
   auto* bottom = new QHBoxLayout;
   transponder_box_ = new QGroupBox(this);

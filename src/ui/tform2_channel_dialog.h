@@ -58,8 +58,6 @@ class TForm2 : public SlotDialog {
   QCheckBox* unknown_ = nullptr;
   QLabel* encryption_caption_ = nullptr;
   QComboBox* encryption_ = nullptr;
-  QLabel* list_caption_ = nullptr;
-  ChannelListModel* list_model_ = nullptr;
   QGroupBox* transponder_box_ = nullptr;
   QLabel* frequency_caption_ = nullptr;
   QLabel* polarisation_caption_ = nullptr;

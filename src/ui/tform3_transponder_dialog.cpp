@@ -98,16 +98,7 @@ TForm3::TForm3(Session& session, QWidget* parent)
     });
   }
 
-  list_caption_ = new QLabel(this);
-  list_ = new QTableView(this);
-  list_model_ = new ChannelListModel(session.tuning_tables, session.catalogue, this);
-  list_->setModel(list_model_);
-  list_->verticalHeader()->hide();
-  list_->verticalHeader()->setDefaultSectionSize(18);
-  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  layout->addWidget(list_caption_);
-  layout->addWidget(list_, 1);
+  AddChannelList(session, layout);
 
   auto* buttons = new QHBoxLayout;
   ok_ = new QPushButton(this);

@@ -55,8 +55,6 @@ class TForm3 : public SlotDialog {
   QComboBox* satellite_ = nullptr;
   QComboBox* band_ = nullptr;
   std::string tuner_shown_, id_shown_, network_shown_, channels_shown_;
-  QLabel* list_caption_ = nullptr;
-  ChannelListModel* list_model_ = nullptr;
   QPushButton* ok_ = nullptr;
   QPushButton* cancel_ = nullptr;
   int channel_slot_ = 0;
