@@ -14,6 +14,7 @@
 #include "shell/timer.h"
 #include "shell/work_tabs.h"
 // [includes: each subsystem adds its header here]
+#include "eeprom/eeprom_editor.h"
 #include "eeprom/eeprom_fields.h"
 #include "eeprom/eeprom_files.h"
 #include "eeprom/eeprom_image.h"
@@ -76,6 +77,8 @@ class Session {
   EepromFields eeprom_fields;
   EepromTransfer eeprom_transfer;
   EepromFiles eeprom_files;
+  // The hex editor's marks, history, compare and find.
+  EepromEditor eeprom_editor;
   // -- tuning tables
   // MemoryImage with the channel and transponder tables shown on "Sintonización", and the tab's
   // file commands; told of the channel/transponder counts, satellite names and symbol rates.

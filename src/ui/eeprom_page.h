@@ -5,6 +5,8 @@
 #include <QWidget>
 
 class QLabel;
+class QMessageBox;
+class QToolButton;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -41,8 +43,22 @@ class EepromPage : public QWidget {
   // The five status values: task, address, errors, speed, time left.
   QLabel* StatusValue(int i) const { return status_values_[i]; }
 
+  // The hex editor's tools above the grid.
+  enum Tool { kUndo, kRedo, kGoTo, kFind, kFindNext, kCompare, kToolCount };
+  QToolButton* ToolAt(Tool t) const { return tools_[t]; }
+  // Shows the cell at address (current and selected, scrolled into view).
+  void ShowAddress(int address);
+  // Finds the bytes of pattern_text after the current cell; false (and a message) when not found.
+  bool FindText(const std::string& pattern_text);
+  // The summary shown after "Verificar", while it is open.
+  QMessageBox* VerifySummary() const { return verify_summary_; }
+
  private:
   void ShowStatus();
+  void RunTool(Tool t);
+  void ShowFocus();
+  void AfterTransfer();
+  int CurrentAddress() const;
 
   Session& session_;
   QPushButton* buttons_[kButtonCount] = {};
@@ -57,8 +73,12 @@ class EepromPage : public QWidget {
   EepromGridModel* model_ = nullptr;
   LogViewWidget* log_ = nullptr;
   EepromFieldsPage* fields_page_ = nullptr;
+  QToolButton* tools_[kToolCount] = {};
+  QMessageBox* verify_summary_ = nullptr;
+  std::string find_text_;
   int status_connection_ = 0;
   int editor_connection_ = 0;
+  int finished_connection_ = 0;
 };
 
 }  // namespace tevarro

@@ -1,6 +1,8 @@
 #include "ui/grid_columns.h"
 
 #include <QEvent>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QTableView>
 #include <span>
@@ -47,8 +49,15 @@ void FitGridColumns(QTableView* grid, GridKind kind) {
   int w = grid->width();
   switch (kind) {
     case GridKind::Hex: {
-      auto c = HexGridColumnWidths(w);
+      // A text column after the 16 cells keeps the room its 16 characters need; the cells share
+      // the rest by the usual rule.
+      const bool text_column = grid->horizontalHeader()->count() > 16;
+      const int text_width =
+          text_column ? QFontMetrics(QFontDatabase::systemFont(QFontDatabase::FixedFont)).horizontalAdvance(QString(16, QChar('M'))) + 12
+                      : 0;
+      auto c = HexGridColumnWidths(w - text_width);
       Apply(grid, c);
+      if (text_column) grid->horizontalHeader()->resizeSection(16, text_width);
       break;
     }
     case GridKind::Channels: {
