@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "shell/catalogue_keys.h"
 #include "shell/hex_text.h"
 #include "shell/safe_file.h"
 #include "shell/text_encoding.h"
@@ -10,8 +11,6 @@
 namespace tevarro {
 
 namespace {
-
-constexpr int kEepromFileFilterText = 7;
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -154,7 +153,7 @@ void EepromEditor::OnVerifyRow(int row, const std::string& digits) {
 }
 
 void EepromEditor::CompareWithFileCommand() {
-  auto choice = deps_.file_dialogs.Open(deps_.catalogue.Text(kEepromFileFilterText), 1);
+  auto choice = deps_.file_dialogs.Open(deps_.catalogue.Text(msg::kEepromFileFilter), 1);
   if (!choice || choice->path.empty()) return;
   const int index = choice->filter_index >= 1 && choice->filter_index <= 3 ? choice->filter_index : 1;
   EepromComparison result;

@@ -3,7 +3,6 @@
 #include <cctype>
 #include <optional>
 
-#include "serial/hex.h"
 #include "tuning/tuning_tables.h"
 
 namespace tevarro {

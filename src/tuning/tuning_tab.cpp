@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "serial/hex.h"
+#include "shell/catalogue_keys.h"
+#include "shell/hex.h"
 #include "shell/safe_file.h"
 #include "shell/tool_texts.h"
 #include "tuning/table_csv.h"
@@ -11,13 +12,6 @@
 namespace tevarro {
 
 namespace {
-
-constexpr int kLoadFilterText = 133;
-constexpr int kAppendFilterText = 243;
-constexpr int kSaveFilterText = 15;
-constexpr int kFileInUseText = 200;
-constexpr int kNoTransponderTableText = 196;
-constexpr int kNoChannelTableText = 197;
 
 std::string DigitsOnly(std::string_view text) {
   std::string out;
@@ -47,12 +41,12 @@ TuningTab::TuningTab(TuningTables& tables, Settings& settings, const MessageCata
 bool TuningTab::ReadFile(const std::string& path, std::string& bytes) {
   std::string error;
   if (ReadWholeFile(path, bytes, error)) return true;
-  dialogs_.ShowError(catalogue_.Text(kFileInUseText));
+  dialogs_.ShowError(catalogue_.Text(msg::kFileInUse));
   return false;
 }
 
 void TuningTab::ReadFileCommand() {
-  auto choice = file_dialogs_.Open(catalogue_.Text(kLoadFilterText), kLoadFlashFilter);
+  auto choice = file_dialogs_.Open(catalogue_.Text(msg::kTableImageFilter), kLoadFlashFilter);
   if (choice) LoadFile(choice->path, choice->filter_index);
 }
 
@@ -68,7 +62,7 @@ bool TuningTab::LoadFile(const std::string& path, int filter_index) {
     } else {
       int result = tables_.ParseFlashTables(tables_.image.Bytes(), false);
       if (result != kParseOk) {
-        dialogs_.ShowError(catalogue_.Text(result == kNoTransponderTable ? kNoTransponderTableText : kNoChannelTableText));
+        dialogs_.ShowError(catalogue_.Text(result == kNoTransponderTable ? msg::kNoTransponderTable : msg::kNoChannelTable));
         tables_.EmptyTables();
       }
     }
@@ -81,7 +75,7 @@ bool TuningTab::LoadFile(const std::string& path, int filter_index) {
 }
 
 void TuningTab::AppendFileCommand() {
-  auto choice = file_dialogs_.Open(catalogue_.Text(kAppendFilterText), 1);
+  auto choice = file_dialogs_.Open(catalogue_.Text(msg::kTableAppendFilter), 1);
   if (choice) AppendFile(choice->path);
 }
 
@@ -95,7 +89,7 @@ int TuningTab::AppendFile(const std::string& path) {
           std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     });
     if (result != kParseOk)
-      dialogs_.ShowError(catalogue_.Text(result == kNoTransponderTable ? kNoTransponderTableText : kNoChannelTableText));
+      dialogs_.ShowError(catalogue_.Text(result == kNoTransponderTable ? msg::kNoTransponderTable : msg::kNoChannelTable));
   }
   work_tabs_.EnableWorkTabs();
   files_changed.Emit();
@@ -279,12 +273,12 @@ std::optional<SlotRange> TuningTab::TakeSelection() {
 }
 
 std::string TuningTab::SaveFilter() const {
-  return catalogue_.Text(kSaveFilterText) + '|' + std::string(ToolTextFor(ToolText::CsvSaveFilter, settings_));
+  return catalogue_.Text(msg::kTableSaveFilter) + '|' + std::string(ToolTextFor(ToolText::CsvSaveFilter, settings_));
 }
 
 int TuningTab::CsvSaveFilterIndex() const {
   // After every description|pattern pair of the catalogue's list, which a language file may change.
-  const std::string& list = catalogue_.Text(kSaveFilterText);
+  const std::string& list = catalogue_.Text(msg::kTableSaveFilter);
   return static_cast<int>(std::count(list.begin(), list.end(), '|') / 2) + 2;
 }
 

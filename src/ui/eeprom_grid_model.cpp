@@ -7,7 +7,7 @@
 
 #include "eeprom/eeprom_editor.h"
 #include "eeprom/eeprom_image.h"
-#include "serial/hex.h"
+#include "shell/hex.h"
 #include "shell/text_encoding.h"
 
 namespace tevarro {

@@ -246,7 +246,7 @@ void EepromPage::AfterTransfer() {
   if (verify_summary_) verify_summary_->close();
   verify_summary_ = new QMessageBox(this);
   verify_summary_->setAttribute(Qt::WA_DeleteOnClose);
-  verify_summary_->setWindowTitle(Q(session_.catalogue.Text(55)));
+  verify_summary_->setWindowTitle(Q(session_.catalogue.Text(kButtonText[kVerify])));
   verify_summary_->setIcon(rows ? QMessageBox::Warning : QMessageBox::Information);
   verify_summary_->setText(
       rows ? Q(ToolTextWith(ToolText::VerifySummaryDiffers, settings, std::to_string(rows),
