@@ -143,6 +143,8 @@ class SerialLink {
   struct Impl;
   SerialClient* ClientOf(ReplyRoute route) const;
   void Log(LinkLog log, const std::string& line);
+  // A command written to the port, marked as sent.
+  void LogSent(LinkLog log, const std::string& command);
 
   SerialLinkDeps deps_;
   std::uint8_t operation_kind_ = OperationKind::None;
