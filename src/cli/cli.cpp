@@ -4,6 +4,7 @@
 
 #include <iostream>
 
+#include "cli/progress_line.h"
 #include "shell/data_dir.h"
 
 #ifndef TEVARRO_VERSION
@@ -93,6 +94,9 @@ int RunCli(int argc, char** argv) {
     return kExitOk;
   }
   Context ctx{ProgramDir(), "", std::cout, std::cerr, isatty(STDERR_FILENO) == 1};
+  ProgressLine progress(std::cout, isatty(STDOUT_FILENO) == 1, std::cerr, ctx.err_is_terminal,
+                        [] { return TerminalColumns(STDERR_FILENO); });
+  ctx.progress = &progress;
   if (data_dir.empty()) {
     const DataDirLocation location =
         LocateDataDir(ctx.program_dir, ShippedCopyPlaces(ctx.program_dir, TEVARRO_INSTALLED_DATA_DIR));
