@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build under two temporary prefixes, neither of them the configured one, and starts
 # each installed tevarro-cli as a new user with an empty home: the user's data directory must get
-# every shipped file of data/INIs, and "settings show" must list what the shipped settings file
-# names (languages, symbol-rate tables, flash chips, models) with the symbol rates loaded.
+# every shipped file of data/INIs, and "settings show" must list every shipped language,
+# symbol-rate, flash-chip and model file, with the symbol rates loaded.
 # A second start must bring back a deleted shipped file and keep the user's settings.
 #
 # Usage: test_install.sh CMAKE BUILD_DIR SHIPPED_INIS
@@ -54,6 +54,13 @@ check_user() {
     grep -qP "^$list\t[0-9]+\t\Q$name\E\$" "$out" || fail "$label: settings show does not list $list $name"
   done < <(expected_entries)
 
+  # Every shipped auxiliary file is offered in one of the lists (an example chip or model file
+  # that the shipped settings file forgot to name would never be seen).
+  for f in "$shipped"/*.ini; do
+    name=$(basename "$f" .ini)
+    [ "$name" = Tevarro ] && continue
+    grep -qP "^(Idioma|FlashIC|Model|SR)\t[0-9]+\t\Q$name\E\$" "$out" || fail "$label: $name.ini is in no list"
+  done
   for language in Castellano English; do
     grep -qP "^Idioma\t[0-9]+\t$language\$" "$out" || fail "$label: language $language not listed"
   done
