@@ -258,7 +258,6 @@ void EepromPage::AfterTransfer() {
                                             QMessageBox::ActionRole);
     connect(jump, &QPushButton::clicked, this, [this, first] { ShowAddress(first * EepromImage::kColumns); });
   }
-  connect(verify_summary_, &QObject::destroyed, this, [this] { verify_summary_ = nullptr; });
   verify_summary_->setModal(false);
   verify_summary_->show();
 }

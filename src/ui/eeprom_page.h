@@ -2,10 +2,11 @@
 // The "Eeprom" page: the transfer and file buttons, the " Longitud " choice, the " Estado " group
 // and the progress bar, and the two sub-pages "Editor Hexadecimal" (the grid over the image and
 // EepromLog) and "Datos Interpretados". Every button forwards to the core; views redraw from it.
+#include <QMessageBox>
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
-class QMessageBox;
 class QToolButton;
 class QProgressBar;
 class QPushButton;
@@ -74,7 +75,8 @@ class EepromPage : public QWidget {
   LogViewWidget* log_ = nullptr;
   EepromFieldsPage* fields_page_ = nullptr;
   QToolButton* tools_[kToolCount] = {};
-  QMessageBox* verify_summary_ = nullptr;
+  // Tracks the box without a connection that could outlive the page.
+  QPointer<QMessageBox> verify_summary_;
   std::string find_text_;
   int status_connection_ = 0;
   int editor_connection_ = 0;
