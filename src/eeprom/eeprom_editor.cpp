@@ -164,6 +164,9 @@ void EepromEditor::CompareWithFileCommand() {
   }
   if (result.bytes == 0) {
     deps_.dialogs.ShowInformation(std::string(ToolTextFor(ToolText::CompareEqual, deps_.settings)));
+  } else if (result.bytes == 1) {
+    deps_.dialogs.ShowInformation(ToolTextWith(ToolText::CompareOneDiffers, deps_.settings,
+                                               IntToHex(static_cast<std::uint64_t>(result.first_address), 3)));
   } else {
     deps_.dialogs.ShowInformation(ToolTextWith(ToolText::CompareDiffers, deps_.settings, std::to_string(result.bytes),
                                                std::to_string(result.rows),

@@ -33,8 +33,10 @@ enum class ToolText {
   CompareWithFile,
   CompareEqual,
   CompareDiffers,    // %1 differing bytes, %2 rows, %3 first address
+  CompareOneDiffers, // %1 address
   VerifySummaryEqual,
   VerifySummaryDiffers,  // %1 differing rows, %2 first row address
+  VerifySummaryOneDiffers,  // %1 row address
   JumpToFirst,
   ClearLog,
   HexView,

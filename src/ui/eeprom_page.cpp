@@ -243,15 +243,16 @@ void EepromPage::AfterTransfer() {
   const auto& settings = session_.settings;
   const int rows = editor.VerifiedDifferingRows();
   const int first = editor.FirstVerifiedDifferingRow();
+  const std::string first_text = IntToHex(static_cast<std::uint64_t>(first < 0 ? 0 : first), 2) + "0";
   if (verify_summary_) verify_summary_->close();
   verify_summary_ = new QMessageBox(this);
   verify_summary_->setAttribute(Qt::WA_DeleteOnClose);
   verify_summary_->setWindowTitle(Q(session_.catalogue.Text(kButtonText[kVerify])));
   verify_summary_->setIcon(rows ? QMessageBox::Warning : QMessageBox::Information);
   verify_summary_->setText(
-      rows ? Q(ToolTextWith(ToolText::VerifySummaryDiffers, settings, std::to_string(rows),
-                            IntToHex(static_cast<std::uint64_t>(first), 2) + "0"))
-           : Q(std::string(ToolTextFor(ToolText::VerifySummaryEqual, settings))));
+      rows > 1    ? Q(ToolTextWith(ToolText::VerifySummaryDiffers, settings, std::to_string(rows), first_text))
+      : rows == 1 ? Q(ToolTextWith(ToolText::VerifySummaryOneDiffers, settings, first_text))
+                  : Q(std::string(ToolTextFor(ToolText::VerifySummaryEqual, settings))));
   verify_summary_->addButton(QMessageBox::Ok);
   if (rows > 0 && first >= 0) {
     auto* jump = verify_summary_->addButton(Q(std::string(ToolTextFor(ToolText::JumpToFirst, settings))),

@@ -93,7 +93,7 @@ class EepromPageTest : public QObject {
     dialogs_.shown.clear();
     page.ButtonAt(EepromPage::kVerify)->click();
     QTRY_VERIFY_WITH_TIMEOUT(page.VerifySummary() != nullptr, 10000);
-    QCOMPARE(page.VerifySummary()->text(), QString("1 filas distintas; la primera en la dirección 230."));
+    QCOMPARE(page.VerifySummary()->text(), QString("1 fila distinta, en la dirección 230."));
     QCOMPARE(QString::fromStdString(dialogs_.shown.front().text).left(27), QString("¡ Verificación completada !"));
     auto buttons = page.VerifySummary()->buttons();
     for (auto* b : buttons)
