@@ -48,6 +48,14 @@ struct StartOptions {
   std::optional<std::vector<SerialPortInfo>> ports;
 };
 
+// An offline start: settings read and applied, no port opened.
+inline StartOptions OfflineStart(std::optional<std::vector<SerialPortInfo>> ports = std::nullopt) {
+  StartOptions options;
+  options.open_serial_port = false;
+  options.ports = std::move(ports);
+  return options;
+}
+
 class Session {
  public:
   // data_dir ends with the path separator. Every host service but serial_port must be set.
