@@ -39,6 +39,9 @@ struct ServiceMonitorStats {
 // The replies the monitor gives (besides the EEPROM data line "$EE=" + data + checksum).
 inline constexpr std::string_view kErrorReply = "$?C0\r";
 
+// A reply cut into the pieces the split_chunks fault asks for (the whole reply when below 2).
+std::vector<std::string> ReplyPieces(const std::string& reply, int chunks);
+
 class ServiceMonitor {
  public:
   explicit ServiceMonitor(DecoderMemories& memories) : memories_(memories) {}
