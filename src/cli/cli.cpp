@@ -21,7 +21,6 @@ namespace {
 std::vector<Command> TopLevelCommands() {
   return {
       {"settings", "show or change the settings file", RunSettingsCommand},
-      // [commands: each subsystem adds its top-level command here]
       {"eeprom", "convert, inspect, read, write and verify EEPROM images", RunEepromCommand},
       {"terminal", "talk to the decoder's service monitor line by line", RunTerminalCommand},
       {"simulate", "run the simulated decoder on a pseudo-terminal", RunSimulateCommand},

@@ -85,7 +85,6 @@ int RunCli(int argc, char** argv);
 
 // Commands, each in its own file.
 int RunSettingsCommand(Context& ctx, std::vector<std::string> args);
-// [declarations: each subsystem adds its command function here]
 int RunEepromCommand(Context& ctx, std::vector<std::string> args);
 int RunTerminalCommand(Context& ctx, std::vector<std::string> args);
 int RunSimulateCommand(Context& ctx, std::vector<std::string> args);

@@ -13,7 +13,8 @@
 #include "shell/settings.h"
 #include "tuning/memory_image.h"
 #include "tuning/table_records.h"
-#include "tuning/table_search.h"
+#include "tuning/section_chooser_dialog.h"
+#include "tuning/table_signatures.h"
 
 namespace tevarro {
 
@@ -25,14 +26,6 @@ inline constexpr int kNoChannelTable = 1;
 inline constexpr int kNoTransponderTable = 2;
 
 enum class ClipboardRows { None, Channels, Transponders };
-
-// The section chooser (TForm4 in the window, --tcs-position/--tpt-position on the command line).
-class SectionChooser {
- public:
-  virtual ~SectionChooser() = default;
-  // Several tables of one kind were found: the index of the row the user picks (rows not empty).
-  virtual std::size_t ChooseSection(const std::vector<SectionChoice>& rows) = 0;
-};
 
 class TuningTables : public ConfigurationListener {
  public:

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "session/session.h"
-#include "tuning/table_dialogs.h"
+#include "tuning/dialog_fields.h"
 #include "ui/tuning_table_model.h"
 
 namespace tevarro {

@@ -9,7 +9,9 @@
 #include "shell/work_tabs.h"
 #include "sim/demo_tables.h"
 #include "table_fixtures.h"
-#include "tuning/table_dialogs.h"
+#include "tuning/channel_dialog.h"
+#include "tuning/channel_search_dialog.h"
+#include "tuning/transponder_dialog.h"
 #include "tuning/table_export.h"
 #include "tuning/tuning_tab.h"
 

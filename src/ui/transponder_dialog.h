@@ -4,7 +4,7 @@
 #include "ui/slot_dialog.h"
 #include <string>
 
-#include "tuning/table_dialogs.h"
+#include "tuning/transponder_dialog.h"
 
 class QComboBox;
 class QLabel;

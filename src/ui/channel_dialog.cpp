@@ -1,4 +1,4 @@
-#include "ui/tform2_channel_dialog.h"
+#include "ui/channel_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

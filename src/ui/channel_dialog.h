@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "tuning/table_dialogs.h"
+#include "tuning/channel_dialog.h"
 
 class QCheckBox;
 class QComboBox;

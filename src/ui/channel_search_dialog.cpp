@@ -1,4 +1,4 @@
-#include "ui/tform5_channel_search.h"
+#include "ui/channel_search_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "ui/tform3_transponder_dialog.h"
+#include "ui/transponder_dialog.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "ui/tform4_section_chooser.h"
+#include "ui/section_chooser_dialog.h"
 
 #include <QHeaderView>
 #include <QLabel>
