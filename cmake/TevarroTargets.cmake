@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The core is a set of static libraries, one per subsystem folder, with no toolkit in them.
 # Every source of a folder belongs to its library, so adding a file needs no edit here.
 function(tevarro_core_library name)

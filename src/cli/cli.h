@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command-line front end: argument parsing, command dispatch and the host it gives the core.
 #include <functional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The session owns the state of every subsystem, the settings and the host interfaces. Each
 // host's main creates one; a test creates a fresh one. There are no other globals.

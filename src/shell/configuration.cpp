@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The configuration page's user actions, one per control, and the effects they and the start-up
 // apply: serial parameters, parallel base, table sizes, capture size.
 #include "shell/configuration.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The rules of the configuration page: what each control lists, what each change does at once
 // (serial port, parallel base, table sizes, symbol rates, flash chips, decoder model, language),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The configuration's files: the settings file read and written, the defaults restored, and the
 // decoder-model, flash-chip and symbol-rate files of the data directory read into the settings.
 #include "shell/configuration.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the configuration page lists and selects, in the current language.
 #include "shell/configuration.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The entries of every fixed list of the configuration page and of the other lists whose index the
 // settings file keeps, with the value each entry stands for. An entry whose text comes from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // INI files in the form the existing settings and language files use, so they stay exchangeable:
 // Windows-1252 text on disk, the whole file

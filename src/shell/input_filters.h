@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The input rules of the fields the technician types into: what a hex or digit field keeps of
 // each change, the trap address alignment, the capture size an entry names.

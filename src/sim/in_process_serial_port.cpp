@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sim/in_process_serial_port.h"
 
 namespace tevarro::sim {

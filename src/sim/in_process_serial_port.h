@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The simulated decoder's serial side in the program's own process: a serial-port backend beside
 // the pseudo-terminal one, with no thread and no clock. What the program writes waits until the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The simulated decoder's serial service monitor: takes the bytes the program writes, frames them
 // into commands by their grammar (commands carry no terminator), checks each checksum and answers

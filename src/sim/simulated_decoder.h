@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The simulated decoder as the hosts use it: its memories and the service monitor, reachable as
 // two serial backends: a pseudo-terminal served by a thread of its own (the windowed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the channel dialog (TForm2) does for one channel slot: the fields it fills, their input
 // rules and what "Ok" writes. The dialog widget only shows these values and forwards each change.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the channel search window (TForm5) does: finds the next channel whose name holds a text.
 #include <string_view>

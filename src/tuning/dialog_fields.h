@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The input rules the tuning dialogs share: digit-only fields with a typed-length limit, values
 // held under a limit, and the widths of the channel list the row dialogs show.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the section chooser (TForm4, "Secciones activas") is to the tables: asked which of several
 // tables of one kind found in an image to take. The window shows the rows; the command line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the tables out of an image and rebuilding the image from them.
 #include <algorithm>
 #include <cstring>

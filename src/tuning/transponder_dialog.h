@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the transponder dialog (TForm3) does for one transponder slot: the fields it fills, their
 // input rules and what "Ok" writes, satellite changes carried to the listed channels included.

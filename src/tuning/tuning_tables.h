@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The channel and transponder tables of the tuning tab: the image they came from, the two tables
 // as texts, where the tables sit in the image, how an image is read into them and rebuilt from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An EEPROM transfer wired to a real SerialLink over the simulator's in-process serial port: the
 // service monitor answers each command when the test pumps the replies.

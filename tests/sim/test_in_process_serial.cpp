@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated decoder's in-process serial port as a session's port: the whole stack runs on it
 // with no thread and no real time, and the same run always gives the same traffic.
 #include <gtest/gtest.h>
