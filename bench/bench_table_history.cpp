@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What one undoable edit of a full channel list costs (each step compares the tables before and
 // after the command), and a reorder by name with its undo; a CSV round trip of 2002 channels.
 #include <benchmark/benchmark.h>

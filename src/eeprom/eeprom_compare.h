@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Comparing two EEPROM images cell by cell: what "Comparar con archivo..." marks in the hex
 // editor and what `tevarro-cli eeprom diff` prints.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the hex editor adds to the image: the cells changed since the image last matched a file or
 // the decoder (the last read, load, save or write), the cells a comparison found different, undo

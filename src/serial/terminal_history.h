@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The terminal's command history: the lines typed before, recalled with Up and Down, kept across
 // runs in a small file of the data directory. The file is bounded (the oldest lines go first) and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Texts of the editing tools that came after the message catalogue (undo, compare, CSV, the
 // terminal's options): one row per text with its Spanish and English wording. They follow the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The channel and transponder grids as comma-separated values: UTF-8, a header row, then one row
 // per slot with the same eleven columns as the text export (slot number first). Cells holding a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replacing whole slots and reordering the channel list by a column.
 #include <algorithm>
 #include <cctype>

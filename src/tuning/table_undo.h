@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The undo history of the channel and transponder tables. Each step is what one editing command
 // changed: the slots whose contents differ before and after it, with both versions, so a step of a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hex editor's additions: changed-cell marks, undo and redo of edits and of the commands that
 // replace cells, comparison with a file, verify differences, go to address and find.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Undo and redo of the table editing commands, the selection after moves, reordering by a column,
 // and the CSV export and import.
 #include <gtest/gtest.h>
