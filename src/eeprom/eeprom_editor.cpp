@@ -24,6 +24,10 @@ int HexDigit(char c) {
 
 EepromEditor::EepromEditor(EepromEditorDeps deps) : deps_(deps) {
   baseline_ = Snapshot();
+  shadow_ = baseline_;
+  rows_connection_ = deps_.image.rows_changed.Connect([this](int, int) {
+    if (!inside_ && !before_transfer_) outside_change_ = true;
+  });
   started_connection_ = deps_.transfer.show_hex_editor.Connect([this] { OnTransferStarted(); });
   finished_connection_ = deps_.transfer.finished.Connect([this](TransferOutcome o) { OnTransferFinished(o); });
   verify_connection_ = deps_.transfer.verify_row_differs.Connect(
@@ -34,6 +38,7 @@ EepromEditor::~EepromEditor() {
   deps_.transfer.show_hex_editor.Disconnect(started_connection_);
   deps_.transfer.finished.Disconnect(finished_connection_);
   deps_.transfer.verify_row_differs.Disconnect(verify_connection_);
+  deps_.image.rows_changed.Disconnect(rows_connection_);
 }
 
 EepromEditor::Cells EepromEditor::Snapshot() const {
@@ -65,16 +70,27 @@ void EepromEditor::PushStep(const Cells& before) {
   position_ = steps_.size();
 }
 
+void EepromEditor::FlushOutside() {
+  if (!outside_change_) return;
+  outside_change_ = false;
+  PushStep(shadow_);
+  shadow_ = Snapshot();
+}
+
 void EepromEditor::Record(const std::function<void()>& edit) {
+  FlushOutside();
   const Cells before = Snapshot();
+  inside_ = true;
   edit();
+  inside_ = false;
   PushStep(before);
+  shadow_ = Snapshot();
 }
 
 bool EepromEditor::Apply(bool forward) {
   const Step& step = steps_[forward ? position_ : position_ - 1];
-  // Cells changed since by something the history does not see (an interpreted field, a JTAG
-  // read) would be overwritten by a stale value: the history is dropped instead.
+  // Every change is a step, so the cells match the step; should they not, a stale value would
+  // overwrite newer work: the history is dropped instead.
   for (const auto& c : step) {
     if (deps_.image.Cell(c.address) != (forward ? c.before : c.after)) {
       steps_.clear();
@@ -82,15 +98,26 @@ bool EepromEditor::Apply(bool forward) {
       return false;
     }
   }
+  inside_ = true;
   for (const auto& c : step) deps_.image.SetCell(c.address, forward ? c.after : c.before);
   position_ = forward ? position_ + 1 : position_ - 1;
   focus_ = step.front().address;
   deps_.fields.DecodeEepromFields();
+  inside_ = false;
+  shadow_ = Snapshot();
   return true;
 }
 
-bool EepromEditor::Undo() { return CanUndo() && Apply(false); }
-bool EepromEditor::Redo() { return CanRedo() && Apply(true); }
+bool EepromEditor::Undo() {
+  FlushOutside();
+  return CanUndo() && Apply(false);
+}
+
+bool EepromEditor::Redo() {
+  // A change made elsewhere after an undo is new work: what was undone cannot come back over it.
+  FlushOutside();
+  return CanRedo() && Apply(true);
+}
 
 void EepromEditor::CommitCell(int row, int column, std::string_view text) {
   Record([&] {
@@ -120,6 +147,7 @@ void EepromEditor::SaveCommand() {
 }
 
 void EepromEditor::OnTransferStarted() {
+  FlushOutside();
   before_transfer_ = Snapshot();
   if (deps_.transfer.direction() == EepromDirection::Verify) {
     differs_.fill(false);
@@ -137,6 +165,7 @@ void EepromEditor::OnTransferFinished(TransferOutcome outcome) {
     differs_.fill(false);
   }
   before_transfer_.reset();
+  shadow_ = Snapshot();
   if (outcome == TransferOutcome::Success && direction != EepromDirection::Verify) ResetBaseline();
   if (direction == EepromDirection::Verify) {
     verify_rows_ = deps_.transfer.differing_rows();

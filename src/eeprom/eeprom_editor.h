@@ -112,6 +112,9 @@ class EepromEditor {
   using Cells = std::array<std::string, EepromImage::kSize>;
 
   Cells Snapshot() const;
+  // Changes made elsewhere since the last step (an interpreted field, a JTAG read) become one
+  // step of their own, so that undo never skips over them.
+  void FlushOutside();
   void Record(const std::function<void()>& edit);
   void PushStep(const Cells& before);
   bool Apply(bool forward);
@@ -121,6 +124,9 @@ class EepromEditor {
 
   EepromEditorDeps deps_;
   Cells baseline_;
+  Cells shadow_;  // the cells as the last step left them
+  bool outside_change_ = false;
+  bool inside_ = false;  // a step of ours is being made or applied
   std::array<bool, EepromImage::kSize> differs_{};
   std::vector<Step> steps_;
   std::size_t position_ = 0;
@@ -131,6 +137,7 @@ class EepromEditor {
   int started_connection_ = 0;
   int finished_connection_ = 0;
   int verify_connection_ = 0;
+  int rows_connection_ = 0;
 };
 
 }  // namespace tevarro

@@ -120,13 +120,28 @@ TEST_F(EditorTest, UndoAcrossASaveKeepsTheHistory) {
   EXPECT_EQ(ReadFileBytes(dir.path() / "saved.bin")[0x022], '\x5A');
 }
 
-TEST_F(EditorTest, ACellChangedBehindTheHistoryDropsIt) {
+TEST_F(EditorTest, ChangesMadeElsewhereAreStepsOfTheirOwn) {
   image.BeginEdit(0, 5);
   editor.CommitCell(0, 5, "10");
-  image.SetCell(0x005, "20");  // an interpreted field, say
-  EXPECT_FALSE(editor.Undo());
-  EXPECT_EQ(image.Cell(0x005), "20");
-  EXPECT_FALSE(editor.CanUndo());
+  // An interpreted field writes two cells; a JTAG read fills a row.
+  image.SetCell(0x005, "20");
+  image.SetCell(0x006, "21");
+  const std::uint8_t row[16] = {1, 2, 3};
+  image.FillEepromGrid(row, 0x100, 16);
+  ASSERT_TRUE(editor.Undo());  // the field and the fill, as one step
+  EXPECT_EQ(image.Cell(0x005), "10");
+  EXPECT_EQ(image.Cell(0x006), "FF");
+  EXPECT_EQ(image.Cell(0x101), "FF");
+  ASSERT_TRUE(editor.Undo());  // the cell edit
+  EXPECT_EQ(image.Cell(0x005), "FF");
+  ASSERT_TRUE(editor.Redo());
+  // New work after an undo: the undone step cannot come back over it.
+  image.SetCell(0x007, "33");
+  EXPECT_FALSE(editor.Redo());
+  EXPECT_EQ(image.Cell(0x005), "10");
+  EXPECT_EQ(image.Cell(0x007), "33");
+  ASSERT_TRUE(editor.Undo());
+  EXPECT_EQ(image.Cell(0x007), "FF");
 }
 
 TEST_F(EditorTest, ComparingWithFilesOfEachFormat) {
