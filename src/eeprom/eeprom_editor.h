@@ -3,7 +3,8 @@
 // What the hex editor adds to the image: the cells changed since the image last matched a file or
 // the decoder (the last read, load, save or write), the cells a comparison found different, undo
 // and redo of every cell edit and of the commands that replace cells ("Borrar", "Leer Archivo...",
-// a received read), go to address, and finding a byte sequence or a text.
+// a received read; what changes cells elsewhere, such as an interpreted field, is a step too), go
+// to address, and finding a byte sequence or a text.
 #include <array>
 #include <cstdint>
 #include <functional>
