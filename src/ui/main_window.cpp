@@ -16,6 +16,7 @@
 #include "ui/picture_page.h"
 #include "ui/tuning_page.h"
 #include "ui/terminal_page.h"
+#include "ui/wheel_guard.h"
 
 namespace tevarro {
 
@@ -58,6 +59,8 @@ TForm1::TForm1(Session& session, QWidget* parent) : QWidget(parent), session_(se
     if (i == kPageTuning) page = tuning_ = new TuningPage(session_, this);
     if (page == nullptr) page = new QWidget(this);
     page_widgets_[i] = page;
+    // Rolling the wheel over a page scrolls it and edits nothing (dialogs a page owns included).
+    GuardWheelEdits(page);
     // A window made as small as allowed (756 x 570) is smaller than some pages need: the page
     // then scrolls instead of squeezing its controls over each other.
     auto* scroll = new QScrollArea(this);
