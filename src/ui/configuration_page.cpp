@@ -476,6 +476,14 @@ void ConfigurationPage::Retranslate() {
   Refresh();
 }
 
+void ConfigurationPage::showEvent(QShowEvent* event) {
+  // Other pages change values this page shows (a table load sets the TCS and TPT positions): the
+  // page shows the current ones whenever it comes into view, so re-picking the entry shown never
+  // moves a table by surprise.
+  Refresh();
+  QWidget::showEvent(event);
+}
+
 void ConfigurationPage::hideEvent(QHideEvent* event) {
   // Leaving the page puts new satellite names into the tables.
   config_.PropagateSatelliteNames();

@@ -44,6 +44,7 @@ class ConfigurationPage : public QWidget {
   void LanguageChanged();
 
  protected:
+  void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
 
  private:

@@ -1,6 +1,7 @@
 #include "ui/eeprom_fields_page.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -9,6 +10,7 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "eeprom/eeprom_fields.h"
 #include "shell/message_catalogue.h"
@@ -18,6 +20,22 @@ namespace tevarro {
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// Calls leave whenever the watched widget loses the focus. Every leave writes the field, also when
+// the text did not change (a hand edit in the grid is then overwritten by the value shown), which
+// the line edit's own "editing finished" does not report.
+class LeaveWatcher final : public QObject {
+ public:
+  LeaveWatcher(QObject* parent, std::function<void()> leave) : QObject(parent), leave_(std::move(leave)) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::FocusOut) leave_();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> leave_;
+};
 
 bool HasList(FieldKind k) {
   return k == FieldKind::ChoiceWithHexBox || k == FieldKind::Choice || k == FieldKind::SatelliteName;
@@ -140,7 +158,12 @@ void EepromFieldsPage::Bind(FieldId id) {
         box->setCursorPosition(std::min<int>(cursor, static_cast<int>(kept.size())));
       }
     });
-    connect(box, &QLineEdit::editingFinished, this, [this, id] { fields_.Leave(id); });
+    // Leaving the box writes it; Enter writes it too, without leaving.
+    auto* leave = new LeaveWatcher(this, [this, id] { fields_.Leave(id); });
+    box->installEventFilter(leave);
+    // An editable list keeps the focus itself; its line edit only shows the text.
+    if (w.list && w.list->lineEdit() == box) w.list->installEventFilter(leave);
+    connect(box, &QLineEdit::returnPressed, this, [this, id] { fields_.Leave(id); });
   }
 }
 
