@@ -3,6 +3,8 @@
 #include <QCloseEvent>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QProxyStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -29,6 +31,15 @@ constexpr int kPageCaptionKeys[kNumPages] = {47, 48, 18, 51, 128, 228, 50, 49};
 constexpr PageIndex kWorkPages[] = {kPageEeprom,   kPageFirmwareJtag,  kPageFirmwareParallel, kPageAbout,
                                     kPageConfiguration, kPageTerminal, kPageTuning};
 
+// The application's style with less padding on each side of a tab caption.
+class CompactTabStyle final : public QProxyStyle {
+ public:
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    if (metric == PM_TabBarTabHSpace) return std::min(QProxyStyle::pixelMetric(metric, option, widget), 10);
+    return QProxyStyle::pixelMetric(metric, option, widget);
+  }
+};
+
 }  // namespace
 
 TForm1::TForm1(Session& session, QWidget* parent) : QWidget(parent), session_(session) {
@@ -37,8 +48,13 @@ TForm1::TForm1(Session& session, QWidget* parent) : QWidget(parent), session_(se
   resize(756, 687);
 
   pages_ = new QTabWidget(this);
-  // Qt tabs do not wrap onto several rows; scroll buttons keep every tab reachable at 736 pixels.
+  // Qt tabs do not wrap onto several rows. With the style's own tab padding the eight captions
+  // need some 820 pixels, more than the default 736: narrower padding, in the style's own look,
+  // puts them all in view; scroll buttons stay for fonts larger still.
   pages_->setUsesScrollButtons(true);
+  auto* tab_style = new CompactTabStyle;
+  tab_style->setParent(pages_->tabBar());
+  pages_->tabBar()->setStyle(tab_style);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(pages_);

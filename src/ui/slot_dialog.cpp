@@ -8,6 +8,7 @@
 
 #include "session/session.h"
 #include "tuning/table_dialogs.h"
+#include "ui/grid_columns.h"
 #include "ui/tuning_table_model.h"
 
 namespace tevarro {
@@ -44,7 +45,10 @@ void SlotDialog::done(int result) {
 
 void SlotDialog::FitListColumns() {
   if (list_ == nullptr) return;
-  auto widths = DialogListColumnWidths(list_->width());
+  auto rule = DialogListColumnWidths(list_->width());
+  std::vector<int> widths(rule.begin(), rule.end());
+  // Where the rule leaves a column narrower than its heading or cells, the content wins.
+  WidenColumnsToContent(list_, widths);
   for (int i = 0; i < 11; ++i) list_->setColumnWidth(i, std::max(widths[static_cast<std::size_t>(i)], 10));
 }
 

@@ -1,0 +1,99 @@
+// The window at its default size with this machine's fonts: nothing a technician needs is cut or
+// pushed behind a second scroll bar.
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QLabel>
+#include <QHeaderView>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QtTest>
+
+#include "session/session.h"
+#include "sim/demo_tables.h"
+#include "support/fake_host.h"
+#include "ui/main_window.h"
+#include "ui/tuning_page.h"
+
+using namespace tevarro;
+
+namespace {
+
+QScrollArea* ScrollAreaAround(QWidget* w) {
+  for (QWidget* p = w->parentWidget(); p != nullptr; p = p->parentWidget())
+    if (auto* a = qobject_cast<QScrollArea*>(p)) return a;
+  return nullptr;
+}
+
+// Every heading and cell of the grid fits its column.
+void VerifyColumnsShowTheirContent(QTableView* grid) {
+  const QAbstractItemModel* model = grid->model();
+  const QFontMetrics cells = grid->fontMetrics();
+  const QFontMetrics headings = grid->horizontalHeader()->fontMetrics();
+  for (int c = 0; c < model->columnCount(); ++c) {
+    const int width = grid->columnWidth(c);
+    const QString heading = model->headerData(c, Qt::Horizontal).toString();
+    QVERIFY2(headings.horizontalAdvance(heading) + 4 <= width, qPrintable(grid->objectName() + " " + heading));
+    for (int r = 0; r < model->rowCount(); ++r) {
+      const QString text = model->data(model->index(r, c)).toString();
+      QVERIFY2(cells.horizontalAdvance(text) + 4 <= width,
+               qPrintable(QString("%1 row %2: %3").arg(grid->objectName()).arg(r + 1).arg(text)));
+    }
+  }
+}
+
+}  // namespace
+
+class DefaultLayoutTest : public QObject {
+  Q_OBJECT
+
+  testing::FakeHost host_;
+
+ private Q_SLOTS:
+  void EveryTabCaptionIsInViewAtTheDefaultSize() {
+    Session session(host_.Services(), host_.dir.str());
+    TForm1 w(session);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.size(), QSize(736, 657));
+    QTabBar* tabs = w.Pages()->tabBar();
+    w.Pages()->setCurrentIndex(0);
+    QTest::qWait(10);
+    for (int i = 0; i < tabs->count(); ++i) {
+      const QRect r = tabs->tabRect(i);
+      QVERIFY2(r.left() >= 0 && r.right() < tabs->width(), qPrintable(tabs->tabText(i)));
+      QVERIFY2(r.width() >= tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)), qPrintable(tabs->tabText(i)));
+    }
+  }
+
+  void TuningPageFitsAndItsGridsShowWholeValues() {
+    Session session(host_.Services(), host_.dir.str());
+    auto image = sim::DemoFlashTableImage();
+    testing::WriteFileBytes(host_.dir.str() + "demo.rcs", std::string(image.begin(), image.end()));
+    TForm1 w(session);
+    w.Pages()->setCurrentIndex(kPageTuning);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(session.tuning_tab.LoadFile(host_.dir.str() + "demo.rcs", kLoadFlashFilter));
+    QTest::qWait(20);
+    auto* page = qobject_cast<TuningPage*>(w.Page(kPageTuning));
+    // The page's own controls are in view without a scroll bar beside the grid's.
+    QScrollArea* area = ScrollAreaAround(page);
+    QVERIFY(area != nullptr);
+    QVERIFY(!area->verticalScrollBar()->isVisible());
+    QVERIFY(!area->horizontalScrollBar()->isVisible());
+    for (QWidget* c : {static_cast<QWidget*>(page->EncryptionList()), static_cast<QWidget*>(page->TransponderPositionText())}) {
+      const QRect in_page(c->mapTo(page, QPoint(0, 0)), c->size());
+      QVERIFY(page->rect().contains(in_page));
+    }
+    VerifyColumnsShowTheirContent(page->ChannelGrid());
+    page->TablePages()->setCurrentIndex(1);
+    QTest::qWait(20);
+    VerifyColumnsShowTheirContent(page->TransponderGrid());
+  }
+};
+
+QTEST_MAIN(DefaultLayoutTest)
+#include "test_default_layout.moc"
