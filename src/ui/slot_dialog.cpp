@@ -2,6 +2,8 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -26,14 +28,27 @@ void SlotDialog::AddChannelList(Session& session, QVBoxLayout* layout) {
   list_->setModel(list_model_);
   list_->verticalHeader()->hide();
   list_->verticalHeader()->setDefaultSectionSize(18);
+  // Enough rows to see the neighbours on the transponder, not just the first two or three.
+  constexpr int kListedRows = 6;
+  list_->setMinimumHeight(list_->horizontalHeader()->sizeHint().height() + kListedRows * 18 + 2 * list_->frameWidth() +
+                          list_->horizontalScrollBar()->sizeHint().height());
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
   list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   layout->addWidget(list_caption_);
   layout->addWidget(list_, 1);
 }
 
+void SlotDialog::UpdateMinimumSize() {
+  if (layout() == nullptr) return;
+  layout()->activate();
+  const QSize need = layout()->minimumSize();
+  setMinimumSize(std::max(min_width_, need.width()), std::max(min_height_, need.height()));
+}
+
 bool SlotDialog::ExecAtRememberedSize() {
-  resize(std::max(width_, min_width_), std::max(height_, min_height_));
+  Retranslate();
+  UpdateMinimumSize();
+  resize(std::max(width_, minimumWidth()), std::max(height_, minimumHeight()));
   return exec() == QDialog::Accepted;
 }
 
@@ -54,6 +69,7 @@ void SlotDialog::FitListColumns() {
 
 void SlotDialog::showEvent(QShowEvent* event) {
   Retranslate();
+  UpdateMinimumSize();
   QDialog::showEvent(event);
   FitListColumns();
 }

@@ -2,6 +2,9 @@
 // pushed behind a second scroll bar.
 #include <QAbstractItemModel>
 #include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTimer>
 #include <QLabel>
 #include <QHeaderView>
 #include <QScrollArea>
@@ -15,6 +18,8 @@
 #include "sim/demo_tables.h"
 #include "support/fake_host.h"
 #include "ui/main_window.h"
+#include "ui/tform2_channel_dialog.h"
+#include "ui/tform3_transponder_dialog.h"
 #include "ui/tuning_page.h"
 
 using namespace tevarro;
@@ -42,6 +47,20 @@ void VerifyColumnsShowTheirContent(QTableView* grid) {
                qPrintable(QString("%1 row %2: %3").arg(grid->objectName()).arg(r + 1).arg(text)));
     }
   }
+}
+
+// Every caption, value and field of a dialog is shown whole, and its channel list shows rows enough.
+void VerifyDialogShowsEverythingWhole(QDialog* dialog, QTableView* list) {
+  for (QLabel* l : dialog->findChildren<QLabel*>()) {
+    if (!l->isVisible() || l->text().isEmpty()) continue;
+    QVERIFY2(l->width() >= l->fontMetrics().horizontalAdvance(l->text()), qPrintable(l->text()));
+  }
+  for (QLineEdit* f : dialog->findChildren<QLineEdit*>()) {
+    if (!f->isVisible()) continue;
+    QVERIFY2(f->width() >= f->fontMetrics().horizontalAdvance(f->text()) + 8, qPrintable(f->text()));
+  }
+  QVERIFY(list->viewport()->height() >= 6 * list->verticalHeader()->defaultSectionSize());
+  QVERIFY(dialog->minimumWidth() <= dialog->width() && dialog->minimumHeight() <= dialog->height());
 }
 
 }  // namespace
@@ -92,6 +111,34 @@ class DefaultLayoutTest : public QObject {
     page->TablePages()->setCurrentIndex(1);
     QTest::qWait(20);
     VerifyColumnsShowTheirContent(page->TransponderGrid());
+  }
+
+  void ChannelAndTransponderDialogsShowEveryFieldWholeAtTheirDefaultSize() {
+    Session session(host_.Services(), host_.dir.str());
+    auto image = sim::DemoFlashTableImage();
+    testing::WriteFileBytes(host_.dir.str() + "demo.rcs", std::string(image.begin(), image.end()));
+    TForm1 w(session);
+    QVERIFY(session.tuning_tab.LoadFile(host_.dir.str() + "demo.rcs", kLoadFlashFilter));
+    auto* page = qobject_cast<TuningPage*>(w.Page(kPageTuning));
+    bool shown = false;
+    // Each dialog opens modally at the remembered (here: default) size and is checked while it is up.
+    auto check_then_close = [&](QDialog* dialog, QTableView* list) {
+      QTimer::singleShot(0, dialog, [&shown, dialog, list] {
+        VerifyDialogShowsEverythingWhole(dialog, list);
+        shown = true;
+        dialog->reject();
+      });
+    };
+    page->ChannelGrid()->selectRow(5);  // "Infantil"
+    check_then_close(page->ChannelDialog(), page->ChannelDialog()->ChannelList());
+    page->EditSelected(TableKind::Channels);
+    QVERIFY(shown);
+    shown = false;
+    page->TablePages()->setCurrentIndex(1);
+    page->TransponderGrid()->selectRow(0);
+    check_then_close(page->TransponderDialog(), page->TransponderDialog()->ChannelList());
+    page->EditSelected(TableKind::Transponders);
+    QVERIFY(shown);
   }
 };
 
