@@ -8,6 +8,8 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -137,6 +139,9 @@ int main(int argc, char** argv) {
   window.Pages()->setCurrentIndex(kPageEeprom);
   window.EepromView()->SubPages()->setCurrentIndex(1);
   ok = Save(&window, out, "page-0-eeprom-fields") && ok;
+  for (QScrollArea* area : window.EepromView()->SubPages()->currentWidget()->findChildren<QScrollArea*>())
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+  ok = Save(&window, out, "page-0-eeprom-fields-end") && ok;
   window.EepromView()->SubPages()->setCurrentIndex(0);
   window.Pages()->setCurrentIndex(kPageTuning);
   QTest::qWait(50);

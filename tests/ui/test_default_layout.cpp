@@ -17,6 +17,8 @@
 #include "session/session.h"
 #include "sim/demo_tables.h"
 #include "support/fake_host.h"
+#include "ui/eeprom_fields_page.h"
+#include "ui/eeprom_page.h"
 #include "ui/main_window.h"
 #include "ui/tform2_channel_dialog.h"
 #include "ui/tform3_transponder_dialog.h"
@@ -111,6 +113,30 @@ class DefaultLayoutTest : public QObject {
     page->TablePages()->setCurrentIndex(1);
     QTest::qWait(20);
     VerifyColumnsShowTheirContent(page->TransponderGrid());
+  }
+
+  void InterpretedFieldsAreWholeAndReadOnlyDisplaysLookReadOnly() {
+    Session session(host_.Services(), host_.dir.str());
+    TForm1 w(session);
+    w.EepromView()->SubPages()->setCurrentIndex(1);
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTRY_VERIFY(w.ViewsInitialised());  // all FF: every box at its longest
+    EepromFieldsPage* fields = w.EepromView()->FieldsPage();
+    QScrollArea* area = fields->findChild<QScrollArea*>();
+    QVERIFY(area != nullptr);
+    QVERIFY(!area->horizontalScrollBar()->isVisible());
+    for (QLineEdit* box : fields->findChildren<QLineEdit*>()) {
+      QVERIFY2(box->fontMetrics().horizontalAdvance(box->text()) + 8 <= box->width(), qPrintable(box->text()));
+      QVERIFY(box->mapTo(fields, QPoint(box->width(), 0)).x() <= fields->width());
+    }
+    QLineEdit* serial_hex = fields->HexDisplay(FieldId::SerialNumber);
+    QLineEdit* country_box = fields->Box(FieldId::Country);  // "otro": editable
+    QVERIFY(serial_hex->isReadOnly());
+    QVERIFY(country_box->isEnabled() && !country_box->isReadOnly());
+    QCOMPARE(serial_hex->palette().color(QPalette::Base), serial_hex->palette().color(QPalette::Window));
+    QVERIFY(country_box->palette().color(QPalette::Base) != serial_hex->palette().color(QPalette::Base));
   }
 
   void ChannelAndTransponderDialogsShowEveryFieldWholeAtTheirDefaultSize() {
