@@ -110,6 +110,9 @@ int main(int argc, char** argv) {
   host.timers = &timers;
   host.clock = &clock;
   Session session(host, NormaliseDir(work.path().toStdString()));
+  StartOptions offline;  // no port to open: the pictures show the window, not a decoder
+  offline.open_serial_port = false;
+  session.Start(offline);
   TForm1 window(session);
   dialogs.SetParent(&window);
   window.show();

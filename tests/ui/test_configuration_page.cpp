@@ -104,7 +104,9 @@ class ConfigurationPageTest : public QObject {
 
   void TablePositionsSetByATableLoadShowWhenThePageComesBack() {
     Session session(Host(), host_.dir.str());
-    session.configuration.LoadSettings(false);
+    StartOptions offline;
+    offline.open_serial_port = false;
+    session.Start(offline);
     ConfigurationPage page(session, session.configuration);
     page.show();
     QCOMPARE(page.Combo(ConfigList::TcsPosition)->currentText(), QString("00000"));

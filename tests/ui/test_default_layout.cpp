@@ -75,6 +75,7 @@ class DefaultLayoutTest : public QObject {
  private Q_SLOTS:
   void EveryTabCaptionIsInViewAtTheDefaultSize() {
     Session session(host_.Services(), host_.dir.str());
+    session.Start();
     TForm1 w(session);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -91,6 +92,7 @@ class DefaultLayoutTest : public QObject {
 
   void TuningPageFitsAndItsGridsShowWholeValues() {
     Session session(host_.Services(), host_.dir.str());
+    session.Start();
     auto image = sim::DemoFlashTableImage();
     testing::WriteFileBytes(host_.dir.str() + "demo.rcs", std::string(image.begin(), image.end()));
     TForm1 w(session);
@@ -117,6 +119,7 @@ class DefaultLayoutTest : public QObject {
 
   void InterpretedFieldsAreWholeAndReadOnlyDisplaysLookReadOnly() {
     Session session(host_.Services(), host_.dir.str());
+    session.Start();
     TForm1 w(session);
     w.EepromView()->SubPages()->setCurrentIndex(1);
     w.show();
@@ -141,6 +144,7 @@ class DefaultLayoutTest : public QObject {
 
   void ChannelAndTransponderDialogsShowEveryFieldWholeAtTheirDefaultSize() {
     Session session(host_.Services(), host_.dir.str());
+    session.Start();
     auto image = sim::DemoFlashTableImage();
     testing::WriteFileBytes(host_.dir.str() + "demo.rcs", std::string(image.begin(), image.end()));
     TForm1 w(session);

@@ -56,6 +56,7 @@ class WheelGuardTest : public QObject {
  private Q_SLOTS:
   void WheelOverAnUnfocusedControlEditsNothingOnAnyPage() {
     Session session(host_.Services(), host_.dir.str());
+    session.Start();
     auto image = sim::DemoFlashTableImage();
     testing::WriteFileBytes(host_.dir.str() + "demo.rcs", std::string(image.begin(), image.end()));
     TForm1 w(session);
@@ -89,6 +90,7 @@ class WheelGuardTest : public QObject {
 
   void WheelScrollsThePageButEditsAControlTheUserClicked() {
     Session session(host_.Services(), host_.dir.str());
+    session.Start();
     TForm1 w(session);
     w.resize(756, 570);
     w.Pages()->setCurrentIndex(kPageConfiguration);
