@@ -455,6 +455,8 @@ void ConfigurationPage::Refresh() {
   port_description_->setText(port >= 0 && port < static_cast<int>(s.serial_port_descriptions.size())
                                  ? Q(s.serial_port_descriptions[static_cast<std::size_t>(port)])
                                  : QString());
+  // The simulated decoder's port is the only one listed in the demonstration mode.
+  if (demonstration_ && port == 0) port_description_->setText(Q(session_.catalogue.Own(OwnText::SimulatedPort)));
   bool locked = config_.FlashFieldsLocked();
   for (ConfigList l : {ConfigList::Flash1Start, ConfigList::Flash1Type, ConfigList::Flash2Start, ConfigList::Flash2Type})
     Combo(l)->setEnabled(!locked);
@@ -473,6 +475,11 @@ void ConfigurationPage::Retranslate() {
       b->setText(text);
     }
   }
+  Refresh();
+}
+
+void ConfigurationPage::SetDemonstration(bool on) {
+  demonstration_ = on;
   Refresh();
 }
 

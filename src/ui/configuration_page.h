@@ -30,6 +30,9 @@ class ConfigurationPage : public QWidget {
   void Refresh();
   // Every caption and translated list entry from the catalogue.
   void Retranslate();
+  // In the demonstration mode the port is described as the simulated decoder, in the user's
+  // language.
+  void SetDemonstration(bool on);
 
   QComboBox* Combo(ConfigList list) const;
   QSlider* Slider(TrackBarId id) const { return tracks_[static_cast<std::size_t>(id)].slider; }
@@ -94,6 +97,7 @@ class ConfigurationPage : public QWidget {
   QPushButton* defaults_ = nullptr;
   QLabel* port_description_ = nullptr;
   bool refreshing_ = false;
+  bool demonstration_ = false;
 };
 
 }  // namespace tevarro

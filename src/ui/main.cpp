@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
     tevarro::Session session(host, dir);
     session.Start();
     tevarro::TForm1 window(session);
+    window.SetDemonstration(decoder != nullptr);
     dialogs.SetParent(&window);
     window.show();
     status = app.exec();

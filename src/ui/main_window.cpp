@@ -1,6 +1,9 @@
 #include "ui/main_window.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QProxyStyle>
@@ -43,7 +46,7 @@ class CompactTabStyle final : public QProxyStyle {
 }  // namespace
 
 TForm1::TForm1(Session& session, QWidget* parent) : QWidget(parent), session_(session) {
-  setWindowTitle("Tevarro v4.0 (FINAL)");
+  UpdateTitle();
   setWindowIcon(QIcon(":/tevarro/tevarro.svg"));
   resize(756, 687);
 
@@ -99,11 +102,41 @@ TForm1::TForm1(Session& session, QWidget* parent) : QWidget(parent), session_(se
   Retranslate();
 }
 
-TForm1::~TForm1() { session_.work_tabs.changed.Disconnect(work_tabs_connection_); }
+TForm1::~TForm1() {
+  session_.work_tabs.changed.Disconnect(work_tabs_connection_);
+  if (toolkit_translator_installed_) QCoreApplication::removeTranslator(&toolkit_translator_);
+}
 
 QWidget* TForm1::Page(PageIndex index) const { return page_widgets_[index]; }
 
+void TForm1::UpdateTitle() {
+  // The program's own caption; the demonstration mode adds what a newcomer must know first.
+  QString title = "Tevarro v4.0 (FINAL)";
+  if (demonstration_) title += QString::fromUtf8(" \u2014 ") + QString::fromStdString(session_.catalogue.Own(OwnText::DemonstrationTitle));
+  setWindowTitle(title);
+}
+
+void TForm1::SetDemonstration(bool on) {
+  demonstration_ = on;
+  configuration_->SetDemonstration(on);
+  UpdateTitle();
+}
+
+void TForm1::ApplyToolkitLanguage() {
+  if (toolkit_translator_installed_) QCoreApplication::removeTranslator(&toolkit_translator_);
+  toolkit_translator_installed_ = false;
+  // The toolkit's texts are written in English; any other language comes from its translations
+  // (Spanish too when no language file names one, as the program speaks Spanish then).
+  QString locale = QString::fromStdString(session_.catalogue.Locale());
+  if (locale.isEmpty()) locale = "es";
+  if (locale.startsWith("en")) return;
+  if (toolkit_translator_.load(QLocale(locale), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    toolkit_translator_installed_ = QCoreApplication::installTranslator(&toolkit_translator_);
+}
+
 void TForm1::Retranslate() {
+  ApplyToolkitLanguage();
+  UpdateTitle();
   for (int i = 0; i < kNumPages; ++i)
     pages_->setTabText(i, QString::fromStdString(session_.catalogue.Text(kPageCaptionKeys[i])));
   about_->Retranslate();

@@ -45,6 +45,9 @@ std::vector<std::string> FilterPatterns(std::string_view filter) {
 std::vector<std::string> UnknownKeys(const IniFile& file) {
   std::set<std::string> known;
   for (const MessageDefault& row : MessageCatalogue::Defaults()) known.insert(MessageCatalogue::KeyName(row.number));
+  // The file's language, and the program's own texts.
+  known.insert("Locale");
+  for (const OwnTextRow& row : kOwnTexts) known.insert(std::string(row.key));
   std::vector<std::string> unknown;
   for (const std::string& line : file.Lines()) {
     const std::size_t eq = line.find('=');
