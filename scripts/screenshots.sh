@@ -2,7 +2,8 @@
 # Screenshots of the window at its default size, of every page, the tuning page with the
 # simulated decoder's channel list and the channel and transponder dialogs, made with the
 # offscreen platform (no display needed).
-#   scripts/screenshots.sh OUTDIR [BUILD_DIR] [-- options of tevarro-screenshots, e.g. --language 1]
+#   scripts/screenshots.sh OUTDIR [BUILD_DIR] [-- options of tevarro-screenshots: --language INDEX,
+#   --demonstration, --data-dir DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:?usage: scripts/screenshots.sh OUTDIR [BUILD_DIR] [-- options]}

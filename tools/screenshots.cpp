@@ -3,7 +3,7 @@
 // display. The session runs on a copy of the data directory (the settings stay untouched) with
 // no serial port, and the tuning page shows the simulated decoder's channel list.
 //
-//   tevarro-screenshots OUTDIR [--data-dir DIR] [--language INDEX]
+//   tevarro-screenshots OUTDIR [--data-dir DIR] [--language INDEX] [--demonstration]
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -23,6 +23,7 @@
 #include "shell/data_dir.h"
 #include "shell/timer.h"
 #include "sim/demo_tables.h"
+#include "ui/configuration_page.h"
 #include "ui/eeprom_page.h"
 #include "ui/main_window.h"
 #include "ui/qt_dialogs.h"
@@ -76,7 +77,8 @@ int main(int argc, char** argv) {
   parser.addHelpOption();
   QCommandLineOption data_dir("data-dir", "Take the settings and language files from DIR.", "DIR");
   QCommandLineOption language("language", "Show the language at INDEX of the language list.", "INDEX");
-  parser.addOptions({data_dir, language});
+  QCommandLineOption demonstration("demonstration", "Show the window as the demonstration mode does.");
+  parser.addOptions({data_dir, language, demonstration});
   parser.addPositionalArgument("outdir", "Folder for the PNG files.");
   parser.process(app);
   if (parser.positionalArguments().size() != 1) parser.showHelp(2);
@@ -114,6 +116,7 @@ int main(int argc, char** argv) {
   offline.open_serial_port = false;
   session.Start(offline);
   TForm1 window(session);
+  window.SetDemonstration(parser.isSet(demonstration));
   dialogs.SetParent(&window);
   window.show();
   window.activateWindow();
@@ -146,6 +149,10 @@ int main(int argc, char** argv) {
     area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
   ok = Save(&window, out, "page-0-eeprom-fields-end") && ok;
   window.EepromView()->SubPages()->setCurrentIndex(0);
+  window.Pages()->setCurrentIndex(kPageConfiguration);
+  for (QScrollArea* area : window.ConfigurationView()->findChildren<QScrollArea*>())
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+  ok = Save(&window, out, "page-6-configuration-end") && ok;
   window.Pages()->setCurrentIndex(kPageTuning);
   QTest::qWait(50);
   ok = ShootModal(out, "dialog-channel", [&] { tuning->EditSelected(TableKind::Channels); }) && ok;

@@ -17,6 +17,7 @@
 #include "session/session.h"
 #include "sim/demo_tables.h"
 #include "support/fake_host.h"
+#include "ui/configuration_page.h"
 #include "ui/eeprom_fields_page.h"
 #include "ui/eeprom_page.h"
 #include "ui/main_window.h"
@@ -115,6 +116,23 @@ class DefaultLayoutTest : public QObject {
     page->TablePages()->setCurrentIndex(1);
     QTest::qWait(20);
     VerifyColumnsShowTheirContent(page->TransponderGrid());
+  }
+
+  void ConfigurationPageNeedsNoSidewaysScrolling() {
+    Session session(host_.Services(), host_.dir.str());
+    session.Start();
+    TForm1 w(session);
+    w.Pages()->setCurrentIndex(kPageConfiguration);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTest::qWait(20);
+    for (QScrollArea* area : w.ConfigurationView()->findChildren<QScrollArea*>()) {
+      QVERIFY2(!area->horizontalScrollBar()->isVisible(),
+               qPrintable(QString("content needs %1, view has %2")
+                              .arg(area->widget()->minimumSizeHint().width())
+                              .arg(area->viewport()->width())));
+    }
+    QVERIFY(!ScrollAreaAround(w.ConfigurationView())->horizontalScrollBar()->isVisible());
   }
 
   void InterpretedFieldsAreWholeAndReadOnlyDisplaysLookReadOnly() {
