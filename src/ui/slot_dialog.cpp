@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/slot_dialog.h"
 
 #include <QHeaderView>
@@ -9,7 +10,7 @@
 #include <algorithm>
 
 #include "session/session.h"
-#include "tuning/table_dialogs.h"
+#include "tuning/dialog_fields.h"
 #include "ui/grid_columns.h"
 #include "ui/tuning_table_model.h"
 

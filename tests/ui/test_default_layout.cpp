@@ -21,8 +21,8 @@
 #include "ui/eeprom_fields_page.h"
 #include "ui/eeprom_page.h"
 #include "ui/main_window.h"
-#include "ui/tform2_channel_dialog.h"
-#include "ui/tform3_transponder_dialog.h"
+#include "ui/channel_dialog.h"
+#include "ui/transponder_dialog.h"
 #include "ui/tuning_page.h"
 
 using namespace tevarro;
