@@ -160,5 +160,25 @@ int main(int argc, char** argv) {
   tuning->TransponderGrid()->selectRow(0);
   ok = Save(&window, out, "page-4-tuning-transponders") && ok;
   ok = ShootModal(out, "dialog-transponder", [&] { tuning->EditSelected(TableKind::Transponders); }) && ok;
-  return ok ? 0 : 1;
+
+  // The toolkit's save dialog in the chosen language, and its question before it overwrites a file.
+  ok = ShootModal(out, "dialog-save-file", [&] {
+    dialogs.ChooseSaveFile(session.catalogue.Text(15), work.path().toStdString(), "demo-flash2.bin", 1);
+  }) && ok;
+  bool asked = false;
+  QTimer::singleShot(200, [&] {
+    QWidget* file_dialog = QApplication::activeModalWidget();
+    if (file_dialog == nullptr) return;
+    QTimer::singleShot(200, [&, file_dialog] {
+      QWidget* question = QApplication::activeModalWidget();
+      if (question != nullptr && question != file_dialog) {
+        asked = Save(question, out, "dialog-overwrite-question");
+        question->close();
+      }
+      QTimer::singleShot(0, file_dialog, [file_dialog] { file_dialog->close(); });
+    });
+    QMetaObject::invokeMethod(file_dialog, "accept");
+  });
+  dialogs.ChooseSaveFile(session.catalogue.Text(15), work.path().toStdString(), "demo-flash2.bin", 1);
+  return ok && asked ? 0 : 1;
 }
