@@ -1,19 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Texts of this program that the original message catalogue has no key for (the demonstration
-// mode, hints for a first start), in Spanish and English. A language file may carry any of them
-// under its key; otherwise the language file's "Locale" chooses the column: "es" or none gives the
-// Spanish text, any other language the English one.
+// The program's own texts, beside the catalogue: situations the catalogue has no text for (the
+// serial port's failures on Linux, states the window never reaches but a command can, the
+// demonstration mode, first-start hints). One row each, in Spanish and English, with the key under
+// which a language file may word it itself; "{1}", "{2}" and "{3}" stand for the values the caller
+// gives, in order. The window takes the language file's column (MessageCatalogue::Own); the
+// command line and the core's messages without a catalogue at hand use the English one.
 #include <array>
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
 namespace tevarro {
 
 enum class OwnText : std::size_t {
+  NoTableImage,
+  NoPictureToEncode,
+  NoPictureToSave,
+  NoSerialPortToSend,
+  PortRefusedSettings,  // {1} port, {2} the port's reason
+  PortNotFound,         // {1} device
+  PortNotSerial,        // {1} device
+  PortPermission,       // {1} device, {2} group
+  PortInUse,            // {1} device
+  PortOpenFailed,       // {1} device, {2} the system's words
   SimulatedPort,        // the description shown for the simulated decoder's port
   DemonstrationTitle,   // appended to the window title in the demonstration mode
-  UnreadEepromHint,     // beside the all-FF grid; %1 is the caption of the read button
+  UnreadEepromHint,     // beside the all-FF grid; {1} is the caption of the read button
   kCount,
 };
 
@@ -26,17 +40,17 @@ struct OwnTextRow {
 
 inline constexpr std::size_t kOwnTextCount = static_cast<std::size_t>(OwnText::kCount);
 
-inline constexpr std::array<OwnTextRow, kOwnTextCount> kOwnTexts = {{
-    {OwnText::SimulatedPort, "Tevarro.SimulatedPort", "Decodificador simulado (demostración)",
-     "Simulated decoder (demonstration)"},
-    {OwnText::DemonstrationTitle, "Tevarro.DemonstrationTitle", "Demostración: decodificador simulado",
-     "Demonstration: simulated decoder"},
-    {OwnText::UnreadEepromHint, "Tevarro.UnreadEepromHint",
-     "La Eeprom aún no se ha leído (todo FF): pulse \"%1\" para leerla del decodificador.",
-     "The EEPROM has not been read yet (all FF): press \"%1\" to read it from the decoder."},
-}};
+// In the order of OwnText.
+extern const std::array<OwnTextRow, kOwnTextCount> kOwnTexts;
 
-// The text of the table for a language file's locale ("es", "en", ...; empty for Spanish).
+// The text of the table for a language file's locale ("es", "en", ...; empty for Spanish): the
+// Spanish column for Spanish, the English one for any other language.
 std::string_view OwnTextFor(OwnText id, std::string_view locale);
+
+// text with its placeholders filled from values; a missing value leaves nothing.
+std::string FillPlaceholders(std::string_view text, std::initializer_list<std::string_view> values);
+
+// The English text of id with its placeholders filled from values.
+std::string OwnMessage(OwnText id, std::initializer_list<std::string_view> values = {});
 
 }  // namespace tevarro

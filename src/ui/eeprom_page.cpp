@@ -165,7 +165,7 @@ void EepromPage::Retranslate() {
   sub_pages_->setTabText(0, Q(t.Text(281)));
   sub_pages_->setTabText(1, Q(t.Text(282)));
   fields_page_->Retranslate();
-  unread_hint_->setText(Q(t.Own(OwnText::UnreadEepromHint)).arg(Q(t.Text(kButtonText[kReceive]))));
+  unread_hint_->setText(Q(FillPlaceholders(t.Own(OwnText::UnreadEepromHint), {t.Text(kButtonText[kReceive])})));
   UpdateUnreadHint();
 }
 

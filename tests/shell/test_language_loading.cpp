@@ -128,7 +128,7 @@ TEST(OwnTexts, FollowTheLanguageFilesLocaleOrItsOwnWording) {
   EXPECT_EQ(catalogue.Own(OwnText::SimulatedPort), "Decodificador simulado (demostración)");
 }
 
-// Every own text has both columns, a key of its own, and the hint keeps its place for the button.
+// Every own text has both columns and a key of its own, and the hint keeps its place for the button.
 TEST(OwnTexts, TableIsComplete) {
   for (std::size_t i = 0; i < kOwnTextCount; ++i) {
     const OwnTextRow& row = kOwnTexts[i];
@@ -138,8 +138,8 @@ TEST(OwnTexts, TableIsComplete) {
     EXPECT_EQ(row.key.substr(0, 8), "Tevarro.");
     for (std::size_t j = 0; j < i; ++j) EXPECT_NE(row.key, kOwnTexts[j].key);
   }
-  EXPECT_NE(kOwnTexts[static_cast<std::size_t>(OwnText::UnreadEepromHint)].spanish.find("%1"), std::string_view::npos);
-  EXPECT_NE(kOwnTexts[static_cast<std::size_t>(OwnText::UnreadEepromHint)].english.find("%1"), std::string_view::npos);
+  EXPECT_NE(kOwnTexts[static_cast<std::size_t>(OwnText::UnreadEepromHint)].spanish.find("{1}"), std::string_view::npos);
+  EXPECT_NE(kOwnTexts[static_cast<std::size_t>(OwnText::UnreadEepromHint)].english.find("{1}"), std::string_view::npos);
 }
 
 }  // namespace

@@ -153,3 +153,22 @@ TEST(LanguageShippedFiles, SymbolRateTablesHoldSixteenRates) {
 
 }  // namespace
 }  // namespace tevarro
+
+namespace tevarro {
+namespace {
+
+// The shipped language files word the program's own texts as the table does, so a translator who
+// copies Castellano.ini finds them all.
+TEST(LanguageShippedFiles, OwnTextsMatchTheTableInBothLanguages) {
+  for (const char* name : {"Castellano", "English"}) {
+    MessageCatalogue catalogue;
+    LoadLanguage(catalogue, ShippedDir(), name);
+    const bool spanish = std::string(name) == "Castellano";
+    EXPECT_EQ(catalogue.Locale(), spanish ? "es" : "en");
+    for (const OwnTextRow& row : kOwnTexts)
+      EXPECT_EQ(catalogue.Own(row.id), spanish ? row.spanish : row.english) << name << " " << row.key;
+  }
+}
+
+}  // namespace
+}  // namespace tevarro
