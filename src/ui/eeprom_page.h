@@ -44,6 +44,8 @@ class EepromPage : public QWidget {
   QPushButton* ButtonAt(Button b) const { return buttons_[b]; }
   // The five status values: task, address, errors, speed, time left.
   QLabel* StatusValue(int i) const { return status_values_[i]; }
+  // What to do with a grid that is still all FF, shown above it until something is read or loaded.
+  QLabel* UnreadHint() const { return unread_hint_; }
 
   // The hex editor's tools above the grid.
   enum Tool { kUndo, kRedo, kGoTo, kFind, kFindNext, kCompare, kToolCount };
@@ -61,6 +63,7 @@ class EepromPage : public QWidget {
   void ShowFocus();
   void AfterTransfer();
   int CurrentAddress() const;
+  void UpdateUnreadHint();
 
   Session& session_;
   QPushButton* buttons_[kButtonCount] = {};
@@ -82,6 +85,8 @@ class EepromPage : public QWidget {
   int status_connection_ = 0;
   int editor_connection_ = 0;
   int finished_connection_ = 0;
+  int rows_connection_ = 0;
+  QLabel* unread_hint_ = nullptr;
 };
 
 }  // namespace tevarro
