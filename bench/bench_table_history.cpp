@@ -65,7 +65,7 @@ void BM_CsvExportImport2002Channels(benchmark::State& state) {
   std::string error;
   for (auto _ : state) {
     const std::string csv = ExportGridCsv(list.tables, TableKind::Channels, list.catalogue);
-    if (!ImportGridCsv(list.tables, TableKind::Channels, csv, error)) state.SkipWithError(error.c_str());
+    if (!ImportGridCsv(list.tables, TableKind::Channels, csv, list.catalogue, error)) state.SkipWithError(error.c_str());
   }
 }
 BENCHMARK(BM_CsvExportImport2002Channels)->Unit(benchmark::kMillisecond);

@@ -7,7 +7,7 @@
 #include "shell/hex_text.h"
 #include "shell/safe_file.h"
 #include "shell/text_encoding.h"
-#include "shell/tool_texts.h"
+#include "shell/own_texts.h"
 
 namespace tevarro {
 
@@ -193,14 +193,15 @@ void EepromEditor::CompareWithFileCommand() {
     return;
   }
   if (result.bytes == 0) {
-    deps_.dialogs.ShowInformation(std::string(ToolTextFor(ToolText::CompareEqual, deps_.settings)));
-  } else if (result.bytes == 1) {
-    deps_.dialogs.ShowInformation(ToolTextWith(ToolText::CompareOneDiffers, deps_.settings,
-                                               IntToHex(static_cast<std::uint64_t>(result.first_address), 3)));
+    deps_.dialogs.ShowInformation(std::string(deps_.catalogue.Own(OwnText::CompareEqual)));
   } else {
-    deps_.dialogs.ShowInformation(ToolTextWith(ToolText::CompareDiffers, deps_.settings, std::to_string(result.bytes),
-                                               std::to_string(result.rows),
-                                               IntToHex(static_cast<std::uint64_t>(result.first_address), 3)));
+    const std::string first = IntToHex(static_cast<std::uint64_t>(result.first_address), 3);
+    const auto& c = deps_.catalogue;
+    deps_.dialogs.ShowInformation(
+        result.bytes == 1
+            ? FillPlaceholders(c.Own(OwnText::CompareOneDiffers), {first})
+            : FillPlaceholders(c.Own(OwnText::CompareDiffers),
+                               {std::to_string(result.bytes), std::to_string(result.rows), first}));
   }
 }
 

@@ -22,7 +22,6 @@
 #include "shell/host.h"
 #include "shell/message_catalogue.h"
 #include "shell/observable.h"
-#include "shell/settings.h"
 
 namespace tevarro {
 
@@ -34,7 +33,6 @@ struct EepromEditorDeps {
   SharedFileDialogs& file_dialogs;
   DialogHost& dialogs;
   const MessageCatalogue& catalogue;
-  const Settings& settings;
 };
 
 // The outcome of a comparison with a file.

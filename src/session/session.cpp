@@ -16,7 +16,7 @@ Session::Session(HostServices host_services, std::string dir)
                                          *host.dialogs, catalogue, work_tabs, *host.clock}),
       eeprom_files(eeprom_image, eeprom_fields, file_dialogs, *host.dialogs, catalogue),
       eeprom_editor(EepromEditorDeps{eeprom_image, eeprom_fields, eeprom_files, eeprom_transfer, file_dialogs,
-                                     *host.dialogs, catalogue, settings}),
+                                     *host.dialogs, catalogue}),
       tuning_tables(settings, *host.dialogs),
       tuning_tab(tuning_tables, settings, catalogue, *host.dialogs, file_dialogs, work_tabs),
       capture(settings, catalogue, *host.dialogs, file_dialogs) {

@@ -2,7 +2,7 @@
 #include "tuning/table_csv.h"
 
 #include "shell/text_encoding.h"
-#include "shell/tool_texts.h"
+#include "shell/own_texts.h"
 #include "tuning/table_export.h"
 
 namespace tevarro {
@@ -12,8 +12,8 @@ namespace {
 constexpr std::size_t kCsvColumns = 11;
 
 std::string CsvCell(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos && (text.empty() || (text.front() != ' ' && text.back() != ' ')))
-    return text;
+  const bool blank_edge = !text.empty() && (text.front() == ' ' || text.back() == ' ');
+  if (text.find_first_of(",\"\r\n") == std::string::npos && !blank_edge) return text;
   std::string out = "\"";
   for (char c : text) {
     if (c == '"') out += '"';
@@ -107,33 +107,35 @@ bool ParseCsv(std::string_view text, std::vector<std::vector<std::string>>& rows
   return true;
 }
 
-bool ImportGridCsv(TuningTables& tables, TableKind kind, std::string_view text, std::string& error) {
+bool ImportGridCsv(TuningTables& tables, TableKind kind, std::string_view text, const MessageCatalogue& catalogue,
+                   std::string& error) {
   const Settings& settings = tables.settings();
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   if (!ValidUtf8(text)) {
-    error = ToolTextFor(ToolText::CsvNotUtf8, settings);
+    error = catalogue.Own(OwnText::CsvNotUtf8);
     return false;
   }
   std::vector<std::vector<std::string>> rows;
   int bad_line = 0;
   if (!ParseCsv(text, rows, bad_line)) {
-    error = ToolTextWith(ToolText::CsvUnclosedQuote, settings, std::to_string(bad_line));
+    error = FillPlaceholders(catalogue.Own(OwnText::CsvUnclosedQuote), {std::to_string(bad_line)});
     return false;
   }
   if (rows.empty()) {
-    error = ToolTextFor(ToolText::CsvNoHeader, settings);
+    error = catalogue.Own(OwnText::CsvNoHeader);
     return false;
   }
   for (std::size_t r = 0; r < rows.size(); ++r) {
     if (rows[r].size() != kCsvColumns) {
-      error = ToolTextWith(ToolText::CsvBadColumns, settings, std::to_string(r + 1), std::to_string(rows[r].size()));
+      error = FillPlaceholders(catalogue.Own(OwnText::CsvBadColumns),
+                               {std::to_string(r + 1), std::to_string(rows[r].size())});
       return false;
     }
   }
   const std::size_t data_rows = rows.size() - 1;
   if (data_rows > static_cast<std::size_t>(tables.SlotCount(kind))) {
-    error = ToolTextWith(ToolText::CsvTooManyRows, settings, std::to_string(data_rows),
-                         std::to_string(tables.SlotCount(kind)));
+    error = FillPlaceholders(catalogue.Own(OwnText::CsvTooManyRows), {std::to_string(data_rows),
+                         std::to_string(tables.SlotCount(kind))});
     return false;
   }
   for (int s = 1; s <= tables.SlotCount(kind); ++s) {

@@ -7,7 +7,7 @@
 #include "shell/hex.h"
 #include "shell/input_filters.h"
 #include "shell/safe_file.h"
-#include "shell/tool_texts.h"
+#include "shell/own_texts.h"
 #include "tuning/table_csv.h"
 #include "tuning/table_export.h"
 
@@ -264,7 +264,7 @@ std::optional<SlotRange> TuningTab::TakeSelection() {
 }
 
 std::string TuningTab::SaveFilter() const {
-  return catalogue_.Text(msg::kTableSaveFilter) + '|' + std::string(ToolTextFor(ToolText::CsvSaveFilter, settings_));
+  return catalogue_.Text(msg::kTableSaveFilter) + '|' + std::string(catalogue_.Own(OwnText::CsvSaveFilter));
 }
 
 int TuningTab::CsvSaveFilterIndex() const {
@@ -275,7 +275,7 @@ int TuningTab::CsvSaveFilterIndex() const {
 
 void TuningTab::ImportCsvCommand(TableKind shown) {
   if (!tables_.image.TableImageLoaded) return;
-  auto choice = file_dialogs_.Open(std::string(ToolTextFor(ToolText::CsvOpenFilter, settings_)), 1);
+  auto choice = file_dialogs_.Open(std::string(catalogue_.Own(OwnText::CsvOpenFilter)), 1);
   if (choice) ImportCsvFile(choice->path, shown);
 }
 
@@ -288,7 +288,7 @@ bool TuningTab::ImportCsvFile(const std::string& path, TableKind shown) {
     return false;
   }
   bool ok = false;
-  Recorded([&] { ok = ImportGridCsv(tables_, shown, bytes, error); });
+  Recorded([&] { ok = ImportGridCsv(tables_, shown, bytes, catalogue_, error); });
   if (!ok) dialogs_.ShowError(error);
   else selection_after_ = SlotRange{shown, 1, 1};
   return ok;

@@ -23,7 +23,7 @@
 #include <QVBoxLayout>
 
 #include "session/session.h"
-#include "shell/tool_texts.h"
+#include "shell/own_texts.h"
 #include "shell/hex_text.h"
 #include "ui/eeprom_fields_page.h"
 #include "ui/eeprom_grid_model.h"
@@ -39,8 +39,8 @@ constexpr int kButtonText[] = {52, 58, 55, 54, 53, 59};  // Recibir, Enviar, Ver
 constexpr int kLengthText[] = {246, 247, 248};
 constexpr int kStatusText[] = {76, 81, 89, 230, 231};
 constexpr EepromLength kLengths[] = {EepromLength::All, EepromLength::Low, EepromLength::SelectedRow};
-constexpr ToolText kToolText[] = {ToolText::Undo, ToolText::Redo, ToolText::GoToAddress,
-                                  ToolText::Find, ToolText::FindNext, ToolText::CompareWithFile};
+constexpr OwnText kToolText[] = {OwnText::Undo, OwnText::Redo, OwnText::GoToAddress,
+                                  OwnText::Find, OwnText::FindNext, OwnText::CompareWithFile};
 constexpr int kColumnWidth = 23;
 constexpr int kRowHeight = 16;
 
@@ -107,11 +107,12 @@ EepromPage::EepromPage(Session& session, QWidget* parent) : QWidget(parent), ses
   auto* delegate = new EepromCellDelegate(session_.eeprom_image, grid_);
   grid_->setItemDelegate(delegate);
   // Enter commits the cell and moves on to the next, as hex editors do.
-  connect(delegate, &QAbstractItemDelegate::closeEditor, this, [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
-    if (hint != QAbstractItemDelegate::SubmitModelCache) return;
-    const int address = CurrentAddress();
-    if (address >= 0 && address + 1 < EepromImage::kSize) ShowAddress(address + 1);
-  });
+  connect(delegate, &QAbstractItemDelegate::closeEditor, this,
+          [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
+            if (hint != QAbstractItemDelegate::SubmitModelCache) return;
+            const int address = CurrentAddress();
+            if (address >= 0 && address + 1 < EepromImage::kSize) ShowAddress(address + 1);
+          });
   grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   grid_->horizontalHeader()->setDefaultSectionSize(kColumnWidth);
@@ -197,16 +198,15 @@ void EepromPage::ShowFocus() {
 
 bool EepromPage::FindText(const std::string& pattern_text) {
   auto& dialogs = *session_.host.dialogs;
-  const auto& settings = session_.settings;
   auto pattern = EepromEditor::ParseFindPattern(pattern_text);
   if (!pattern) {
-    dialogs.ShowError(std::string(ToolTextFor(ToolText::FindPrompt, settings)));
+    dialogs.ShowError(std::string(session_.catalogue.Own(OwnText::FindPrompt)));
     return false;
   }
   find_text_ = pattern_text;
   auto found = session_.eeprom_editor.Find(*pattern, CurrentAddress() + 1);
   if (!found) {
-    dialogs.ShowInformation(std::string(ToolTextFor(ToolText::FindNotFound, settings)));
+    dialogs.ShowInformation(std::string(session_.catalogue.Own(OwnText::FindNotFound)));
     return false;
   }
   ShowAddress(*found);
@@ -215,24 +215,23 @@ bool EepromPage::FindText(const std::string& pattern_text) {
 
 void EepromPage::RunTool(Tool t) {
   auto& editor = session_.eeprom_editor;
-  const auto& settings = session_.settings;
-  auto text = [&](ToolText id) { return Q(std::string(ToolTextFor(id, settings))); };
+  auto text = [&](OwnText id) { return Q(std::string(session_.catalogue.Own(id))); };
   switch (t) {
     case kUndo: editor.Undo(); break;
     case kRedo: editor.Redo(); break;
     case kGoTo: {
       bool ok = false;
-      const QString typed = QInputDialog::getText(this, text(ToolText::GoToAddress).remove("..."),
-                                                  text(ToolText::GoToAddressPrompt), QLineEdit::Normal, QString(), &ok);
+      const QString typed = QInputDialog::getText(this, text(OwnText::GoToAddress).remove("..."),
+                                                  text(OwnText::GoToAddressPrompt), QLineEdit::Normal, QString(), &ok);
       if (!ok) return;
       auto address = EepromEditor::ParseAddress(typed.toStdString());
       if (address) ShowAddress(*address);
-      else session_.host.dialogs->ShowError(std::string(ToolTextFor(ToolText::BadAddress, settings)));
+      else session_.host.dialogs->ShowError(std::string(session_.catalogue.Own(OwnText::BadAddress)));
       return;
     }
     case kFind: {
       bool ok = false;
-      const QString typed = QInputDialog::getText(this, text(ToolText::Find).remove("..."), text(ToolText::FindPrompt),
+      const QString typed = QInputDialog::getText(this, text(OwnText::Find).remove("..."), text(OwnText::FindPrompt),
                                                   QLineEdit::Normal, Q(find_text_), &ok);
       if (ok && !typed.trimmed().isEmpty()) FindText(typed.toStdString());
       return;
@@ -252,7 +251,6 @@ void EepromPage::AfterTransfer() {
   if (transfer.direction() != EepromDirection::Verify || transfer.last_outcome() != TransferOutcome::Success) return;
   // The log keeps every row's line; the summary says at a glance how many differ and where.
   const auto& editor = session_.eeprom_editor;
-  const auto& settings = session_.settings;
   const int rows = editor.VerifiedDifferingRows();
   const int first = editor.FirstVerifiedDifferingRow();
   const std::string first_text = IntToHex(static_cast<std::uint64_t>(first < 0 ? 0 : first), 2) + "0";
@@ -261,13 +259,14 @@ void EepromPage::AfterTransfer() {
   verify_summary_->setAttribute(Qt::WA_DeleteOnClose);
   verify_summary_->setWindowTitle(Q(session_.catalogue.Text(kButtonText[kVerify])));
   verify_summary_->setIcon(rows ? QMessageBox::Warning : QMessageBox::Information);
+  const auto& c = session_.catalogue;
   verify_summary_->setText(
-      rows > 1    ? Q(ToolTextWith(ToolText::VerifySummaryDiffers, settings, std::to_string(rows), first_text))
-      : rows == 1 ? Q(ToolTextWith(ToolText::VerifySummaryOneDiffers, settings, first_text))
-                  : Q(std::string(ToolTextFor(ToolText::VerifySummaryEqual, settings))));
+      rows > 1    ? Q(FillPlaceholders(c.Own(OwnText::VerifySummaryDiffers), {std::to_string(rows), first_text}))
+      : rows == 1 ? Q(FillPlaceholders(c.Own(OwnText::VerifySummaryOneDiffers), {first_text}))
+                  : Q(c.Own(OwnText::VerifySummaryEqual)));
   verify_summary_->addButton(QMessageBox::Ok);
   if (rows > 0 && first >= 0) {
-    auto* jump = verify_summary_->addButton(Q(std::string(ToolTextFor(ToolText::JumpToFirst, settings))),
+    auto* jump = verify_summary_->addButton(Q(std::string(session_.catalogue.Own(OwnText::JumpToFirst))),
                                             QMessageBox::ActionRole);
     connect(jump, &QPushButton::clicked, this, [this, first] { ShowAddress(first * EepromImage::kColumns); });
   }
@@ -296,7 +295,7 @@ void EepromPage::Retranslate() {
   for (int i = 0; i < 3; ++i) lengths_[i]->setText(Q(t.Text(kLengthText[i])));
   status_group_->setTitle(Q(t.Text(70)));
   for (int i = 0; i < 5; ++i) status_captions_[i]->setText(Q(t.Text(kStatusText[i])));
-  for (int i = 0; i < kToolCount; ++i) tools_[i]->setText(Q(std::string(ToolTextFor(kToolText[i], session_.settings))));
+  for (int i = 0; i < kToolCount; ++i) tools_[i]->setText(Q(std::string(session_.catalogue.Own(kToolText[i]))));
   sub_pages_->setTabText(0, Q(t.Text(281)));
   sub_pages_->setTabText(1, Q(t.Text(282)));
   fields_page_->Retranslate();

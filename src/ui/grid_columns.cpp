@@ -114,10 +114,8 @@ void FitGridColumns(QTableView* grid, GridKind kind) {
       // A text column after the 16 cells keeps the room its 16 characters need; the cells share
       // the rest by the usual rule.
       const bool text_column = grid->horizontalHeader()->count() > 16;
-      const int text_width =
-          text_column
-              ? QFontMetrics(QFontDatabase::systemFont(QFontDatabase::FixedFont)).horizontalAdvance(QString(16, QChar('M'))) + 12
-              : 0;
+      const QFontMetrics fixed(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+      const int text_width = text_column ? fixed.horizontalAdvance(QString(16, QChar('M'))) + 12 : 0;
       Apply(grid, HexGridColumnWidths(w - text_width));
       if (text_column) grid->horizontalHeader()->resizeSection(16, text_width);
       break;

@@ -11,7 +11,7 @@
 
 #include "session/session.h"
 #include "shell/catalogue_keys.h"
-#include "shell/tool_texts.h"
+#include "shell/own_texts.h"
 #include "ui/log_view_widget.h"
 
 namespace tevarro {
@@ -47,7 +47,8 @@ TerminalPage::TerminalPage(Session& session, QWidget* parent) : QWidget(parent),
   connect(clear_, &QPushButton::clicked, this, [this] { session_.terminal_log.Clear(); });
 
   // Lines get the time of day they arrive at, for the "Hora" view and the saved log.
-  session_.terminal_log.SetTimeSource([] { return static_cast<std::int64_t>(QTime::currentTime().msecsSinceStartOfDay()); });
+  session_.terminal_log.SetTimeSource(
+      [] { return static_cast<std::int64_t>(QTime::currentTime().msecsSinceStartOfDay()); });
   std::string error;
   if (!session_.terminal.history().Open(session_.data_dir + TerminalHistory::kFileName, error)) {
     session_.host.dialogs->ShowError(error);
@@ -57,10 +58,9 @@ TerminalPage::TerminalPage(Session& session, QWidget* parent) : QWidget(parent),
 }
 
 void TerminalPage::Retranslate() {
-  const auto& s = session_.settings;
-  timestamps_->setText(Q(ToolTextFor(ToolText::Timestamps, s)));
-  hex_view_->setText(Q(ToolTextFor(ToolText::HexView, s)));
-  mark_direction_->setText(Q(ToolTextFor(ToolText::MarkDirectionInSavedLog, s)));
+  timestamps_->setText(Q(session_.catalogue.Own(OwnText::Timestamps)));
+  hex_view_->setText(Q(session_.catalogue.Own(OwnText::HexView)));
+  mark_direction_->setText(Q(session_.catalogue.Own(OwnText::MarkDirectionInSavedLog)));
   clear_->setText(Q(session_.catalogue.Text(msg::kLogClearCaption)));
 }
 

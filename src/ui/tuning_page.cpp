@@ -21,7 +21,7 @@
 
 #include "session/session.h"
 #include "shell/catalogue_keys.h"
-#include "shell/tool_texts.h"
+#include "shell/own_texts.h"
 #include "tuning/channel_search_dialog.h"
 #include "ui/channel_dialog.h"
 #include "ui/transponder_dialog.h"
@@ -398,14 +398,13 @@ void TuningPage::SortChannels(ChannelSortKey key) {
 
 void TuningPage::ShowGridMenu(TableKind kind, const QPoint& global) {
   auto& tab = session_.tuning_tab;
-  const auto& settings = session_.settings;
-  auto text = [&](ToolText t) { return Q(std::string(ToolTextFor(t, settings))); };
+  auto text = [&](OwnText t) { return Q(std::string(session_.catalogue.Own(t))); };
   const bool loaded = session_.tuning_tables.image.TableImageLoaded;
   QMenu menu(this);
-  QAction* undo = menu.addAction(text(ToolText::Undo));
+  QAction* undo = menu.addAction(text(OwnText::Undo));
   undo->setShortcut(QKeySequence::Undo);
   undo->setEnabled(tab.history().CanUndo());
-  QAction* redo = menu.addAction(text(ToolText::Redo));
+  QAction* redo = menu.addAction(text(OwnText::Redo));
   redo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
   redo->setEnabled(tab.history().CanRedo());
   QAction* by_name = nullptr;
@@ -413,13 +412,13 @@ void TuningPage::ShowGridMenu(TableKind kind, const QPoint& global) {
   QAction* by_transponder = nullptr;
   if (kind == TableKind::Channels) {
     menu.addSeparator();
-    by_name = menu.addAction(text(ToolText::SortByName));
-    by_sid = menu.addAction(text(ToolText::SortBySid));
-    by_transponder = menu.addAction(text(ToolText::SortByTransponder));
+    by_name = menu.addAction(text(OwnText::SortByName));
+    by_sid = menu.addAction(text(OwnText::SortBySid));
+    by_transponder = menu.addAction(text(OwnText::SortByTransponder));
     for (auto* a : {by_name, by_sid, by_transponder}) a->setEnabled(loaded);
   }
   menu.addSeparator();
-  QAction* import = menu.addAction(text(ToolText::ImportCsv));
+  QAction* import = menu.addAction(text(OwnText::ImportCsv));
   import->setEnabled(loaded);
   QAction* chosen = menu.exec(global);
   if (!chosen) return;

@@ -17,7 +17,7 @@ struct EditorTest : ::testing::Test {
   SharedFileDialogs file_dialogs{rig.dialogs, rig.settings};
   EepromFiles files{rig.image, rig.fields, file_dialogs, rig.dialogs, rig.catalogue};
   EepromEditor editor{EepromEditorDeps{rig.image, rig.fields, files, rig.transfer, file_dialogs, rig.dialogs,
-                                       rig.catalogue, rig.settings}};
+                                       rig.catalogue}};
   TempDir dir;
   EepromImage& image = rig.image;
 
