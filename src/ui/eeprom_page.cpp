@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QShortcut>
+#include <QToolBar>
 #include <QToolButton>
 #include <QProgressBar>
 #include <QPushButton>
@@ -84,22 +85,25 @@ EepromPage::EepromPage(Session& session, QWidget* parent) : QWidget(parent), ses
   auto* editor_layout = new QVBoxLayout(editor_pane);
   editor_layout->setContentsMargins(0, 0, 0, 0);
   editor_layout->setSpacing(2);
-  auto* tool_row = new QHBoxLayout;
+  // A tool bar rather than a row of buttons: at the smallest window the tools that do not fit
+  // go behind its extension arrow instead of widening the page.
+  auto* tool_bar = new QToolBar(editor_pane);
+  tool_bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
   const QKeySequence keys[kToolCount] = {QKeySequence::Undo, QKeySequence(Qt::CTRL | Qt::Key_Y),
                                          QKeySequence(Qt::CTRL | Qt::Key_G), QKeySequence::Find,
                                          QKeySequence(Qt::Key_F3), QKeySequence()};
   for (int t = 0; t < kToolCount; ++t) {
-    tools_[t] = new QToolButton(editor_pane);
-    tool_row->addWidget(tools_[t]);
-    connect(tools_[t], &QToolButton::clicked, this, [this, t] { RunTool(static_cast<Tool>(t)); });
+    tool_actions_[t] = tool_bar->addAction(QString());
+    connect(tool_actions_[t], &QAction::triggered, this, [this, t] { RunTool(static_cast<Tool>(t)); });
     if (!keys[t].isEmpty()) {
       auto* shortcut = new QShortcut(keys[t], editor_pane);
       shortcut->setContext(Qt::WidgetWithChildrenShortcut);
       connect(shortcut, &QShortcut::activated, this, [this, t] { RunTool(static_cast<Tool>(t)); });
+      tool_actions_[t]->setToolTip(keys[t].toString(QKeySequence::NativeText));
     }
+    tools_[t] = qobject_cast<QToolButton*>(tool_bar->widgetForAction(tool_actions_[t]));
   }
-  tool_row->addStretch();
-  editor_layout->addLayout(tool_row);
+  editor_layout->addWidget(tool_bar);
   grid_ = new QTableView(editor_pane);
   editor_layout->addWidget(grid_, 1);
   model_ = new EepromGridModel(session_.eeprom_image, session_.eeprom_editor, grid_);
@@ -295,7 +299,7 @@ void EepromPage::Retranslate() {
   for (int i = 0; i < 3; ++i) lengths_[i]->setText(Q(t.Text(kLengthText[i])));
   status_group_->setTitle(Q(t.Text(70)));
   for (int i = 0; i < 5; ++i) status_captions_[i]->setText(Q(t.Text(kStatusText[i])));
-  for (int i = 0; i < kToolCount; ++i) tools_[i]->setText(Q(std::string(session_.catalogue.Own(kToolText[i]))));
+  for (int i = 0; i < kToolCount; ++i) tool_actions_[i]->setText(Q(session_.catalogue.Own(kToolText[i])));
   sub_pages_->setTabText(0, Q(t.Text(281)));
   sub_pages_->setTabText(1, Q(t.Text(282)));
   fields_page_->Retranslate();

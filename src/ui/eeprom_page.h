@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QLabel;
+class QAction;
 class QToolButton;
 class QProgressBar;
 class QPushButton;
@@ -78,6 +79,7 @@ class EepromPage : public QWidget {
   EepromGridModel* model_ = nullptr;
   LogViewWidget* log_ = nullptr;
   EepromFieldsPage* fields_page_ = nullptr;
+  QAction* tool_actions_[kToolCount] = {};
   QToolButton* tools_[kToolCount] = {};
   // Tracks the box without a connection that could outlive the page.
   QPointer<QMessageBox> verify_summary_;
