@@ -23,6 +23,10 @@ Session::Session(HostServices host_services, std::string dir)
       , capture(settings, catalogue, *host.dialogs, file_dialogs)
       // -- parallel port
       , parallel_port(host.port_io ? *host.port_io : absent_port, *host.clock)
+      , firmware_upload(FirmwareUploadDeps{serial_link, parallel_port, settings, firmware_log, terminal_log,
+                                           *host.dialogs, file_dialogs, catalogue, work_tabs, channel_list,
+                                           host.repaint}),
+      port_check(serial_link, firmware_log, *host.dialogs, work_tabs)
 {
   // [wiring: each subsystem connects its hooks here, in its own marked block]
   // -- serial link: the logs its kind table names
@@ -37,6 +41,8 @@ Session::Session(HostServices host_services, std::string dir)
   // -- parallel port: the base follows the "Paralelo" choice
   parallel_port.SetBase(settings.ParallelBase);
   configuration.AddListener(&parallel_base_listener);
+  firmware_upload.ConnectToLink();
+  port_check.ConnectToLink();
 }
 
 Session::~Session() = default;
