@@ -153,6 +153,16 @@ void FirmwareUpload::OnLine(const std::string& line) {
   // A line after the upload ended (the loader's own report when the query was answered first)
   // is only logged: it must not end, or show the result of, an upload that is over.
   if (!running_) return;
+  // The window host may deliver serial data at a refresh point of the data phase (not every
+  // event dispatcher can hold it back): the line waits until the phase it belongs to.
+  if (in_data_phase_) {
+    deferred_.push_back(line);
+    return;
+  }
+  HandleLine(line);
+}
+
+void FirmwareUpload::HandleLine(const std::string& line) {
   switch (phase_) {
     case 0:
       if (Accepts(line)) {
@@ -209,6 +219,16 @@ void FirmwareUpload::Refresh() {
 }
 
 void FirmwareUpload::RunDataPhase() {
+  in_data_phase_ = true;
+  DataPhase();
+  in_data_phase_ = false;
+  std::vector<std::string> lines;
+  lines.swap(deferred_);
+  for (const auto& line : lines)
+    if (running_) HandleLine(line);
+}
+
+void FirmwareUpload::DataPhase() {
   const Settings& s = deps_.settings;
   const MessageCatalogue& text = deps_.catalogue;
   const std::uint64_t count = buffer_.size();

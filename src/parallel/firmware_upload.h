@@ -114,7 +114,9 @@ class FirmwareUpload final : public SerialClient {
 
  private:
   void Log(const std::string& line) { deps_.firmware_log.Append(line); }
+  void HandleLine(const std::string& line);
   void RunDataPhase();
+  void DataPhase();
   void SendVerificationQuery();
   void Refresh();
   void End(UploadOutcome outcome);
@@ -126,6 +128,8 @@ class FirmwareUpload final : public SerialClient {
   std::uint32_t target_ = 0;
   std::vector<std::uint8_t> buffer_;  // TransferBuffer
   bool running_ = false;
+  bool in_data_phase_ = false;
+  std::vector<std::string> deferred_;  // lines that arrived during the data phase
   int phase_ = 0;
   std::int32_t error_count_ = 0;
   std::uint64_t bytes_sent_ = 0;

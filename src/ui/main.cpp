@@ -5,6 +5,7 @@
 #include <iostream>
 #include <memory>
 
+#include "platform/parallel_backend_chooser.h"
 #include "platform/qt_serial_port.h"
 #include "platform/qt_timer.h"
 #include "platform/simulated_serial_port.h"
@@ -13,6 +14,7 @@
 #include "sim/simulated_decoder.h"
 #include "ui/main_window.h"
 #include "ui/qt_dialogs.h"
+#include "ui/window_keep_alive.h"
 
 #ifndef TEVARRO_INSTALLED_DATA_DIR
 #define TEVARRO_INSTALLED_DATA_DIR "/usr/local/share/tevarro/INIs"
@@ -68,10 +70,16 @@ int main(int argc, char** argv) {
   host.timers = &timers;
   host.clock = &clock;
   host.serial_port = port.get();
+  // The simulated decoder's cable, or the backend the settings choose (once they are loaded).
+  if (decoder) host.port_io = &decoder->parallel_port();
+  tevarro::WindowKeepAlive keep_alive;
+  host.repaint = &keep_alive;
 
   int status = 0;
   {
     tevarro::Session session(host, dir);
+    std::unique_ptr<tevarro::ParallelBackendChooser> parallel_backend;
+    if (!decoder) parallel_backend = std::make_unique<tevarro::ParallelBackendChooser>(session);
     tevarro::TForm1 window(session);
     dialogs.SetParent(&window);
     window.show();
