@@ -5,7 +5,8 @@
 
 #include "cli/cli.h"
 #include "cli/parallel_options.h"
-#include "cli/serial_session.h"
+#include "cli/cli_session.h"
+#include "cli/progress_line.h"
 #include "shell/configuration_lists.h"
 #include "jtag/firmware_checksum.h"
 #include "shell/hex.h"
@@ -96,8 +97,8 @@ int Upload(Context& ctx, std::vector<std::string> raw) {
   if (address) ParseAddressOption(*address);
   ParseLptOption(args);
 
-  SerialSession serial(ctx);
-  if (!serial.Start(args)) return kExitFailed;
+  CliSession serial(ctx);
+  if (!serial.StartSerial(args)) return kExitFailed;
   Session& session = serial.session();
   ParallelBackend lpt(ctx);
   if (!lpt.Start(args, session, serial.simulator())) return kExitFailed;
@@ -114,11 +115,16 @@ int Upload(Context& ctx, std::vector<std::string> raw) {
   if (args.Has("--no-two-phase")) session.settings.Fase1y2 = false;
 
   serial.EchoLog(session.firmware_log);
-  if (ctx.err_is_terminal) {
+  if (ctx.progress != nullptr && ctx.progress->active()) {
     upload.status_changed.Connect([&ctx, &upload] {
-      const auto& st = upload.status();
-      if (st.progress_max == 0) return;
-      ctx.err << "\r" << (st.progress * 100 / st.progress_max) << "% " << st.speed << "    " << std::flush;
+      const auto& s = upload.status();
+      if (!upload.running()) {
+        ctx.progress->End();
+        return;
+      }
+      // The bar counts in KiB so that two-gigabyte images still fit its int range.
+      ctx.progress->Show(ProgressBar(static_cast<int>(s.progress / 1024), static_cast<int>(s.progress_max / 1024 + 1),
+                                     s.address + ' ' + s.speed + ' ' + s.time_left));
     });
   }
   upload.ChooseSource(FirmwareSource::File);
@@ -126,7 +132,6 @@ int Upload(Context& ctx, std::vector<std::string> raw) {
   upload.Send();
   if (!upload.running()) return kExitFailed;  // the file could not be read: its message is shown
   const bool ran = serial.RunUntilOperationEnds();
-  if (ctx.err_is_terminal) ctx.err << '\n';
   const bool saved = lpt.Finish() && serial.Finish();
   return ran && saved && upload.last_outcome() == UploadOutcome::Succeeded ? kExitOk : kExitFailed;
 }
@@ -140,8 +145,8 @@ int TestLpt(Context& ctx, std::vector<std::string> raw) {
   AddSerialOptions(args);
   if (!args.Parse(ctx.out)) return kExitOk;
   if (!args.Positionals().empty()) throw UsageError("too many arguments");
-  SerialSession serial(ctx);
-  if (!serial.Start(args)) return kExitFailed;
+  CliSession serial(ctx);
+  if (!serial.StartSerial(args)) return kExitFailed;
   Session& session = serial.session();
   serial.EchoLog(session.firmware_log);
   session.port_check.Start();

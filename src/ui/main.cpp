@@ -2,8 +2,10 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QMessageBox>
+#include <QTimer>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "platform/parallel_backend_chooser.h"
 #include "platform/qt_serial_port.h"
@@ -37,9 +39,15 @@ int main(int argc, char** argv) {
   parser.addOptions({simulate, sim_state, data_dir});
   parser.process(app);
 
-  std::string dir = parser.isSet(data_dir)
-                        ? tevarro::NormaliseDir(parser.value(data_dir).toStdString())
-                        : tevarro::ResolveDataDir(tevarro::ProgramDir(), TEVARRO_INSTALLED_DATA_DIR);
+  std::string dir;
+  std::optional<tevarro::DataDirLocation> located;  // none when --data-dir names the folder
+  if (parser.isSet(data_dir)) {
+    dir = tevarro::NormaliseDir(parser.value(data_dir).toStdString());
+  } else {
+    const std::string program_dir = tevarro::ProgramDir();
+    located = tevarro::LocateDataDir(program_dir, tevarro::ShippedCopyPlaces(program_dir, TEVARRO_INSTALLED_DATA_DIR));
+    dir = located->dir;
+  }
 
   // In the demonstration mode the simulated decoder answers on a pseudo-terminal, which the
   // program opens with the same serial backend as a real port.
@@ -78,11 +86,16 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     tevarro::Session session(host, dir);
+    // Listening before the start sequence loads the settings, so that their choice is applied.
     std::unique_ptr<tevarro::ParallelBackendChooser> parallel_backend;
     if (!decoder) parallel_backend = std::make_unique<tevarro::ParallelBackendChooser>(session);
+    session.Start();
     tevarro::TForm1 window(session);
     dialogs.SetParent(&window);
     window.show();
+    // What the data directory lacks is said once, over the shown window.
+    const std::string notice = located ? tevarro::DataDirNotice(*located, tevarro::FindDataDirGaps(dir)) : "";
+    if (!notice.empty()) QTimer::singleShot(0, &window, [&dialogs, notice] { dialogs.ShowInformation(notice); });
     status = app.exec();
   }
   if (decoder && parser.isSet(sim_state)) {

@@ -70,7 +70,8 @@ class UploadOverPty : public ::testing::Test {
     SerialParameters p;
     p.port_name = decoder.StartSerial(error);
     ASSERT_FALSE(p.port_name.empty()) << error;
-    ASSERT_TRUE(port.Open(p, error)) << error;
+    OpenError open_error;
+    ASSERT_TRUE(port.Open(p, open_error)) << open_error.system_text;
   }
   FirmwareUpload& upload() { return session->firmware_upload; }
   // The link's reply timer, when armed.
