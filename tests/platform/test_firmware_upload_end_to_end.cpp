@@ -81,6 +81,8 @@ class UploadOverPty : public ::testing::Test {
     return nullptr;
   }
   bool Ended() { return !upload().running() && session->work_tabs.Enabled(); }
+  // A safety bound only: two mebibytes through the simulated cable take a while in a sanitized build.
+  static constexpr int kUploadLimitMs = 180000;
   std::string WriteFile(const std::vector<std::uint8_t>& bytes) {
     const std::string path = dir.str() + "image.bin";
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
@@ -92,7 +94,7 @@ class UploadOverPty : public ::testing::Test {
     upload().ChooseSource(FirmwareSource::File);
     dialogs.next_open = FileChoice{path, 1};
     upload().Send();
-    ASSERT_TRUE(RunEventsUntil([&] { return Ended(); }));
+    ASSERT_TRUE(RunEventsUntil([&] { return Ended(); }, kUploadLimitMs));
   }
   // Waits a moment for a reply that must not come, then fires the reply time-out.
   void FireTimeoutAfterSilence() {
@@ -165,7 +167,7 @@ TEST_F(UploadOverPty, TheLoadedFlashChannelListIsRebuiltAndSent) {
   upload().ChooseAddress(1);  // "7FF80000": FL, queried at once
   upload().ChooseSource(FirmwareSource::ChannelList);
   upload().Send();
-  ASSERT_TRUE(RunEventsUntil([&] { return Ended(); }));
+  ASSERT_TRUE(RunEventsUntil([&] { return Ended(); }, kUploadLimitMs));
   EXPECT_EQ(upload().last_outcome(), UploadOutcome::Succeeded);
   const auto sent = session->tuning_tables.image.Bytes();
   ASSERT_EQ(sent.size(), demo.size());
