@@ -270,6 +270,9 @@ void FirmwareUpload::DataPhase() {
         status_.progress = i;
         status_.address = IntToHex(static_cast<std::uint32_t>(target_ + i), 8);
         Refresh();
+      } else if (i % kProgressStep == 0 && deps_.repaint != nullptr) {
+        // No labels change, but the window host still gets its chance to keep the window alive.
+        deps_.repaint->ShowProgressNow();
       }
       if (gap > 0) deps_.port.DelayCycles(gap);
       if (result != ByteResult::Sent) {
