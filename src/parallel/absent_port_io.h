@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The backend of a host that has no parallel port to offer: every operation is refused at its
 // permission step, with a reason, and the port is never touched.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Direct register access (x86 only): ioperm of the port's two ranges is the permission step,
 // then every access is one in/out instruction. Needs root or CAP_SYS_RAWIO, and a kernel that

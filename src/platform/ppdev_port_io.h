@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Linux ppdev backend: /dev/parportN, claimed for one operation (no root; group lp). The
 // registers map onto its ioctls: data to PPWDATA/PPRDATA, status to PPRSTATUS (the raw byte,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tevarro: the windowed program.
 #include <QApplication>
 #include <QCommandLineParser>
@@ -18,9 +19,6 @@
 #include "ui/qt_dialogs.h"
 #include "ui/window_keep_alive.h"
 
-#ifndef TEVARRO_INSTALLED_DATA_DIR
-#define TEVARRO_INSTALLED_DATA_DIR "/usr/local/share/tevarro/INIs"
-#endif
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

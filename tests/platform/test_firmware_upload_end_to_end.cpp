@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The firmware upload end to end: the session's serial link on QSerialPort over the simulated
 // decoder's pseudo-terminal, the parallel data through the simulated cable into the boot loader,
 // the bytes checked in the decoder's memories. Pauses and waits run on a virtual clock; the reply

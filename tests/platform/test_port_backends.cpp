@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hardware backends as far as a machine without a parallel port allows: the ppdev register
 // mapping against a fake ioctl layer, base discovery from a fake /proc tree, the direct backend's
 // permission step against fake ioperm answers, the trace, and the choice of backend.
