@@ -11,6 +11,8 @@
 #include <sys/io.h>
 #endif
 
+#include "shell/own_texts.h"
+
 
 namespace tevarro {
 
@@ -55,18 +57,15 @@ std::unique_ptr<IoPortSystem> CreateSystemIoPorts() {
 std::string DirectPortIo::Description() const { return "direct register access at " + Hex(base_); }
 
 std::string DirectPortIo::Reason(int error_number, std::uint16_t base) {
-  const std::string what = "Direct register access at " + Hex(base);
+  const std::string at = Hex(base);
   switch (error_number) {
     case EPERM:
-      if (system_.KernelLockedDown())
-        return what + " is blocked by kernel lockdown / Secure Boot. Use the ppdev backend instead "
-                      "(modprobe ppdev; members of group lp need no root).";
-      return what + " needs root or CAP_SYS_RAWIO. Run as root, or use the ppdev backend "
-                    "(modprobe ppdev; members of group lp need no root).";
+      // Root is refused too when the kernel is locked down: say which of the two it is.
+      return OwnMessage(system_.KernelLockedDown() ? OwnText::DirectLockedDown : OwnText::DirectNeedsPrivilege, {at});
     case ENOSYS:
-      return what + ": this kernel has no I/O port access. Use the ppdev backend (modprobe ppdev).";
+      return OwnMessage(OwnText::DirectNoIoPorts, {at});
     default:
-      return what + " failed: " + std::strerror(error_number) + ".";
+      return OwnMessage(OwnText::DirectFailed, {at, std::strerror(error_number)});
   }
 }
 

@@ -46,7 +46,7 @@ class PpdevPortIo final : public PortIo {
   const std::string& device() const { return device_; }
 
  private:
-  std::string Reason(const std::string& step, int error_number) const;
+  std::string Reason(int error_number) const;
 
   PpdevSystem& system_;
   std::string device_;

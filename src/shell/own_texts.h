@@ -20,6 +20,22 @@ enum class OwnText {
   PortPermission,       // {1} device, {2} group
   PortInUse,            // {1} device
   PortOpenFailed,       // {1} device, {2} the system's words
+  // The parallel port's backends.
+  NoParallelBackend,
+  DirectNeedsPrivilege,      // {1} base
+  DirectLockedDown,          // {1} base
+  DirectNoIoPorts,           // {1} base
+  DirectFailed,              // {1} base, {2} the system's words
+  DirectNotOnThisProcessor,
+  PpdevMissing,              // {1} device
+  PpdevPermission,           // {1} device
+  PpdevNoPort,               // {1} device
+  PpdevBusy,                 // {1} device
+  PpdevFailed,               // {1} device, {2} the system's words
+  PpdevNoPortAtBase,         // {1} base
+  PortTraceNotOpened,        // {1} path, {2} the system's words
+  PpdevUnavailable,
+  SimulatedPortOnly,
 };
 
 // The text of id with its placeholders filled from values.
