@@ -73,7 +73,10 @@ bool DirectPortIo::OpenPortAccess(std::uint16_t base, std::uint16_t extended_bas
   // Both ranges are asked for even when the first is refused, as the permission step always does.
   const int first = system_.IoPerm(base, kRangeLength, true);
   const int second = system_.IoPerm(extended_base, kRangeLength, true);
-  if (first == 0 && second == 0) return true;
+  if (first == 0 && second == 0) {
+    granted_ = true;
+    return true;
+  }
   // A half-granted permission is given back: the caller does not close after a failure.
   if (first == 0) system_.IoPerm(base, kRangeLength, false);
   if (second == 0) system_.IoPerm(extended_base, kRangeLength, false);
@@ -82,6 +85,7 @@ bool DirectPortIo::OpenPortAccess(std::uint16_t base, std::uint16_t extended_bas
 }
 
 bool DirectPortIo::ClosePortAccess(std::uint16_t base, std::uint16_t extended_base) {
+  granted_ = false;
   const int second = system_.IoPerm(extended_base, kRangeLength, false);
   const int first = system_.IoPerm(base, kRangeLength, false);
   return first == 0 && second == 0;

@@ -310,6 +310,7 @@ TEST_F(UploadOverPty, ANegotiationTheLoaderNeverAnswersDoesNotStopTheTransfer) {
   SendFile(WriteFile(image));
   // The opening's error, the closing negotiation's error, then the decoder's verdict.
   EXPECT_TRUE(LogHas("Estado tras apertura y negociación: ERROR"));
+  EXPECT_TRUE(LogHas("Estado actual: ERROR"));
   EXPECT_TRUE(LogHas("Terminación 2 erronea."));
   ASSERT_GE(dialogs.shown.size(), 3u);
   EXPECT_EQ(dialogs.shown[0].text, "Ha pasado el tiempo de espera en la fase 2 de negociación.");
