@@ -1,69 +1,90 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/own_texts.h"
 
-#include <array>
-
 namespace tevarro {
 
-namespace {
-
-struct OwnTextRow {
-  OwnText id;
-  std::string_view text;
-};
-
-constexpr OwnTextRow kOwnTexts[] = {
-    {OwnText::NoTableImage, "No table image is loaded."},
-    {OwnText::NoPictureToEncode, "There is no picture to encode."},
-    {OwnText::NoPictureToSave, "There is no picture to save."},
-    {OwnText::NoSerialPortToSend, "This program has no serial port to send the command on."},
-    {OwnText::PortRefusedSettings, "The serial port \"{1}\" did not accept the new settings: {2}"},
-    {OwnText::PortNotFound,
+const std::array<OwnTextRow, kOwnTextCount> kOwnTexts = {{
+    {OwnText::NoTableImage, "Tevarro.NoTableImage", "No hay ninguna imagen de tablas cargada.",
+     "No table image is loaded."},
+    {OwnText::NoPictureToEncode, "Tevarro.NoPictureToEncode", "No hay ninguna imagen que codificar.",
+     "There is no picture to encode."},
+    {OwnText::NoPictureToSave, "Tevarro.NoPictureToSave", "No hay ninguna imagen que guardar.",
+     "There is no picture to save."},
+    {OwnText::NoSerialPortToSend, "Tevarro.NoSerialPortToSend",
+     "Este programa no tiene puerto serie por el que enviar la orden.",
+     "This program has no serial port to send the command on."},
+    {OwnText::PortRefusedSettings, "Tevarro.PortRefusedSettings",
+     "El puerto serie \"{1}\" no ha aceptado los nuevos parámetros: {2}",
+     "The serial port \"{1}\" did not accept the new settings: {2}"},
+    {OwnText::PortNotFound, "Tevarro.PortNotFound",
+     "El puerto serie {1} no existe. Compruebe que el cable o el adaptador USB está conectado y que el nombre del "
+     "puerto es correcto.",
      "The serial port {1} does not exist. Check that the cable or the USB adapter is plugged in and that the port "
      "name is right."},
-    {OwnText::PortNotSerial, "{1} is not a serial port. Choose a serial device such as /dev/ttyUSB0 or /dev/ttyS0."},
-    {OwnText::PortPermission,
+    {OwnText::PortNotSerial, "Tevarro.PortNotSerial",
+     "{1} no es un puerto serie. Elija un dispositivo serie como /dev/ttyUSB0 o /dev/ttyS0.",
+     "{1} is not a serial port. Choose a serial device such as /dev/ttyUSB0 or /dev/ttyS0."},
+    {OwnText::PortPermission, "Tevarro.PortPermission",
+     "No tiene permiso para usar el puerto serie {1}. Añada su usuario al grupo propietario, {2} (sudo usermod -aG "
+     "{2} $USER), y vuelva a iniciar la sesión.",
      "No permission to use the serial port {1}. Add your user to the group that owns it, {2} (sudo usermod -aG {2} "
      "$USER), then log out and in again."},
-    {OwnText::PortInUse,
+    {OwnText::PortInUse, "Tevarro.PortInUse",
+     "Otro programa está usando el puerto serie {1}. Cierre ese programa (un terminal, un gestor de módems) y vuelva "
+     "a elegir el puerto.",
      "The serial port {1} is in use by another program. Close that program (a terminal, a modem manager) and choose "
      "the port again."},
-    {OwnText::PortOpenFailed, "Cannot open the serial port {1}: {2}. Check the cable and the port, then choose the port again."},
-    {OwnText::NoParallelBackend, "No parallel port backend is configured."},
-    {OwnText::DirectNeedsPrivilege,
-     "Direct register access at {1} needs root or CAP_SYS_RAWIO. Run as root, or use the ppdev backend "
-     "(modprobe ppdev; members of group lp need no root)."},
-    {OwnText::DirectLockedDown,
-     "Direct register access at {1} is blocked by kernel lockdown / Secure Boot. Use the ppdev backend instead "
-     "(modprobe ppdev; members of group lp need no root)."},
-    {OwnText::DirectNoIoPorts,
+    {OwnText::PortOpenFailed, "Tevarro.PortOpenFailed",
+     "No se puede abrir el puerto serie {1}: {2}. Compruebe el cable y el puerto y vuelva a elegir el puerto.",
+     "Cannot open the serial port {1}: {2}. Check the cable and the port, then choose the port again."},
+    {OwnText::SimulatedPort, "Tevarro.SimulatedPort", "Decodificador simulado (demostración)",
+     "Simulated decoder (demonstration)"},
+    {OwnText::DemonstrationTitle, "Tevarro.DemonstrationTitle", "Demostración: decodificador simulado",
+     "Demonstration: simulated decoder"},
+    {OwnText::UnreadEepromHint, "Tevarro.UnreadEepromHint",
+     "La Eeprom aún no se ha leído (todo FF): pulse \"{1}\" para leerla del decodificador.",
+     "The EEPROM has not been read yet (all FF): press \"{1}\" to read it from the decoder."},
+    {OwnText::NoParallelBackend, "Tevarro.NoParallelBackend", "No hay ningún acceso al puerto paralelo configurado.",
+     "No parallel port backend is configured."},
+    {OwnText::DirectNeedsPrivilege, "Tevarro.DirectNeedsPrivilege", "El acceso directo a los registros en {1} necesita root o CAP_SYS_RAWIO. Ejecute como root o use ppdev (modprobe ppdev; los miembros del grupo lp no necesitan root).",
+     "Direct register access at {1} needs root or CAP_SYS_RAWIO. Run as root, or use the ppdev backend (modprobe ppdev; members of group lp need no root)."},
+    {OwnText::DirectLockedDown, "Tevarro.DirectLockedDown", "El acceso directo a los registros en {1} está bloqueado por el lockdown del núcleo / Secure Boot. Use ppdev (modprobe ppdev; los miembros del grupo lp no necesitan root).",
+     "Direct register access at {1} is blocked by kernel lockdown / Secure Boot. Use the ppdev backend instead (modprobe ppdev; members of group lp need no root)."},
+    {OwnText::DirectNoIoPorts, "Tevarro.DirectNoIoPorts", "Acceso directo a los registros en {1}: este núcleo no tiene acceso a puertos de E/S. Use ppdev (modprobe ppdev).",
      "Direct register access at {1}: this kernel has no I/O port access. Use the ppdev backend (modprobe ppdev)."},
-    {OwnText::DirectFailed, "Direct register access at {1} failed: {2}."},
-    {OwnText::DirectNotOnThisProcessor,
+    {OwnText::DirectFailed, "Tevarro.DirectFailed", "El acceso directo a los registros en {1} ha fallado: {2}.",
+     "Direct register access at {1} failed: {2}."},
+    {OwnText::DirectNotOnThisProcessor, "Tevarro.DirectNotOnThisProcessor", "El acceso directo a los registros sólo existe en procesadores x86; use ppdev (ppdev:/dev/parport0).",
      "Direct register access exists only on x86 processors; use ppdev (ppdev:/dev/parport0)."},
-    {OwnText::PpdevMissing,
-     "{1} does not exist. Load the driver with \"modprobe ppdev\" (the port itself needs parport_pc), or choose "
-     "another port."},
-    {OwnText::PpdevPermission,
-     "No permission to use {1}. Add your user to group lp (\"sudo usermod -aG lp $USER\"), then log out and in "
-     "again."},
-    {OwnText::PpdevNoPort, "No parallel port behind {1}. Load its driver with \"modprobe parport_pc\"."},
-    {OwnText::PpdevBusy, "{1} is in use by another program or driver (unload lp with \"modprobe -r lp\")."},
-    {OwnText::PpdevFailed, "Claiming {1} failed: {2}."},
-    {OwnText::PpdevNoPortAtBase,
-     "No parallel port at {1} is known to the kernel. Load its driver (\"modprobe parport_pc\" and \"modprobe "
-     "ppdev\"), or name the device (ppdev:/dev/parport0)."},
-    {OwnText::PortTraceNotOpened, "Cannot open the port trace \"{1}\": {2}."},
-    {OwnText::PpdevUnavailable, "ppdev is not available on this system."},
-    {OwnText::SimulatedPortOnly, "The simulated parallel port exists only with the simulated decoder (--simulate, --lpt sim)."},
-};
+    {OwnText::PpdevMissing, "Tevarro.PpdevMissing", "{1} no existe. Cargue el controlador con \"modprobe ppdev\" (el puerto necesita parport_pc) o elija otro puerto.",
+     "{1} does not exist. Load the driver with \"modprobe ppdev\" (the port itself needs parport_pc), or choose another port."},
+    {OwnText::PpdevPermission, "Tevarro.PpdevPermission", "No tiene permiso para usar {1}. Añada su usuario al grupo lp (\"sudo usermod -aG lp $USER\") y vuelva a iniciar la sesión.",
+     "No permission to use {1}. Add your user to group lp (\"sudo usermod -aG lp $USER\"), then log out and in again."},
+    {OwnText::PpdevNoPort, "Tevarro.PpdevNoPort", "No hay ningún puerto paralelo detrás de {1}. Cargue su controlador con \"modprobe parport_pc\".",
+     "No parallel port behind {1}. Load its driver with \"modprobe parport_pc\"."},
+    {OwnText::PpdevBusy, "Tevarro.PpdevBusy", "Otro programa o controlador está usando {1} (descargue lp con \"modprobe -r lp\").",
+     "{1} is in use by another program or driver (unload lp with \"modprobe -r lp\")."},
+    {OwnText::PpdevFailed, "Tevarro.PpdevFailed", "No se ha podido reservar {1}: {2}.",
+     "Claiming {1} failed: {2}."},
+    {OwnText::PpdevNoPortAtBase, "Tevarro.PpdevNoPortAtBase", "El núcleo no conoce ningún puerto paralelo en {1}. Cargue su controlador (\"modprobe parport_pc\" y \"modprobe ppdev\") o indique el dispositivo (ppdev:/dev/parport0).",
+     "No parallel port at {1} is known to the kernel. Load its driver (\"modprobe parport_pc\" and \"modprobe ppdev\"), or name the device (ppdev:/dev/parport0)."},
+    {OwnText::PortTraceNotOpened, "Tevarro.PortTraceNotOpened", "No se puede abrir la traza del puerto \"{1}\": {2}.",
+     "Cannot open the port trace \"{1}\": {2}."},
+    {OwnText::PpdevUnavailable, "Tevarro.PpdevUnavailable", "ppdev no está disponible en este sistema.",
+     "ppdev is not available on this system."},
+    {OwnText::SimulatedPortOnly, "Tevarro.SimulatedPortOnly", "El puerto paralelo simulado sólo existe con el decodificador simulado (--simulate, --lpt sim).",
+     "The simulated parallel port exists only with the simulated decoder (--simulate, --lpt sim)."},
+}};
 
-}  // namespace
+std::string_view OwnTextFor(OwnText id, std::string_view locale) {
+  const OwnTextRow& row = kOwnTexts[static_cast<std::size_t>(id)];
+  // The program speaks Spanish unless told otherwise; for a language the table lacks, English is
+  // the likelier second language of the bench.
+  const bool spanish = locale.empty() || locale.substr(0, 2) == "es";
+  return spanish ? row.spanish : row.english;
+}
 
-std::string OwnMessage(OwnText id, std::initializer_list<std::string_view> values) {
-  std::string_view text;
-  for (const auto& row : kOwnTexts)
-    if (row.id == id) text = row.text;
+std::string FillPlaceholders(std::string_view text, std::initializer_list<std::string_view> values) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '{' && i + 2 < text.size() && text[i + 2] == '}' && text[i + 1] >= '1' && text[i + 1] <= '9') {
@@ -75,6 +96,10 @@ std::string OwnMessage(OwnText id, std::initializer_list<std::string_view> value
     out += text[i];
   }
   return out;
+}
+
+std::string OwnMessage(OwnText id, std::initializer_list<std::string_view> values) {
+  return FillPlaceholders(kOwnTexts[static_cast<std::size_t>(id)].english, values);
 }
 
 }  // namespace tevarro

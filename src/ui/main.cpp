@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
     if (!decoder) parallel_backend = std::make_unique<tevarro::ParallelBackendChooser>(session);
     session.Start();
     tevarro::TForm1 window(session);
+    window.SetDemonstration(decoder != nullptr);
     dialogs.SetParent(&window);
     window.show();
     // What the data directory lacks is said once, over the shown window.
