@@ -84,6 +84,15 @@ inline constexpr int kRamListHasNoTransponders = 194;  // "¡ La lista de canale
 inline constexpr int kNoChannelListLoaded = 195;   // "¡ No hay ninguna lista de canales cargada !"
 inline constexpr int kFirmwareFileFilter = 227;    // "Archivo Binario (BIN, RCU o RCS)|*.bin;*.rcu;*.rcs|Todos los archivos (*.*)|*.*"
 inline constexpr int kKilobytesPerSecond = 238;    // "Kb/seg"
+// The firmware page's captions set one by one.
+inline constexpr int kTwoPhaseCaption = 61;        // "Envío con fase 1 y 2"
+inline constexpr int kShowProgressCaption = 17;    // "Mostrar Progreso"
+inline constexpr int kCommandGroupCaption = 72;    // " Comando "
+inline constexpr int kFirmwareStatusCaption = 73;  // " Estado "
+inline constexpr int kFirmwareAddressCaption = 79; // "Dirección : "
+inline constexpr int kSourceGroupCaption = 132;    // " Usar "
+inline constexpr int kFirmwareSendCaption = 60;    // "Enviar"
+inline constexpr int kCheckLptCaption = 254;       // "Comprobar LPT"
 
 // Captured picture.
 inline constexpr int kFrameFileFilter = 226;       // "Archivo RAM (BIN)|*.bin|Todos los archivos (*.*)|*.*"
