@@ -62,6 +62,22 @@ enum class OwnText : std::size_t {
   HexView,
   Timestamps,
   MarkDirectionInSavedLog,
+  // The parallel port's backends.
+  NoParallelBackend,
+  DirectNeedsPrivilege,      // {1} base
+  DirectLockedDown,          // {1} base
+  DirectNoIoPorts,           // {1} base
+  DirectFailed,              // {1} base, {2} the system's words
+  DirectNotOnThisProcessor,
+  PpdevMissing,              // {1} device
+  PpdevPermission,           // {1} device
+  PpdevNoPort,               // {1} device
+  PpdevBusy,                 // {1} device
+  PpdevFailed,               // {1} device, {2} the system's words
+  PpdevNoPortAtBase,         // {1} base
+  PortTraceNotOpened,        // {1} path, {2} the system's words
+  PpdevUnavailable,
+  SimulatedPortOnly,
   kCount,
 };
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/parallel_backend_chooser.h"
 #include "platform/qt_serial_port.h"
 #include "platform/qt_timer.h"
 #include "platform/simulated_serial_port.h"
@@ -16,6 +17,7 @@
 #include "sim/simulated_decoder.h"
 #include "ui/main_window.h"
 #include "ui/qt_dialogs.h"
+#include "ui/window_keep_alive.h"
 
 
 int main(int argc, char** argv) {
@@ -74,10 +76,17 @@ int main(int argc, char** argv) {
   host.timers = &timers;
   host.clock = &clock;
   host.serial_port = port.get();
+  // The simulated decoder's cable, or the backend the settings choose (once they are loaded).
+  if (decoder) host.port_io = &decoder->parallel_port();
+  tevarro::WindowKeepAlive keep_alive;
+  host.repaint = &keep_alive;
 
   int status = 0;
   {
     tevarro::Session session(host, dir);
+    // Listening before the start sequence loads the settings, so that their choice is applied.
+    std::unique_ptr<tevarro::ParallelBackendChooser> parallel_backend;
+    if (!decoder) parallel_backend = std::make_unique<tevarro::ParallelBackendChooser>(session);
     session.Start();
     tevarro::TForm1 window(session);
     window.SetDemonstration(decoder != nullptr);
