@@ -76,8 +76,10 @@ int Decode(Context& ctx, std::vector<std::string> raw) {
   }
 
   std::string bytes, error;
-  if (!ReadWholeFile(in, bytes, error)) {
-    ctx.err << OneLine(setup.catalogue.Text(kFileInUseText)) << '\n' << error << '\n';
+  ReadFailure failure = ReadFailure::None;
+  if (!ReadWholeFile(in, bytes, error, kMaxFrameFileBytes, &failure)) {
+    if (failure == ReadFailure::CannotOpen) ctx.err << OneLine(setup.catalogue.Text(kFileInUseText)) << '\n';
+    ctx.err << error << '\n';
     return kExitFailed;
   }
   SharedFileDialogs file_dialogs(setup.dialogs, s);

@@ -1,5 +1,7 @@
 #include "platform/qt_serial_port.h"
 
+#include "shell/safe_file.h"
+
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,26 +66,34 @@ std::string SerialDevicePath(const std::string& name) {
 std::string DescribeOpenError(const std::string& device, QSerialPort::SerialPortError qt_error,
                               const std::string& system_detail) {
   struct stat st{};
+  // The name as typed may hold any byte; a message shows it escaped.
+  const std::string shown = PrintablePath(device);
   if (device.empty()) return "No serial port is chosen. Choose the port the decoder's cable is on.";
   if (::stat(device.c_str(), &st) != 0 || qt_error == QSerialPort::DeviceNotFoundError) {
-    return "The serial port " + device +
+    return "The serial port " + shown +
            " does not exist. Check that the cable or the USB adapter is plugged in and that the port name is right.";
   }
   if (!S_ISCHR(st.st_mode)) {
-    return device + " is not a serial port. Choose a serial device such as /dev/ttyUSB0 or /dev/ttyS0.";
+    return shown + " is not a serial port. Choose a serial device such as /dev/ttyUSB0 or /dev/ttyS0.";
   }
   if (::access(device.c_str(), R_OK | W_OK) != 0 && errno == EACCES) {
+    // Joining root's group would give away far more than a port: point to the usual group.
+    if (st.st_gid == 0) {
+      return "No permission to use the serial port " + shown +
+             ": it belongs to root alone. Ask the administrator to give it to the dialout group (a udev "
+             "rule), then add your user to that group (sudo usermod -aG dialout $USER) and log in again.";
+    }
     const std::string group = GroupName(st.st_gid);
-    return "No permission to use the serial port " + device + ". Add your user to the group that owns it, " + group +
+    return "No permission to use the serial port " + shown + ". Add your user to the group that owns it, " + group +
            " (sudo usermod -aG " + group + " $USER), then log out and in again.";
   }
   if (qt_error == QSerialPort::PermissionError) {
     // Readable and writable, yet refused: another program holds it (exclusive open or lock file).
-    return "The serial port " + device +
+    return "The serial port " + shown +
            " is in use by another program. Close that program (a terminal, a modem manager) and choose the port "
            "again.";
   }
-  return "Cannot open the serial port " + device + ": " + system_detail + ".";
+  return "Cannot open the serial port " + shown + ": " + system_detail + ".";
 }
 
 QtSerialPort::QtSerialPort() {
