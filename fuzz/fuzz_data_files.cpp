@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "fuzz_host.h"
 #include "shell/configuration.h"
 #include "shell/language.h"
 #include "shell/message_catalogue.h"
@@ -49,9 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static DataDir dir;
   static tevarro::Settings settings;
   static tevarro::MessageCatalogue catalogue;
-  static tevarro::SilentDialogs dialogs;
-  static tevarro::fuzz::SinkSerialPort port;
-  static tevarro::Configuration configuration(settings, catalogue, dir.path, port, dialogs);
+  static tevarro::Configuration configuration(settings, catalogue, dir.path);
 
   if (size == 0) return 0;
   // The first byte picks the loader, the rest is the file.

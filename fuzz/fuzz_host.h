@@ -38,7 +38,7 @@ class CountingClock final : public Clock {
 // A port that takes every command and answers nothing by itself: the input brings the replies.
 class SinkSerialPort final : public SerialPort {
  public:
-  bool Open(const SerialParameters&, std::string&) override { return true; }
+  bool Open(const SerialParameters&, OpenError&) override { return true; }
   void Close() override {}
   bool IsOpen() const override { return true; }
   bool Configure(const SerialParameters&, std::string&) override { return true; }

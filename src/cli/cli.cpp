@@ -4,6 +4,7 @@
 
 #include <iostream>
 
+#include "cli/progress_line.h"
 #include "shell/data_dir.h"
 #include "shell/safe_file.h"
 
@@ -110,8 +111,19 @@ int RunCliUnguarded(int argc, char** argv) {
     return kExitOk;
   }
   Context ctx{ProgramDir(), "", std::cout, std::cerr, isatty(STDERR_FILENO) == 1};
-  ctx.data_dir = data_dir.empty() ? ResolveDataDir(ctx.program_dir, TEVARRO_INSTALLED_DATA_DIR)
-                                  : NormaliseDir(data_dir);
+  ProgressLine progress(std::cout, isatty(STDOUT_FILENO) == 1, std::cerr, ctx.err_is_terminal,
+                        [] { return TerminalColumns(STDERR_FILENO); });
+  ctx.progress = &progress;
+  if (data_dir.empty()) {
+    const DataDirLocation location =
+        LocateDataDir(ctx.program_dir, ShippedCopyPlaces(ctx.program_dir, TEVARRO_INSTALLED_DATA_DIR));
+    ctx.data_dir = location.dir;
+    // Said once, before the command's own output; a folder given with --data-dir is taken as it is.
+    const std::string notice = DataDirNotice(location, FindDataDirGaps(location.dir));
+    if (!notice.empty()) ctx.err << notice << '\n';
+  } else {
+    ctx.data_dir = NormaliseDir(data_dir);
+  }
   return DispatchSubcommand(ctx, "tevarro-cli", TopLevelCommands(), std::move(args));
 }
 

@@ -10,6 +10,8 @@
 
 namespace tevarro::cli {
 
+class ProgressLine;
+
 // Exit statuses of every command.
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
@@ -58,6 +60,9 @@ struct Context {
   std::ostream& out;
   std::ostream& err;
   bool err_is_terminal = false;
+  // The progress line of long operations (inactive unless standard error is a terminal); RunCli
+  // always sets it.
+  ProgressLine* progress = nullptr;
 };
 
 using CommandFunction = std::function<int(Context&, std::vector<std::string> args)>;

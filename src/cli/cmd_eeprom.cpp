@@ -4,14 +4,13 @@
 
 #include "cli/cli.h"
 #include "cli/cli_host.h"
-#include "cli/offline_settings.h"
-#include "cli/serial_session.h"
+#include "cli/cli_session.h"
+#include "cli/progress_line.h"
 #include "eeprom/eeprom_fields.h"
 #include "eeprom/eeprom_files.h"
 #include "eeprom/eeprom_image.h"
 #include "eeprom/eeprom_transfer.h"
-#include "serial/closed_serial_port.h"
-#include "serial/hex.h"
+#include "shell/hex.h"
 #include "shell/configuration.h"
 #include "shell/message_catalogue.h"
 #include "shell/safe_file.h"
@@ -65,7 +64,9 @@ int Convert(Context& ctx, std::vector<std::string> raw) {
   if (args.Positionals().size() > 2) throw UsageError("too many arguments");
   auto from = ParseFormat("--from", args.Get("--from"));
   auto to = ParseFormat("--to", args.Get("--to"));
-  OfflineSettings setup(ctx);
+  CliSession cli(ctx);
+  cli.StartOffline();
+  Session& setup = cli.session();
   EepromImage image;
   if (!LoadImage(ctx, in, from, image, setup.catalogue)) return kExitFailed;
   return SaveImage(ctx, out, to, image) ? kExitOk : kExitFailed;
@@ -142,7 +143,9 @@ int Fields(Context& ctx, std::vector<std::string> raw) {
   if (args.Has("-o")) to = ParseFormat("--to", args.Get("--to"));
   auto edits = EditsInOrder(copy);
 
-  OfflineSettings setup(ctx);
+  CliSession cli(ctx);
+  cli.StartOffline();
+  Session& setup = cli.session();
   EepromImage image;
   EepromFields fields(image, setup.settings, setup.catalogue);
   if (!LoadImage(ctx, in, from, image, setup.catalogue)) return kExitFailed;
@@ -172,20 +175,16 @@ void SetRange(const ArgParser& args, EepromTransfer& transfer, EepromImage& imag
   }
 }
 
-// A bar on standard error while the transfer runs, when that is a terminal.
+// The progress line while the transfer runs; its last state stays when the transfer ends.
 void ShowProgress(Context& ctx, EepromTransfer& transfer) {
-  if (!ctx.err_is_terminal) return;
+  if (ctx.progress == nullptr || !ctx.progress->active()) return;
   transfer.status_changed.Connect([&ctx, &transfer] {
     const auto& s = transfer.status();
     if (!transfer.running()) {
-      ctx.err << "\r\033[K" << std::flush;
+      ctx.progress->End();
       return;
     }
-    constexpr int kWidth = 32;
-    int filled = s.progress_max > 0 ? s.progress * kWidth / s.progress_max : 0;
-    ctx.err << "\r[" << std::string(static_cast<std::size_t>(filled), '#')
-            << std::string(static_cast<std::size_t>(kWidth - filled), ' ') << "] " << s.address << ' ' << s.speed
-            << ' ' << s.time_left << std::flush;
+    ctx.progress->Show(ProgressBar(s.progress, s.progress_max, s.address + ' ' + s.speed + ' ' + s.time_left));
   });
 }
 
@@ -224,8 +223,8 @@ int Transfer(Context& ctx, std::vector<std::string> raw, EepromDirection directi
     from = ParseFormat("--from", args.Get("--from"));
   }
 
-  SerialSession serial(ctx);
-  if (!serial.Start(args)) return kExitFailed;
+  CliSession serial(ctx);
+  if (!serial.StartSerial(args)) return kExitFailed;
   Session& session = serial.session();
   EepromTransfer& transfer = session.eeprom_transfer;
   SetRange(args, transfer, session.eeprom_image);

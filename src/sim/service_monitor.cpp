@@ -1,6 +1,6 @@
 #include "sim/service_monitor.h"
 
-#include "serial/hex.h"
+#include "shell/hex.h"
 
 namespace tevarro::sim {
 

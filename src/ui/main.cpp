@@ -2,8 +2,10 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QMessageBox>
+#include <QTimer>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "platform/qt_serial_port.h"
 #include "platform/qt_timer.h"
@@ -50,9 +52,15 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::string dir = parser.isSet(data_dir)
-                        ? tevarro::NormaliseDir(parser.value(data_dir).toStdString())
-                        : tevarro::ResolveDataDir(tevarro::ProgramDir(), TEVARRO_INSTALLED_DATA_DIR);
+  std::string dir;
+  std::optional<tevarro::DataDirLocation> located;  // none when --data-dir names the folder
+  if (parser.isSet(data_dir)) {
+    dir = tevarro::NormaliseDir(parser.value(data_dir).toStdString());
+  } else {
+    const std::string program_dir = tevarro::ProgramDir();
+    located = tevarro::LocateDataDir(program_dir, tevarro::ShippedCopyPlaces(program_dir, TEVARRO_INSTALLED_DATA_DIR));
+    dir = located->dir;
+  }
 
   // In the demonstration mode the simulated decoder answers on a pseudo-terminal, which the
   // program opens with the same serial backend as a real port.
@@ -89,9 +97,13 @@ int main(int argc, char** argv) {
   // An error while the window is built (before the event loop guards it) is shown too.
   try {
     tevarro::Session session(host, dir);
+    session.Start();
     tevarro::TForm1 window(session);
     dialogs.SetParent(&window);
     window.show();
+    // What the data directory lacks is said once, over the shown window.
+    const std::string notice = located ? tevarro::DataDirNotice(*located, tevarro::FindDataDirGaps(dir)) : "";
+    if (!notice.empty()) QTimer::singleShot(0, &window, [&dialogs, notice] { dialogs.ShowInformation(notice); });
     status = app.exec();
   } catch (const std::exception& e) {
     QMessageBox::critical(nullptr, "Tevarro", QString::fromStdString(tevarro::GuardedApplication::EscapedErrorText(e.what())));

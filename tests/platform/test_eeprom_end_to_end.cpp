@@ -11,7 +11,7 @@
 #include "platform/qt_serial_port.h"
 #include "platform/qt_timer.h"
 #include "qt_event_loop.h"
-#include "serial/hex.h"
+#include "shell/hex.h"
 #include "session/session.h"
 #include "sim/pseudo_terminal.h"
 #include "sim/service_monitor.h"
@@ -48,7 +48,7 @@ class EepromOverPty : public ::testing::Test {
     SerialParameters p;
     p.port_name = path;
     std::string error;
-    ASSERT_TRUE(port.Open(p, error)) << error;
+    ASSERT_TRUE(OpenOrExplain(port, p, error)) << error;
   }
   void OpenSimulator() {
     std::string error;
