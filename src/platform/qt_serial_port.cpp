@@ -1,5 +1,7 @@
 #include "platform/qt_serial_port.h"
 
+#include "shell/safe_file.h"
+
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -86,10 +88,12 @@ OpenError ClassifyOpenError(const std::string& device, QSerialPort::SerialPortEr
 QtSerialPort::QtSerialPort() {
   port_.setReadBufferSize(kReadBufferSize);
   QObject::connect(&port_, &QSerialPort::readyRead, [this] { OnReadyRead(); });
+  QObject::connect(&port_, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError e) { OnError(e); });
 }
 
 QtSerialPort::~QtSerialPort() {
   handler_ = nullptr;
+  error_handler_ = nullptr;
   port_.close();
 }
 
@@ -172,6 +176,25 @@ void QtSerialPort::OnReadyRead() {
 }
 
 std::vector<SerialPortInfo> QtSerialPort::AvailablePorts() const { return ListSerialPorts(); }
+
+void QtSerialPort::SetErrorHandler(std::function<void(const std::string& message)> handler) {
+  error_handler_ = std::move(handler);
+}
+
+void QtSerialPort::OnError(QSerialPort::SerialPortError error) {
+  // A device that is gone keeps reporting itself readable: left open, the port would spin the
+  // event loop until the reply time-out, which then blames the decoder.
+  // A hung-up pseudo-terminal reads as a read error, a removed adapter as a resource error.
+  if ((error != QSerialPort::ResourceError && error != QSerialPort::ReadError) || !port_.isOpen()) return;
+  const std::string device = port_.portName().toStdString();
+  port_.close();
+  port_.clearError();
+  if (error_handler_) {
+    error_handler_("The serial device " + PrintablePath(device) +
+                   " went away (unplugged, or the program behind it ended); the port is closed. Plug it in again "
+                   "and choose the port on the \"Configuración\" page.");
+  }
+}
 
 std::vector<SerialPortInfo> ListSerialPorts() {
   std::vector<SerialPortInfo> ports;

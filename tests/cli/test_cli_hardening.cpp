@@ -258,5 +258,22 @@ TEST_F(CliHardeningTest, TheSimulatorServesTheNextClientAfterOneIsInterrupted) {
   EXPECT_EQ(simulator.Wait().exit_code, 0);
 }
 
+TEST_F(CliHardeningTest, ADecoderThatGoesAwayEndsTheTransferAtOnce) {
+  // Slow replies, so that the transfer is surely under way when the decoder's side is killed.
+  ChildProcess simulator(Args({"simulate", "--fault", "split:4", "--fault", "split-delay:100"}));
+  const std::string port = simulator.ReadOutputLine();
+  ASSERT_EQ(port.rfind("/dev/pts/", 0), 0u) << port;
+  ChildProcess read(Args({"eeprom", "read", "--port", port, "-o", Path("out.txt"), "--to", "tevarro"}));
+  read.CloseInput();
+  EXPECT_EQ(read.ReadOutputLine(), "%EE?00010F1");
+  simulator.Signal(SIGKILL);
+  simulator.Wait();
+  const auto r = read.Wait();
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("went away"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("Modo de Servicio"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(Path("out.txt")));
+}
+
 }  // namespace
 }  // namespace tevarro::testing
