@@ -80,6 +80,14 @@ TEST_F(CliHardeningTest, FoldersDevicesAndHugeFilesAreNotReadAsEmpty) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"adir", "huge.txt"}));
 }
 
+TEST_F(CliHardeningTest, FileNamesInMessagesShowControlBytesEscaped) {
+  const auto r = Cli({"eeprom", "convert", Path("bad\nname\x1B[2J.bin"), Path("o.bin"), "--from", "bin", "--to", "bin"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("bad\\x0Aname\\x1B[2J.bin"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find('\x1B'), std::string::npos);
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one message, one line";
+}
+
 // Also as root: a folder in the target's place makes the rename fail whoever runs the program.
 TEST_F(CliHardeningTest, AFailedSaveLeavesWhatWasThere) {
   const auto demo = sim::DemoFlashTableImage();

@@ -4,9 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "shell/safe_file.h"
+#include "shell/settings.h"
+#include "shell/settings_store.h"
 #include "support/fakes.h"
 
 namespace tevarro {
@@ -115,6 +120,34 @@ TEST(BoundedRead, FoldersDevicesAndOversizedFilesAreErrorsNotEmptyFiles) {
   std::string bytes, error;
   EXPECT_TRUE(ReadWholeFile((dir.path() / "fits").string(), bytes, error, 1000));
   EXPECT_EQ(bytes.size(), 1000u);
+}
+
+// The window's save at close is a read-modify-write of the settings file: while another program
+// holds the file for its own update, the save waits and then keeps that program's key.
+TEST(FileUpdateLock, TheSettingsSaveWaitsForAnotherUpdateAndKeepsIt) {
+  TempDir dir;
+  const fs::path ini = dir.path() / "Tevarro.ini";
+  WriteFileBytes(ini, "[TForm1]\r\nTop=1\r\n");
+  std::atomic<bool> saved{false};
+  std::string save_error = "not run";
+  std::thread save;
+  {
+    FileUpdateLock other(ini.string());
+    ASSERT_TRUE(other.locked());
+    save = std::thread([&] {
+      Settings settings;
+      save_error = SaveSettingsFile(settings, dir.str());
+      saved = true;
+    });
+    // Time for an unguarded save to read the file now and overwrite the update below.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(saved) << "the save did not wait for the lock";
+    std::string error;
+    ASSERT_TRUE(WriteFileSafely(ini.string(), "[TForm1]\r\nTop=1\r\nOtherProgram=kept\r\n", error)) << error;
+  }
+  save.join();
+  EXPECT_EQ(save_error, "");
+  EXPECT_NE(ReadFileBytes(ini).find("OtherProgram=kept"), std::string::npos) << ReadFileBytes(ini);
 }
 
 TEST(PrintablePath, ControlBytesAreShownEscaped) {
