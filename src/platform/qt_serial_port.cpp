@@ -186,7 +186,7 @@ void QtSerialPort::OnError(QSerialPort::SerialPortError error) {
   // event loop until the reply time-out, which then blames the decoder.
   // A hung-up pseudo-terminal reads as a read error, a removed adapter as a resource error.
   if ((error != QSerialPort::ResourceError && error != QSerialPort::ReadError) || !port_.isOpen()) return;
-  const std::string device = port_.portName().toStdString();
+  const std::string device = SerialDevicePath(parameters_.port_name);
   port_.close();
   port_.clearError();
   if (error_handler_) {

@@ -75,13 +75,16 @@ TEST(SafeWrite, RefusedTargetsStayAsTheyWere) {
   const fs::path folder = dir.path() / "folder";
   fs::create_directory(folder);
   WriteFileBytes(folder / "inside", "keep");
+  // A device or a pipe is not replaced by a file (as root, a rename over /dev/null would do so).
+  const fs::path pipe = dir.path() / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   struct Case {
     fs::path target;
     const char* reason;
   } cases[] = {
       {protected_file, "write-protected"},
       {folder, "folder"},
-      {"/dev/null", "not a regular file"},
+      {pipe, "not a regular file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.target);
@@ -91,7 +94,8 @@ TEST(SafeWrite, RefusedTargetsStayAsTheyWere) {
   }
   EXPECT_EQ(ReadFileBytes(protected_file), "keep");
   EXPECT_EQ(ReadFileBytes(folder / "inside"), "keep");
-  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"folder", "protected.txt"}));
+  EXPECT_TRUE(fs::is_fifo(pipe));
+  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"folder", "pipe", "protected.txt"}));
 }
 
 TEST(BoundedRead, FoldersDevicesAndOversizedFilesAreErrorsNotEmptyFiles) {
