@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package: "cpack -G DEB" in a build configured for /usr (scripts/build-deb.sh does
 # both). It holds whatever the install rules put in place: both programs, the desktop entry and
 # icon, the man pages where the build has them, and the shipped data directory.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian package in a clean Debian 12 root and starts both programs there as a new
 # user with an empty home. Needs root and debootstrap (apt-get install debootstrap); the root is
 # made with debootstrap when ROOT does not exist yet, from the Debian archive.

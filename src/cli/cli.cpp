@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cli.h"
 
 #include <unistd.h>
@@ -8,12 +9,6 @@
 #include "shell/data_dir.h"
 #include "shell/safe_file.h"
 
-#ifndef TEVARRO_VERSION
-#define TEVARRO_VERSION "4.0"
-#endif
-#ifndef TEVARRO_INSTALLED_DATA_DIR
-#define TEVARRO_INSTALLED_DATA_DIR "/usr/local/share/tevarro/INIs"
-#endif
 
 namespace tevarro::cli {
 
@@ -22,7 +17,6 @@ namespace {
 std::vector<Command> TopLevelCommands() {
   return {
       {"settings", "show or change the settings file", RunSettingsCommand},
-      // [commands: each subsystem adds its top-level command here]
       {"eeprom", "convert, inspect, read, write and verify EEPROM images", RunEepromCommand},
       {"terminal", "talk to the decoder's service monitor line by line", RunTerminalCommand},
       {"simulate", "run the simulated decoder on a pseudo-terminal", RunSimulateCommand},

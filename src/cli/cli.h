@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command-line front end: argument parsing, command dispatch and the host it gives the core.
 #include <functional>
@@ -85,7 +86,6 @@ int RunCli(int argc, char** argv);
 
 // Commands, each in its own file.
 int RunSettingsCommand(Context& ctx, std::vector<std::string> args);
-// [declarations: each subsystem adds its command function here]
 int RunEepromCommand(Context& ctx, std::vector<std::string> args);
 int RunTerminalCommand(Context& ctx, std::vector<std::string> args);
 int RunSimulateCommand(Context& ctx, std::vector<std::string> args);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tevarro-cli eeprom: file conversion, the interpreted fields, and read / write / verify over the
 // serial link, on the same readers, writers, field rules and transfers as the "Eeprom" page.
 #include <ostream>

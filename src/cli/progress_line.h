@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One progress line at the foot of a terminal. Standard output and standard error share the
 // screen with it: the line is cleared before each line either of them prints and drawn again

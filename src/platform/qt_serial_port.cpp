@@ -1,6 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/qt_serial_port.h"
-
-#include "shell/safe_file.h"
 
 #include <grp.h>
 #include <sys/stat.h>
@@ -9,6 +8,8 @@
 #include <QSerialPortInfo>
 #include <algorithm>
 #include <cerrno>
+#include "shell/own_texts.h"
+#include "shell/safe_file.h"
 
 namespace tevarro {
 
@@ -190,9 +191,7 @@ void QtSerialPort::OnError(QSerialPort::SerialPortError error) {
   port_.close();
   port_.clearError();
   if (error_handler_) {
-    error_handler_("The serial device " + PrintablePath(device) +
-                   " went away (unplugged, or the program behind it ended); the port is closed. Plug it in again "
-                   "and choose the port on the \"Configuración\" page.");
+    error_handler_(OwnMessage(OwnText::PortWentAway, {PrintablePath(device)}));
   }
 }
 

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "serial/serial_link.h"
 
 #include <array>
 
 #include "shell/catalogue_keys.h"
+#include "shell/own_texts.h"
 
 namespace tevarro {
 
@@ -79,7 +81,7 @@ void SerialLink::SendCommand(const std::string& command) {
   // The log entries and the armed time-out stay after a failed write: the time-out then ends
   // the operation and gives the pages back.
   if (deps_.port == nullptr) {
-    deps_.dialogs.ShowError("This program has no serial port to send the command on.");
+    deps_.dialogs.ShowError(OwnMessage(OwnText::NoSerialPortToSend));
   } else if (!deps_.port->Write(command, error)) {
     deps_.dialogs.ShowError(error);
   }
@@ -124,9 +126,7 @@ void SerialLink::DropLongReply() {
   if (impl_->long_reply_reported) return;
   impl_->long_reply_reported = true;
   const LinkLog log = KindRowOf(operation_kind_).log;
-  const std::string text = "A reply longer than " + std::to_string(kMaxReplyLength) +
-                           " characters was dropped: this is not the decoder's service monitor talking. Check the "
-                           "port's speed and parity and the cable.";
+  const std::string text = OwnMessage(OwnText::ReplyTooLong, {std::to_string(kMaxReplyLength)});
   if (log != LinkLog::None && log != LinkLog::Terminal) Log(log, text);
   Log(LinkLog::Terminal, text);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the settings file and the user's INI files live, and how an installed program fills the
 // user's copy from the one it ships.

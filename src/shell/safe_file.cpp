@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/safe_file.h"
 
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 namespace tevarro {
 
@@ -194,16 +196,23 @@ bool WriteFileSafely(const std::string& path, std::string_view bytes, std::strin
   const std::string base = BaseOf(target).substr(0, 200);
   std::string tmp;
   int fd = -1;
+  std::optional<TempRegistration> registration;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     tmp = dir + "/." + base + "." + RandomSuffix() + ".tmp";
+    // Registered before it exists: a signal right after the file is created still removes it.
+    registration.emplace(tmp);
     fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
+    if (fd < 0) {
+      const int e = errno;
+      registration.reset();  // the name is someone else's, or nothing was made
+      errno = e;
+      if (errno != EEXIST) break;
+    }
   }
   if (fd < 0) {
     error = SystemError("Cannot create a file beside", path, errno);
     return false;
   }
-  TempRegistration registration(tmp);
   auto fail = [&](const char* what, int error_number) {
     error = SystemError(what, path, error_number);
     if (fd >= 0) ::close(fd);

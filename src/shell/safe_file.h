@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading and writing whole files so that hostile or broken files, failed writes, signals and
 // a second program at the same time never cost the user a file.

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sim/simulated_decoder.h"
 
 namespace tevarro::sim {
 
-SimulatedDecoder::SimulatedDecoder() : memories_(DemoMemories()), monitor_(memories_), server_(monitor_, lock_) {}
+SimulatedDecoder::SimulatedDecoder()
+    : memories_(DemoMemories()), monitor_(memories_), server_(monitor_, lock_), in_process_serial_(monitor_, lock_) {}
 
 SimulatedDecoder::~SimulatedDecoder() { StopSerial(); }
 
@@ -55,6 +57,12 @@ DecoderMemories SimulatedDecoder::MemoriesSnapshot() const {
   return memories_;
 }
 
-void SimulatedDecoder::SendSerialLine(const std::string& line) { server_.SendUnsolicited(line); }
+void SimulatedDecoder::SendSerialLine(const std::string& line) {
+  if (server_.Running()) {
+    server_.SendUnsolicited(line);
+  } else {
+    in_process_serial_.Deliver(line);
+  }
+}
 
 }  // namespace tevarro::sim

@@ -1,10 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The simulated decoder as the hosts use it: its memories, and the service monitor served on a
-// pseudo-terminal by a thread of its own. Replies depend only on the commands and the memories.
+// The simulated decoder as the hosts use it: its memories and the service monitor, reachable as
+// two serial backends: a pseudo-terminal served by a thread of its own (the windowed
+// demonstration, end-to-end tests, other programs) and an in-process port pumped by the host
+// (deterministic). Replies depend only on the commands and the memories.
 //
 //   sim::SimulatedDecoder decoder;              // demonstration contents
 //   decoder.LoadState(dir, error);              // or the memories saved by an earlier run
 //   std::string path = decoder.StartSerial(error);  // open path with the serial port backend
+//   SerialPort& port = decoder.in_process_serial();  // or this port, and Pump() it
 //   ...
 //   decoder.SaveState(dir, error);              // at exit, with --sim-state
 #include <functional>
@@ -13,6 +17,7 @@
 #include <string>
 
 #include "sim/decoder_memories.h"
+#include "sim/in_process_serial_port.h"
 #include "sim/serial_server.h"
 #include "sim/service_monitor.h"
 
@@ -52,11 +57,19 @@ class SimulatedDecoder {
   // A line the decoder sends without being asked (the loaders' report after the data phase).
   void SendSerialLine(const std::string& line);
 
+  // The service monitor as an in-process serial port (see in_process_serial_port.h).
+  InProcessSerialPort& in_process_serial() { return in_process_serial_; }
+
  private:
   mutable std::mutex lock_;
   DecoderMemories memories_;
   ServiceMonitor monitor_;
+  // The serial side: both backends serve the same monitor under lock_.
   SerialServer server_;
+  InProcessSerialPort in_process_serial_;
+  // The parallel side belongs here, over the same memories and lock: the simulated parallel port,
+  // with the JTAG target attached first and the boot-loader peripheral last (the boot loader only
+  // drives its lines once the monitor has accepted an upload).
 };
 
 }  // namespace tevarro::sim

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tevarro: the windowed program.
 #include <QApplication>
 #include <QCommandLineParser>
@@ -18,9 +19,6 @@
 #include "ui/main_window.h"
 #include "ui/qt_dialogs.h"
 
-#ifndef TEVARRO_INSTALLED_DATA_DIR
-#define TEVARRO_INSTALLED_DATA_DIR "/usr/local/share/tevarro/INIs"
-#endif
 
 int main(int argc, char** argv) {
   tevarro::GuardedApplication app(argc, argv);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tevarro-cli without --data-dir, copied where no data directory is beside it: the user's folder,
 // the shipped copy found from the program's folder, and the notice when data is missing.
 #include <gtest/gtest.h>

@@ -149,24 +149,33 @@ TEST_F(CliHardeningTest, SettingsSetRunsAtOnceKeepEveryKey) {
 }
 
 TEST_F(CliHardeningTest, AStopSignalDuringASaveLeavesNoTemporaryFile) {
-  // Big enough that the signal, sent as soon as the temporary file appears, arrives during the
-  // write.
+  // Big enough that the signal, sent as soon as the temporary file appears, normally arrives
+  // during the write; a run the signal reached too late is tried again.
   WriteFileBytes(Path("firmware.bin"), std::string(48u << 20, '\x11'));
-  fs::create_directory(work.path() / "out");
-  const int watch = inotify_init1(IN_CLOEXEC);
-  ASSERT_GE(watch, 0);
-  ASSERT_GE(inotify_add_watch(watch, (work.path() / "out").c_str(), IN_CREATE), 0);
-  ChildProcess cli(Args({"firmware", "checksum-block", Path("firmware.bin"), "-o", Path("out/firmware.bin")}));
-  cli.CloseInput();
-  alignas(inotify_event) char event[sizeof(inotify_event) + NAME_MAX + 1];
-  pollfd created{watch, POLLIN, 0};
-  ASSERT_EQ(::poll(&created, 1, 60000), 1) << "no file was created: " << cli.Wait().err;
-  ASSERT_GT(::read(watch, event, sizeof event), 0);
-  cli.Signal(SIGTERM);
-  const auto r = cli.Wait();
-  ::close(watch);
-  EXPECT_NE(r.exit_code, 0) << "the signal came after the save: make the file bigger";
-  EXPECT_TRUE(fs::is_empty(work.path() / "out"));
+  const fs::path out = work.path() / "out";
+  fs::create_directory(out);
+  int signalled = 0;
+  for (int trial = 0; trial < 10 && signalled < 2; ++trial) {
+    fs::remove(out / "firmware.bin");
+    const int watch = inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, out.c_str(), IN_CREATE), 0);
+    ChildProcess cli(Args({"firmware", "checksum-block", Path("firmware.bin"), "-o", (out / "firmware.bin").string()}));
+    cli.CloseInput();
+    alignas(inotify_event) char event[sizeof(inotify_event) + NAME_MAX + 1];
+    pollfd created{watch, POLLIN, 0};
+    ASSERT_EQ(::poll(&created, 1, 60000), 1) << "no file was created: " << cli.Wait().err;
+    ASSERT_GT(::read(watch, event, sizeof event), 0);
+    cli.Signal(SIGTERM);
+    const auto r = cli.Wait();
+    ::close(watch);
+    if (r.exit_code != 0) ++signalled;
+    // Either the save was stopped and nothing is left, or it ended before the signal.
+    for (const auto& e : fs::directory_iterator(out))
+      EXPECT_EQ(e.path().filename(), "firmware.bin") << "left behind after trial " << trial;
+    if (r.exit_code != 0) EXPECT_TRUE(fs::is_empty(out));
+  }
+  EXPECT_GT(signalled, 0) << "every save ended before its signal: make the file bigger";
 }
 
 TEST_F(CliHardeningTest, AMoveDestinationOutsideTheTableIsAUsageError) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The progress line and the program's other lines on one screen: in process on a shared buffer,
 // and tevarro-cli eeprom read on a real pseudo-terminal.
 #include <fcntl.h>

@@ -20,7 +20,7 @@ TEST_P(GarbageReplies, AreFailedRowsRetriedToTheLimitAndNeverStored) {
   rig.monitor.faults.garbage = true;
   rig.transfer.Start(GetParam());
   rig.Pump();
-  EXPECT_EQ(rig.port.written.size(), 10u) << "the same row, asked ten times";
+  EXPECT_EQ(rig.port.written().size(), 10u) << "the same row, asked ten times";
   EXPECT_EQ(rig.transfer.last_outcome(), TransferOutcome::RetryLimit);
   EXPECT_EQ(rig.ImageRow(0), std::string(32, 'F'));
   EXPECT_EQ(rig.transfer.differing_rows(), 0);
@@ -49,7 +49,7 @@ TEST(EepromTransferFaults, AReplyTricklingInByteByByteEndsByTheTimeOut) {
   // the interval it was last started with has passed.
   TransferRig rig;
   rig.transfer.StartRead();
-  const std::string reply = rig.monitor.Feed(rig.port.written.at(0)).at(0);
+  const std::string reply = rig.monitor.Feed(rig.port.written().at(0)).at(0);
   auto& timer = rig.reply_timer();
   long now = 0, started_at = 0;
   int starts = timer.starts;
@@ -65,7 +65,7 @@ TEST(EepromTransferFaults, AReplyTricklingInByteByByteEndsByTheTimeOut) {
       timer.Fire();
     } else {
       now += 5000;
-      rig.port.Receive(reply.substr(sent++, 1));
+      rig.port.Deliver(reply.substr(sent++, 1));
     }
   }
   EXPECT_EQ(rig.transfer.last_outcome(), TransferOutcome::TimedOut);
@@ -78,7 +78,7 @@ TEST(EepromTransferFaults, BytesWithoutACarriageReturnAreDroppedAndReportedOnce)
   rig.transfer.StartRead();
   std::size_t longest = 0;
   for (int i = 0; i < 200; ++i) {
-    rig.port.Receive(std::string(100, 'A'));
+    rig.port.Deliver(std::string(100, 'A'));
     longest = std::max(longest, rig.link.reply_buffer().size());
   }
   EXPECT_LE(longest, SerialLink::kMaxReplyLength);

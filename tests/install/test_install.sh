@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build under two temporary prefixes, neither of them the configured one, and starts
 # each installed tevarro-cli as a new user with an empty home: the user's data directory must get
 # every shipped file of data/INIs, and "settings show" must list every shipped language,
