@@ -39,6 +39,20 @@ constexpr OwnTextRow kOwnTexts[] = {
     {OwnText::ReplyTooLong,
      "A reply longer than {1} characters was dropped: this is not the decoder's service monitor talking. Check the "
      "port's speed and parity and the cable."},
+    {OwnText::FileCannotOpen, "Cannot open \"{1}\": {2}"},
+    {OwnText::FileCannotRead, "Cannot read \"{1}\": {2}"},
+    {OwnText::FileIsAFolder, "Cannot read \"{1}\": it is a folder. Choose a file."},
+    {OwnText::FileIsNotRegular, "Cannot read \"{1}\": it is not a regular file. Choose a file."},
+    {OwnText::FileTooLarge, "Cannot read \"{1}\": the file is larger than {2} bytes, too large for what is asked here."},
+    {OwnText::FileCannotFollowLink, "Cannot follow the link \"{1}\": {2}"},
+    {OwnText::FileCannotCreateBeside, "Cannot create a file beside \"{1}\": {2}"},
+    {OwnText::FileCannotKeepMode, "Cannot keep the mode of \"{1}\": {2}"},
+    {OwnText::FileCannotWrite, "Cannot write \"{1}\": {2}"},
+    {OwnText::FileCannotReplace, "Cannot replace \"{1}\": {2}"},
+    {OwnText::SaveTargetIsAFolder, "Cannot write \"{1}\": it is a folder. Choose a file name."},
+    {OwnText::SaveTargetIsNotRegular, "Cannot write \"{1}\": it is not a regular file (a device or a pipe)."},
+    {OwnText::SaveTargetProtected,
+     "Cannot write \"{1}\": the file is write-protected. Make it writable (chmod u+w) or choose another name."},
 };
 
 }  // namespace

@@ -23,6 +23,20 @@ enum class OwnText {
   PortPermissionRootOnly,  // {1} device
   PortWentAway,            // {1} device
   ReplyTooLong,            // {1} the longest reply taken
+  // Files read and written ({1} the file as given; {2} the system's words where there are some).
+  FileCannotOpen,
+  FileCannotRead,
+  FileIsAFolder,
+  FileIsNotRegular,
+  FileTooLarge,  // {2} the largest size taken, in bytes
+  FileCannotFollowLink,
+  FileCannotCreateBeside,
+  FileCannotKeepMode,
+  FileCannotWrite,
+  FileCannotReplace,
+  SaveTargetIsAFolder,
+  SaveTargetIsNotRegular,
+  SaveTargetProtected,
 };
 
 // The text of id with its placeholders filled from values.

@@ -16,12 +16,14 @@
 #include <mutex>
 #include <optional>
 
+#include "shell/own_texts.h"
+
 namespace tevarro {
 
 namespace {
 
-std::string SystemError(const std::string& what, const std::string& path, int error_number) {
-  return what + " \"" + PrintablePath(path) + "\": " + std::strerror(error_number);
+std::string SystemError(OwnText what, const std::string& path, int error_number) {
+  return OwnMessage(what, {PrintablePath(path), std::strerror(error_number)});
 }
 
 std::string DirectoryOf(const std::string& path) {
@@ -130,13 +132,13 @@ bool ResolveLinks(const std::string& path, std::string& target, std::string& err
     char buffer[PATH_MAX];
     const auto n = ::readlink(target.c_str(), buffer, sizeof buffer - 1);
     if (n < 0) {
-      error = SystemError("Cannot follow the link", path, errno);
+      error = SystemError(OwnText::FileCannotFollowLink, path, errno);
       return false;
     }
     std::string next(buffer, static_cast<std::size_t>(n));
     target = next.front() == '/' ? next : DirectoryOf(target) + "/" + next;
   }
-  error = SystemError("Cannot follow the link", path, ELOOP);
+  error = SystemError(OwnText::FileCannotFollowLink, path, ELOOP);
   return false;
 }
 
@@ -176,17 +178,16 @@ bool WriteFileSafely(const std::string& path, std::string_view bytes, std::strin
   const bool exists = ::stat(target.c_str(), &old) == 0;
   if (exists) {
     if (S_ISDIR(old.st_mode)) {
-      error = "Cannot write \"" + PrintablePath(path) + "\": it is a folder. Choose a file name.";
+      error = OwnMessage(OwnText::SaveTargetIsAFolder, {PrintablePath(path)});
       return false;
     }
     if (!S_ISREG(old.st_mode)) {
-      error = "Cannot write \"" + PrintablePath(path) + "\": it is not a regular file (a device or a pipe).";
+      error = OwnMessage(OwnText::SaveTargetIsNotRegular, {PrintablePath(path)});
       return false;
     }
     // A file the user protected (no write bit) is not replaced, not even by root.
     if ((old.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0) {
-      error = "Cannot write \"" + PrintablePath(path) +
-              "\": the file is write-protected. Make it writable (chmod u+w) or choose another name.";
+      error = OwnMessage(OwnText::SaveTargetProtected, {PrintablePath(path)});
       return false;
     }
   }
@@ -210,10 +211,10 @@ bool WriteFileSafely(const std::string& path, std::string_view bytes, std::strin
     }
   }
   if (fd < 0) {
-    error = SystemError("Cannot create a file beside", path, errno);
+    error = SystemError(OwnText::FileCannotCreateBeside, path, errno);
     return false;
   }
-  auto fail = [&](const char* what, int error_number) {
+  auto fail = [&](OwnText what, int error_number) {
     error = SystemError(what, path, error_number);
     if (fd >= 0) ::close(fd);
     ::unlink(tmp.c_str());
@@ -222,7 +223,7 @@ bool WriteFileSafely(const std::string& path, std::string_view bytes, std::strin
 
   if (exists) {
     // The replacement keeps what the user set on the old file.
-    if (::fchmod(fd, old.st_mode & 07777) != 0) return fail("Cannot keep the mode of", errno);
+    if (::fchmod(fd, old.st_mode & 07777) != 0) return fail(OwnText::FileCannotKeepMode, errno);
     if (::geteuid() == 0) {
       [[maybe_unused]] const int ignored = ::fchown(fd, old.st_uid, old.st_gid);
     }
@@ -232,15 +233,15 @@ bool WriteFileSafely(const std::string& path, std::string_view bytes, std::strin
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return fail("Cannot write", errno);
+      return fail(OwnText::FileCannotWrite, errno);
     }
     done += static_cast<std::size_t>(n);
   }
-  if (::fsync(fd) != 0 && errno != EINVAL) return fail("Cannot write", errno);
+  if (::fsync(fd) != 0 && errno != EINVAL) return fail(OwnText::FileCannotWrite, errno);
   const int closed = ::close(fd);
   fd = -1;
-  if (closed != 0) return fail("Cannot write", errno);
-  if (std::rename(tmp.c_str(), target.c_str()) != 0) return fail("Cannot replace", errno);
+  if (closed != 0) return fail(OwnText::FileCannotWrite, errno);
+  if (std::rename(tmp.c_str(), target.c_str()) != 0) return fail(OwnText::FileCannotReplace, errno);
   FlushDirectory(dir);
   return true;
 }
@@ -254,22 +255,20 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& err
   };
   // Non-blocking, so that a pipe or a terminal named by mistake cannot hold the program.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return fail(ReadFailure::CannotOpen, SystemError("Cannot open", path, errno));
+  if (fd < 0) return fail(ReadFailure::CannotOpen, SystemError(OwnText::FileCannotOpen, path, errno));
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
     const int e = errno;
     ::close(fd);
-    return fail(ReadFailure::ReadError, SystemError("Cannot read", path, e));
+    return fail(ReadFailure::ReadError, SystemError(OwnText::FileCannotRead, path, e));
   }
   if (!S_ISREG(st.st_mode)) {
     ::close(fd);
-    return fail(ReadFailure::NotAFile, "Cannot read \"" + PrintablePath(path) + "\": it is " +
-                                           (S_ISDIR(st.st_mode) ? "a folder" : "not a regular file") +
-                                           ". Choose a file.");
+    return fail(ReadFailure::NotAFile, OwnMessage(S_ISDIR(st.st_mode) ? OwnText::FileIsAFolder : OwnText::FileIsNotRegular,
+                                                  {PrintablePath(path)}));
   }
   auto too_large = [&] {
-    return fail(ReadFailure::TooLarge, "Cannot read \"" + PrintablePath(path) + "\": the file is larger than " +
-                                           std::to_string(max_bytes) + " bytes, too large for what is asked here.");
+    return fail(ReadFailure::TooLarge, OwnMessage(OwnText::FileTooLarge, {PrintablePath(path), std::to_string(max_bytes)}));
   };
   if (static_cast<std::uint64_t>(st.st_size) > max_bytes) {
     ::close(fd);
@@ -285,7 +284,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& err
       if (errno == EINTR) continue;
       const int e = errno;
       ::close(fd);
-      return fail(ReadFailure::ReadError, SystemError("Cannot read", path, e));
+      return fail(ReadFailure::ReadError, SystemError(OwnText::FileCannotRead, path, e));
     }
     content.append(buffer, static_cast<std::size_t>(n));
     // A file that grows while it is read is held to the same bound.
