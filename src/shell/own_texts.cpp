@@ -1,66 +1,107 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/own_texts.h"
 
-#include <array>
-
 namespace tevarro {
 
-namespace {
-
-struct OwnTextRow {
-  OwnText id;
-  std::string_view text;
-};
-
-constexpr OwnTextRow kOwnTexts[] = {
-    {OwnText::NoTableImage, "No table image is loaded."},
-    {OwnText::NoPictureToEncode, "There is no picture to encode."},
-    {OwnText::NoPictureToSave, "There is no picture to save."},
-    {OwnText::NoSerialPortToSend, "This program has no serial port to send the command on."},
-    {OwnText::PortRefusedSettings, "The serial port \"{1}\" did not accept the new settings: {2}"},
-    {OwnText::PortNotFound,
+const std::array<OwnTextRow, kOwnTextCount> kOwnTexts = {{
+    {OwnText::NoTableImage, "Tevarro.NoTableImage", "No hay ninguna imagen de tablas cargada.",
+     "No table image is loaded."},
+    {OwnText::NoPictureToEncode, "Tevarro.NoPictureToEncode", "No hay ninguna imagen que codificar.",
+     "There is no picture to encode."},
+    {OwnText::NoPictureToSave, "Tevarro.NoPictureToSave", "No hay ninguna imagen que guardar.",
+     "There is no picture to save."},
+    {OwnText::NoSerialPortToSend, "Tevarro.NoSerialPortToSend",
+     "Este programa no tiene puerto serie por el que enviar la orden.",
+     "This program has no serial port to send the command on."},
+    {OwnText::PortRefusedSettings, "Tevarro.PortRefusedSettings",
+     "El puerto serie \"{1}\" no ha aceptado los nuevos parámetros: {2}",
+     "The serial port \"{1}\" did not accept the new settings: {2}"},
+    {OwnText::PortNotFound, "Tevarro.PortNotFound",
+     "El puerto serie {1} no existe. Compruebe que el cable o el adaptador USB está conectado y que el nombre del "
+     "puerto es correcto.",
      "The serial port {1} does not exist. Check that the cable or the USB adapter is plugged in and that the port "
      "name is right."},
-    {OwnText::PortNotSerial, "{1} is not a serial port. Choose a serial device such as /dev/ttyUSB0 or /dev/ttyS0."},
-    {OwnText::PortPermission,
+    {OwnText::PortNotSerial, "Tevarro.PortNotSerial",
+     "{1} no es un puerto serie. Elija un dispositivo serie como /dev/ttyUSB0 o /dev/ttyS0.",
+     "{1} is not a serial port. Choose a serial device such as /dev/ttyUSB0 or /dev/ttyS0."},
+    {OwnText::PortPermission, "Tevarro.PortPermission",
+     "No tiene permiso para usar el puerto serie {1}. Añada su usuario al grupo propietario, {2} (sudo usermod -aG "
+     "{2} $USER), y vuelva a iniciar la sesión.",
      "No permission to use the serial port {1}. Add your user to the group that owns it, {2} (sudo usermod -aG {2} "
      "$USER), then log out and in again."},
-    {OwnText::PortInUse,
+    {OwnText::PortInUse, "Tevarro.PortInUse",
+     "Otro programa está usando el puerto serie {1}. Cierre ese programa (un terminal, un gestor de módems) y vuelva "
+     "a elegir el puerto.",
      "The serial port {1} is in use by another program. Close that program (a terminal, a modem manager) and choose "
      "the port again."},
-    {OwnText::PortOpenFailed, "Cannot open the serial port {1}: {2}. Check the cable and the port, then choose the port again."},
-    {OwnText::PortPermissionRootOnly,
+    {OwnText::PortOpenFailed, "Tevarro.PortOpenFailed",
+     "No se puede abrir el puerto serie {1}: {2}. Compruebe el cable y el puerto y vuelva a elegir el puerto.",
+     "Cannot open the serial port {1}: {2}. Check the cable and the port, then choose the port again."},
+    {OwnText::SimulatedPort, "Tevarro.SimulatedPort", "Decodificador simulado (demostración)",
+     "Simulated decoder (demonstration)"},
+    {OwnText::DemonstrationTitle, "Tevarro.DemonstrationTitle", "Demostración: decodificador simulado",
+     "Demonstration: simulated decoder"},
+    {OwnText::UnreadEepromHint, "Tevarro.UnreadEepromHint",
+     "La Eeprom aún no se ha leído (todo FF): pulse \"{1}\" para leerla del decodificador.",
+     "The EEPROM has not been read yet (all FF): press \"{1}\" to read it from the decoder."},
+    {OwnText::PortPermissionRootOnly, "Tevarro.PortPermissionRootOnly",
+     "No tiene permiso para usar el puerto serie {1}: solo root puede usarlo. Pida al administrador que lo asigne al "
+     "grupo dialout (una regla de udev), añada su usuario a ese grupo (sudo usermod -aG dialout $USER) y vuelva a "
+     "iniciar la sesión.",
      "No permission to use the serial port {1}: it belongs to root alone. Ask the administrator to give it to the "
      "dialout group (a udev rule), then add your user to that group (sudo usermod -aG dialout $USER) and log in "
      "again."},
-    {OwnText::PortWentAway,
+    {OwnText::PortWentAway, "Tevarro.PortWentAway",
+     "El dispositivo serie {1} ha desaparecido (desconectado, o el programa que lo servía ha terminado); el puerto "
+     "está cerrado. Vuelva a conectarlo y elija el puerto en la página \"Configuración\".",
      "The serial device {1} went away (unplugged, or the program behind it ended); the port is closed. Plug it in "
      "again and choose the port on the \"Configuración\" page."},
-    {OwnText::ReplyTooLong,
+    {OwnText::ReplyTooLong, "Tevarro.ReplyTooLong",
+     "Se ha descartado una respuesta de más de {1} caracteres: no es el monitor de servicio del decodificador. "
+     "Compruebe la velocidad y la paridad del puerto y el cable.",
      "A reply longer than {1} characters was dropped: this is not the decoder's service monitor talking. Check the "
      "port's speed and parity and the cable."},
-    {OwnText::FileCannotOpen, "Cannot open \"{1}\": {2}"},
-    {OwnText::FileCannotRead, "Cannot read \"{1}\": {2}"},
-    {OwnText::FileIsAFolder, "Cannot read \"{1}\": it is a folder. Choose a file."},
-    {OwnText::FileIsNotRegular, "Cannot read \"{1}\": it is not a regular file. Choose a file."},
-    {OwnText::FileTooLarge, "Cannot read \"{1}\": the file is larger than {2} bytes, too large for what is asked here."},
-    {OwnText::FileCannotFollowLink, "Cannot follow the link \"{1}\": {2}"},
-    {OwnText::FileCannotCreateBeside, "Cannot create a file beside \"{1}\": {2}"},
-    {OwnText::FileCannotKeepMode, "Cannot keep the mode of \"{1}\": {2}"},
-    {OwnText::FileCannotWrite, "Cannot write \"{1}\": {2}"},
-    {OwnText::FileCannotReplace, "Cannot replace \"{1}\": {2}"},
-    {OwnText::SaveTargetIsAFolder, "Cannot write \"{1}\": it is a folder. Choose a file name."},
-    {OwnText::SaveTargetIsNotRegular, "Cannot write \"{1}\": it is not a regular file (a device or a pipe)."},
-    {OwnText::SaveTargetProtected,
+    {OwnText::FileCannotOpen, "Tevarro.FileCannotOpen", "No se puede abrir \"{1}\": {2}", "Cannot open \"{1}\": {2}"},
+    {OwnText::FileCannotRead, "Tevarro.FileCannotRead", "No se puede leer \"{1}\": {2}", "Cannot read \"{1}\": {2}"},
+    {OwnText::FileIsAFolder, "Tevarro.FileIsAFolder", "No se puede leer \"{1}\": es una carpeta. Elija un fichero.",
+     "Cannot read \"{1}\": it is a folder. Choose a file."},
+    {OwnText::FileIsNotRegular, "Tevarro.FileIsNotRegular",
+     "No se puede leer \"{1}\": no es un fichero normal. Elija un fichero.",
+     "Cannot read \"{1}\": it is not a regular file. Choose a file."},
+    {OwnText::FileTooLarge, "Tevarro.FileTooLarge",
+     "No se puede leer \"{1}\": el fichero tiene más de {2} bytes, demasiados para lo que se pide aquí.",
+     "Cannot read \"{1}\": the file is larger than {2} bytes, too large for what is asked here."},
+    {OwnText::FileCannotFollowLink, "Tevarro.FileCannotFollowLink", "No se puede seguir el enlace \"{1}\": {2}",
+     "Cannot follow the link \"{1}\": {2}"},
+    {OwnText::FileCannotCreateBeside, "Tevarro.FileCannotCreateBeside",
+     "No se puede crear un fichero junto a \"{1}\": {2}", "Cannot create a file beside \"{1}\": {2}"},
+    {OwnText::FileCannotKeepMode, "Tevarro.FileCannotKeepMode", "No se pueden conservar los permisos de \"{1}\": {2}",
+     "Cannot keep the mode of \"{1}\": {2}"},
+    {OwnText::FileCannotWrite, "Tevarro.FileCannotWrite", "No se puede escribir \"{1}\": {2}",
+     "Cannot write \"{1}\": {2}"},
+    {OwnText::FileCannotReplace, "Tevarro.FileCannotReplace", "No se puede sustituir \"{1}\": {2}",
+     "Cannot replace \"{1}\": {2}"},
+    {OwnText::SaveTargetIsAFolder, "Tevarro.SaveTargetIsAFolder",
+     "No se puede escribir \"{1}\": es una carpeta. Elija un nombre de fichero.",
+     "Cannot write \"{1}\": it is a folder. Choose a file name."},
+    {OwnText::SaveTargetIsNotRegular, "Tevarro.SaveTargetIsNotRegular",
+     "No se puede escribir \"{1}\": no es un fichero normal (un dispositivo o una tubería).",
+     "Cannot write \"{1}\": it is not a regular file (a device or a pipe)."},
+    {OwnText::SaveTargetProtected, "Tevarro.SaveTargetProtected",
+     "No se puede escribir \"{1}\": el fichero está protegido contra escritura. Hágalo modificable (chmod u+w) o "
+     "elija otro nombre.",
      "Cannot write \"{1}\": the file is write-protected. Make it writable (chmod u+w) or choose another name."},
-};
+}};
 
-}  // namespace
+std::string_view OwnTextFor(OwnText id, std::string_view locale) {
+  const OwnTextRow& row = kOwnTexts[static_cast<std::size_t>(id)];
+  // The program speaks Spanish unless told otherwise; for a language the table lacks, English is
+  // the likelier second language of the bench.
+  const bool spanish = locale.empty() || locale.substr(0, 2) == "es";
+  return spanish ? row.spanish : row.english;
+}
 
-std::string OwnMessage(OwnText id, std::initializer_list<std::string_view> values) {
-  std::string_view text;
-  for (const auto& row : kOwnTexts)
-    if (row.id == id) text = row.text;
+std::string FillPlaceholders(std::string_view text, std::initializer_list<std::string_view> values) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '{' && i + 2 < text.size() && text[i + 2] == '}' && text[i + 1] >= '1' && text[i + 1] <= '9') {
@@ -72,6 +113,10 @@ std::string OwnMessage(OwnText id, std::initializer_list<std::string_view> value
     out += text[i];
   }
   return out;
+}
+
+std::string OwnMessage(OwnText id, std::initializer_list<std::string_view> values) {
+  return FillPlaceholders(kOwnTexts[static_cast<std::size_t>(id)].english, values);
 }
 
 }  // namespace tevarro

@@ -31,6 +31,9 @@ class ConfigurationPage : public QWidget {
   void Refresh();
   // Every caption and translated list entry from the catalogue.
   void Retranslate();
+  // In the demonstration mode the port is described as the simulated decoder, in the user's
+  // language.
+  void SetDemonstration(bool on);
 
   QComboBox* Combo(ConfigList list) const;
   QSlider* Slider(TrackBarId id) const { return tracks_[static_cast<std::size_t>(id)].slider; }
@@ -45,6 +48,7 @@ class ConfigurationPage : public QWidget {
   void LanguageChanged();
 
  protected:
+  void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
 
  private:
@@ -94,6 +98,7 @@ class ConfigurationPage : public QWidget {
   QPushButton* defaults_ = nullptr;
   QLabel* port_description_ = nullptr;
   bool refreshing_ = false;
+  bool demonstration_ = false;
 };
 
 }  // namespace tevarro

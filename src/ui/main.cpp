@@ -97,6 +97,7 @@ int main(int argc, char** argv) {
     tevarro::Session session(host, dir);
     session.Start();
     tevarro::TForm1 window(session);
+    window.SetDemonstration(decoder != nullptr);
     dialogs.SetParent(&window);
     window.show();
     // What the data directory lacks is said once, over the shown window.
