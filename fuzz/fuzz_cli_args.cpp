@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Command lines come from scripts and hands: the parser either understands one or says what
 // is wrong with it, and never more than that.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The language, symbol-rate, flash-chip and decoder-model files of the data directory are kept
 // by hand: whatever they hold must load into sane values. The input is written as one file that
 // every list names, then one of the loaders reads it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the fuzz targets that need a whole session share: host services that never wait and
 // never show anything, and one session built once and brought back to rest between inputs, so

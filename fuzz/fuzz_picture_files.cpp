@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The BMP and JPEG writers take pictures of any size the display can produce.
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tuning tab's editing operations in any order, with whatever text the clipboard holds:
 // no operation may leave the tables out of their slots or a transponder reference dangling
 // into memory.

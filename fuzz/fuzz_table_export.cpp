@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text and HTML exports write whatever the tables hold, names from any image included.
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal sends whatever the user types and shows whatever comes back: typed lines and
 // replies interleave in any order.
 #include <cstddef>

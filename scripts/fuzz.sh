@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang (address and undefined-behaviour sanitizers) and runs
 # each one from its seed corpus in fuzz/corpus/<target>. New inputs go to a scratch folder, never
 # into the repository; a crash leaves its input in build-fuzz/artifacts/.

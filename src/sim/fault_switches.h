@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The simulated decoder's fault switches by name, so that a technician or a test can rehearse
 // each failure against the real program: "tevarro-cli simulate --fault garbage", "tevarro

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The windowed program's application object: an error escaping an event handler is shown in a
 // message box and that handler is abandoned, and the program keeps running.

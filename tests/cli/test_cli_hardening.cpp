@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tevarro-cli against hostile files, signals, a second program at once, an interrupted client of
 // the simulator and wrong command lines, run as processes.
 #include <gtest/gtest.h>

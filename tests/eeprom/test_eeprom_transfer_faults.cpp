@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An EEPROM transfer against a misbehaving decoder: junk that ends like a reply, a reply that
 // trickles in byte by byte, bytes that never end a line.
 #include <gtest/gtest.h>

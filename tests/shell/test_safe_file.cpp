@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The safe write and the bounded read: what a hostile folder, a protected file, a link or a
 // device does to them.
 #include <gtest/gtest.h>

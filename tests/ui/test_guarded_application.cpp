@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windowed program's application object: an error escaping an event handler is shown and the
 // program goes on, where Qt alone would end it.
 #include <QtTest>
