@@ -174,7 +174,9 @@ TEST_F(CliHardeningTest, AStopSignalDuringASaveLeavesNoTemporaryFile) {
     // Either the save was stopped and nothing is left, or it ended before the signal.
     for (const auto& e : fs::directory_iterator(out))
       EXPECT_EQ(e.path().filename(), "firmware.bin") << "left behind after trial " << trial;
-    if (r.exit_code != 0) EXPECT_TRUE(fs::is_empty(out));
+    if (r.exit_code != 0) {
+      EXPECT_TRUE(fs::is_empty(out));
+    }
   }
   EXPECT_GT(signalled, 0) << "every save ended before its signal: make the file bigger";
 }
