@@ -48,6 +48,7 @@ DecoderMemories DemoMemories() {
   FillDemoEeprom(m);
   FillDemoTables(m);
   FillDemoFrame(m);
+  FillDemoFirmware(m);
   return m;
 }
 
