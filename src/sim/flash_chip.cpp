@@ -21,6 +21,11 @@ FlashChip::FlashChip(std::vector<std::uint8_t>& bytes, ChipLayout layout) : byte
   bytes_.resize(size(), 0xFF);
 }
 
+void FlashChip::SetLayout(ChipLayout layout) {
+  layout_ = std::move(layout);
+  bytes_.resize(size(), 0xFF);
+}
+
 int FlashChip::BlockOf(std::uint32_t offset) const {
   if (offset >= size()) return -1;
   auto it = std::upper_bound(layout_.begin(), layout_.end(), offset);

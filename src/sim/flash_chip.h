@@ -20,6 +20,9 @@ class FlashChip {
   // bytes: the chip's contents, kept by the owner of the memories; resized to the layout's size.
   FlashChip(std::vector<std::uint8_t>& bytes, ChipLayout layout);
 
+  // Another layout (a test's chip file); the contents are resized to it.
+  void SetLayout(ChipLayout layout);
+
   std::uint32_t size() const { return layout_.back(); }
   // The block holding offset, or -1 outside the chip.
   int BlockOf(std::uint32_t offset) const;
