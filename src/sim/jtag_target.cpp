@@ -244,7 +244,9 @@ void JtagTarget::OnHostByte(std::uint8_t byte) {
       std::lock_guard guard(lock_);
       for (int i = 0; i < n; ++i) out[static_cast<std::size_t>(i) + 1] = ReadByteLocked(address + static_cast<std::uint32_t>(i));
     }
-    if (faults.bit_flips_on_read > 0) {
+    const bool from_flash = (address >= kSimFlash1Base && address - kSimFlash1Base < flash1_.size()) ||
+                            (address >= kSimFlash2Base && address - kSimFlash2Base < flash2_.size());
+    if (from_flash && faults.bit_flips_on_read > 0) {
       --faults.bit_flips_on_read;
       out[static_cast<std::size_t>(n / 2)] ^= 0x10;
     }

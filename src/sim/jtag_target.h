@@ -24,7 +24,7 @@ struct JtagTargetFaults {
   bool sending_at_drain = false;    // the target never stops sending, so every drain gives up
   bool trap_never_completes = false;  // trap commands are taken but never report done
   int failing_erases = 0;           // the next N block erases leave the block as it was and never finish
-  int bit_flips_on_read = 0;        // the next N read blocks come back with one bit flipped
+  int bit_flips_on_read = 0;        // the next N block reads of flash come back with one bit flipped
   int short_block_length = 0;       // when not 0, every other read block is answered with this length
   std::uint8_t full_block_length_byte = 0;  // the length byte of a full block (0..3 all mean 256)
 };
