@@ -21,6 +21,8 @@ Session::Session(HostServices host_services, std::string dir)
       tuning_tab(tuning_tables, settings, catalogue, *host.dialogs, file_dialogs, work_tabs)
       // -- capture
       , capture(settings, catalogue, *host.dialogs, file_dialogs)
+      // -- parallel port
+      , parallel_port(host.port_io ? *host.port_io : absent_port, *host.clock)
 {
   // [wiring: each subsystem connects its hooks here, in its own marked block]
   // -- eeprom: the read, write and verify replies, the status address on each send, the time-out
@@ -28,6 +30,9 @@ Session::Session(HostServices host_services, std::string dir)
   eeprom_fields.DecodeEepromFields();  // the erased image, until the first read or load
   // -- tuning tables: slot counts, satellite renames and symbol-rate reloads reach the tables
   configuration.AddListener(&tuning_tables);
+  // -- parallel port: the base follows the "Paralelo" choice
+  parallel_port.SetBase(settings.ParallelBase);
+  configuration.AddListener(&parallel_base_listener);
 }
 
 Session::~Session() = default;

@@ -25,6 +25,8 @@
 #include "capture/capture_state.h"
 #include "tuning/tuning_tab.h"
 #include "tuning/tuning_tables.h"
+#include "parallel/absent_port_io.h"
+#include "parallel/port_access.h"
 
 namespace tevarro {
 
@@ -84,6 +86,16 @@ class Session {
   // -- capture
   // The picture last decoded (JTAG frame read or "Leer archivo...") and its displayed form.
   CaptureState capture;
+  // -- parallel port
+  // Stands in for host.port_io when a host gives none: every parallel operation is refused.
+  AbsentPortIo absent_port;
+  // Register access over the chosen backend, at ParallelBase (kept up to date by the listener).
+  PortAccess parallel_port;
+  struct ParallelBaseListener final : ConfigurationListener {
+    explicit ParallelBaseListener(PortAccess& p) : port(p) {}
+    void ParallelBaseChanged(std::uint16_t base) override { port.SetBase(base); }
+    PortAccess& port;
+  } parallel_base_listener{parallel_port};
 };
 
 }  // namespace tevarro

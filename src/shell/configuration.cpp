@@ -599,6 +599,8 @@ void Configuration::ApplyParallelBase() {
   if (Valid(settings_.Paralelo, kParallelRanges)) {
     settings_.ParallelBase = kParallelRanges[static_cast<std::size_t>(settings_.Paralelo)].base;
   }
+  const std::uint16_t base = settings_.ParallelBase;
+  Notify([base](ConfigurationListener& l) { l.ParallelBaseChanged(base); });
 }
 
 void Configuration::ApplyCaptureSize() {

@@ -2,7 +2,16 @@
 
 namespace tevarro::sim {
 
-SimulatedDecoder::SimulatedDecoder() : memories_(DemoMemories()), monitor_(memories_), server_(monitor_, lock_) {}
+SimulatedDecoder::SimulatedDecoder()
+    : memories_(DemoMemories()),
+      monitor_(memories_),
+      server_(monitor_, lock_),
+      boot_loader_(memories_, [this](const std::string& line) { server_.SendUnsolicited(line); }),
+      parallel_port_(&lock_) {
+  monitor_.SetBootLoader(&boot_loader_);
+  // The boot loader goes on the cable last: while it listens its lines win.
+  parallel_port_.Attach(&boot_loader_);
+}
 
 SimulatedDecoder::~SimulatedDecoder() { StopSerial(); }
 
@@ -56,5 +65,20 @@ DecoderMemories SimulatedDecoder::MemoriesSnapshot() const {
 }
 
 void SimulatedDecoder::SendSerialLine(const std::string& line) { server_.SendUnsolicited(line); }
+
+void SimulatedDecoder::SetBootLoaderFaults(const BootLoaderFaults& faults) {
+  std::lock_guard guard(lock_);
+  boot_loader_.faults = faults;
+}
+
+BootLoaderStats SimulatedDecoder::boot_loader_stats() const {
+  std::lock_guard guard(lock_);
+  return boot_loader_.stats();
+}
+
+bool SimulatedDecoder::boot_loader_listening() const {
+  std::lock_guard guard(lock_);
+  return boot_loader_.listening();
+}
 
 }  // namespace tevarro::sim

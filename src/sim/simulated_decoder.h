@@ -1,6 +1,7 @@
 #pragma once
-// The simulated decoder as the hosts use it: its memories, and the service monitor served on a
-// pseudo-terminal by a thread of its own. Replies depend only on the commands and the memories.
+// The simulated decoder as the hosts use it: its memories, the service monitor served on a
+// pseudo-terminal by a thread of its own, and the parallel cable with the boot loader on it.
+// Replies depend only on the commands, the port accesses and the memories.
 //
 //   sim::SimulatedDecoder decoder;              // demonstration contents
 //   decoder.LoadState(dir, error);              // or the memories saved by an earlier run
@@ -12,9 +13,11 @@
 #include <optional>
 #include <string>
 
+#include "sim/boot_loader.h"
 #include "sim/decoder_memories.h"
 #include "sim/serial_server.h"
 #include "sim/service_monitor.h"
+#include "sim/simulated_parallel_port.h"
 
 namespace tevarro::sim {
 
@@ -52,11 +55,20 @@ class SimulatedDecoder {
   // A line the decoder sends without being asked (the loaders' report after the data phase).
   void SendSerialLine(const std::string& line);
 
+  // The parallel cable, a port backend for the session (every access takes the decoder's lock).
+  SimulatedParallelPort& parallel_port() { return parallel_port_; }
+  // The boot loader's fault switches, taken at the next port access.
+  void SetBootLoaderFaults(const BootLoaderFaults& faults);
+  BootLoaderStats boot_loader_stats() const;
+  bool boot_loader_listening() const;
+
  private:
   mutable std::mutex lock_;
   DecoderMemories memories_;
   ServiceMonitor monitor_;
   SerialServer server_;
+  BootLoader boot_loader_;
+  SimulatedParallelPort parallel_port_;
 };
 
 }  // namespace tevarro::sim
