@@ -8,7 +8,7 @@
 
 #include "platform/qt_serial_port.h"
 #include "platform/qt_timer.h"
-#include "serial/hex.h"
+#include "shell/hex.h"
 #include "session/session.h"
 #include "sim/simulated_decoder.h"
 
@@ -42,8 +42,13 @@ void BM_EepromRowRoundTrip(benchmark::State& state) {
   host.clock = &clock;
   host.serial_port = &port;
   Session session(host, "/tmp/");
-  int replies = 0;
-  session.serial_link.SetReplyHandler(ReplyRoute::EepromRead, [&](const std::string&) { ++replies; });
+  struct ReplyCounter final : SerialClient {
+    int replies = 0;
+    void OnLine(const std::string&) override { ++replies; }
+    void OnReplyTimeout() override {}
+  } counter;
+  int& replies = counter.replies;
+  session.serial_link.SetClient(ReplyRoute::EepromRead, &counter);
   session.serial_link.SetOperationKind(OperationKind::EepromReadAll);
   const std::string command = AppendCommandChecksum("%EE?7F010");
 

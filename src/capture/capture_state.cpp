@@ -1,13 +1,12 @@
 #include "capture/capture_state.h"
 
+#include "shell/catalogue_keys.h"
 #include "shell/safe_file.h"
 
 namespace tevarro {
 
 namespace {
 
-constexpr int kFileInUseText = 200;     // "No se puede abrir el archivo porque otra aplicación lo está usando."
-constexpr int kFrameFileFilterText = 226;  // "Archivo RAM (BIN)|*.bin|Todos los archivos (*.*)|*.*"
 constexpr int kDefaultCaptureWidth = 720;
 
 }  // namespace
@@ -27,11 +26,11 @@ void CaptureState::DecodeFrame(const std::uint8_t* bytes, std::size_t length) {
 }
 
 void CaptureState::ReadFrameFile() {
-  auto choice = file_dialogs_.Open(catalogue_.Text(kFrameFileFilterText));
+  auto choice = file_dialogs_.Open(catalogue_.Text(msg::kFrameFileFilter));
   if (!choice) return;
   std::string bytes, error;
   if (!ReadWholeFile(choice->path, bytes, error)) {
-    dialogs_.ShowError(catalogue_.Text(kFileInUseText));
+    dialogs_.ShowError(catalogue_.Text(msg::kFileInUse));
     return;
   }
   DecodeFrame(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());

@@ -11,7 +11,7 @@
 #include "eeprom/eeprom_image.h"
 #include "eeprom/eeprom_transfer.h"
 #include "serial/closed_serial_port.h"
-#include "serial/hex.h"
+#include "shell/hex.h"
 #include "shell/configuration.h"
 #include "shell/message_catalogue.h"
 #include "shell/safe_file.h"

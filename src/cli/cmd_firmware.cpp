@@ -3,8 +3,8 @@
 
 #include "cli/cli.h"
 #include "jtag/firmware_checksum.h"
-#include "serial/hex.h"
-#include "serial/log_view.h"
+#include "shell/hex.h"
+#include "shell/log_view.h"
 #include "shell/safe_file.h"
 
 namespace tevarro::cli {

@@ -13,14 +13,13 @@
 #include "shell/configuration.h"
 #include "shell/file_dialogs.h"
 #include "shell/message_catalogue.h"
+#include "shell/catalogue_keys.h"
 #include "shell/safe_file.h"
 #include "shell/settings.h"
 
 namespace tevarro::cli {
 
 namespace {
-
-constexpr int kFileInUseText = 200;
 
 std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -77,7 +76,7 @@ int Decode(Context& ctx, std::vector<std::string> raw) {
 
   std::string bytes, error;
   if (!ReadWholeFile(in, bytes, error)) {
-    ctx.err << OneLine(setup.catalogue.Text(kFileInUseText)) << '\n' << error << '\n';
+    ctx.err << OneLine(setup.catalogue.Text(msg::kFileInUse)) << '\n' << error << '\n';
     return kExitFailed;
   }
   SharedFileDialogs file_dialogs(setup.dialogs, s);

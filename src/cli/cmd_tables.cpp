@@ -9,7 +9,7 @@
 #include "cli/cli.h"
 #include "cli/cli_host.h"
 #include "serial/closed_serial_port.h"
-#include "serial/hex.h"
+#include "shell/hex.h"
 #include "shell/configuration.h"
 #include "shell/file_dialogs.h"
 #include "shell/message_catalogue.h"

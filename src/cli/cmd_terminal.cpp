@@ -4,6 +4,7 @@
 
 #include "cli/cli.h"
 #include "cli/serial_session.h"
+#include "shell/catalogue_keys.h"
 #include "shell/text_encoding.h"
 
 namespace tevarro::cli {
@@ -39,7 +40,7 @@ int RunTerminalCommand(Context& ctx, std::vector<std::string> raw) {
   Session& session = serial.session();
   if (args.Has("--no-checksum")) session.settings.Checksum = false;
 
-  const std::string& no_reply = session.catalogue.Text(43);
+  const std::string& no_reply = session.catalogue.Text(msg::kNoReply);
   bool every_reply_came = true;
   session.terminal_log.appended.Connect([&](const std::string& line) {
     if (line == no_reply) every_reply_came = false;

@@ -6,6 +6,8 @@
 #include <span>
 #include <string_view>
 
+#include "shell/catalogue_keys.h"
+
 namespace tevarro {
 
 // Every interpreted field, in the order the page and the command line list them.
@@ -36,7 +38,7 @@ struct ChoiceEntry {
   std::string_view value;
 };
 
-constexpr int kOtherKey = 304;  // "otro": the hex box holds the value
+inline constexpr int kOtherKey = msg::kOtherChoice;  // "otro": the hex box holds the value
 
 // The lists, kept in their own namespace: their names are common words elsewhere too.
 namespace eeprom_map {

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "serial/hex.h"
+#include "shell/hex.h"
 #include "shell/text_encoding.h"
 
 namespace tevarro {

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "serial/hex.h"
+#include "shell/catalogue_keys.h"
+#include "shell/hex.h"
 
 namespace tevarro {
 
@@ -56,7 +57,7 @@ std::optional<int> EepromImage::FirstBadCell() const {
 bool EepromImage::CheckEepromGrid(DialogHost& dialogs, const MessageCatalogue& catalogue) const {
   auto bad = FirstBadCell();
   if (!bad) return true;
-  dialogs.ShowError(catalogue.Text(192) + IntToHex(static_cast<std::uint64_t>(*bad), 3) + catalogue.Text(193));
+  dialogs.ShowError(catalogue.Text(msg::kTheAddress) + IntToHex(static_cast<std::uint64_t>(*bad), 3) + catalogue.Text(msg::kHoldsABadValue));
   return false;
 }
 

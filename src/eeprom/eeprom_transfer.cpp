@@ -3,7 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "serial/hex.h"
+#include "shell/catalogue_keys.h"
+#include "shell/hex.h"
 
 namespace tevarro {
 
@@ -46,12 +47,22 @@ std::string FormatTransferSpeed(double v) {
 
 EepromTransfer::EepromTransfer(EepromTransferDeps deps) : deps_(deps) {}
 
+constexpr ReplyRoute kEepromRoutes[] = {ReplyRoute::EepromRead, ReplyRoute::EepromWrite, ReplyRoute::EepromVerify};
+
 void EepromTransfer::ConnectToLink() {
-  deps_.link.SetReplyHandler(ReplyRoute::EepromRead, [this](const std::string& l) { OnReadReply(l); });
-  deps_.link.SetReplyHandler(ReplyRoute::EepromWrite, [this](const std::string& l) { OnWriteReply(l); });
-  deps_.link.SetReplyHandler(ReplyRoute::EepromVerify, [this](const std::string& l) { OnVerifyReply(l); });
-  deps_.link.SetEepromSendHook([this] { OnCommandSent(); });
-  deps_.link.SetEepromTimeoutHook([this] { OnTimeout(); });
+  for (ReplyRoute route : kEepromRoutes) deps_.link.SetClient(route, this);
+}
+
+EepromTransfer::~EepromTransfer() {
+  for (ReplyRoute route : kEepromRoutes) deps_.link.SetClient(route, nullptr);
+}
+
+void EepromTransfer::OnLine(const std::string& line) {
+  switch (RouteOf(deps_.link.operation_kind())) {
+    case ReplyRoute::EepromWrite: OnReply(EepromDirection::Write, line); break;
+    case ReplyRoute::EepromVerify: OnReply(EepromDirection::Verify, line); break;
+    default: OnReply(EepromDirection::Read, line); break;
+  }
 }
 
 void EepromTransfer::Start(EepromDirection direction) {
@@ -66,7 +77,7 @@ void EepromTransfer::Start(EepromDirection direction) {
   differing_rows_ = 0;
   current_row_ = 0;
   error_count_ = 0;
-  static constexpr int kTaskText[] = {4, 5, 6};
+  static constexpr int kTaskText[] = {msg::kTaskRead, msg::kTaskWrite, msg::kTaskVerify};
   status_.task = deps_.catalogue.Text(kTaskText[static_cast<int>(direction)]);
   status_.address = "000";
   status_.errors = "0";
@@ -102,7 +113,7 @@ void EepromTransfer::SendCurrent() {
   deps_.link.SendCommand(AppendCommandChecksum(command));
 }
 
-void EepromTransfer::OnCommandSent() {
+void EepromTransfer::OnBeforeSend(const std::string&) {
   status_.address = IntToHex(current_row_, 2) + "0";
   status_changed.Emit();
 }
@@ -125,7 +136,7 @@ void EepromTransfer::OnReply(EepromDirection direction, const std::string& line)
     } else if (direction == EepromDirection::Verify) {
       bool equal = RowDigits(line) == deps_.image.RowText(current_row_);
       if (!equal) ++differing_rows_;
-      deps_.eeprom_log.Append(deps_.catalogue.Text(equal ? 24 : 23));
+      deps_.eeprom_log.Append(deps_.catalogue.Text(equal ? msg::kLineVerified : msg::kLineDiffers));
     }
     ++current_row_;
     error_count_ = 0;
@@ -146,11 +157,11 @@ void EepromTransfer::UpdateSpeed() {
   std::uint32_t elapsed = now - start_ticks_;
   double done_bytes = static_cast<double>((current_row_ - start_row_) * kBytesPerRow);
   double speed = elapsed != 0 ? done_bytes / (elapsed / 1000.0) : 0.0;
-  status_.speed = FormatTransferSpeed(speed) + deps_.catalogue.Text(236);
+  status_.speed = FormatTransferSpeed(speed) + deps_.catalogue.Text(msg::kBytesPerSecond);
   if (speed != 0.0) {
     // One row more than those still to come, as the row under way is counted whole.
     double left_bytes = static_cast<double>((end_row_ - current_row_ + 1) * kBytesPerRow);
-    status_.time_left = std::to_string(static_cast<long long>(std::nearbyint(left_bytes / speed))) + deps_.catalogue.Text(237);
+    status_.time_left = std::to_string(static_cast<long long>(std::nearbyint(left_bytes / speed))) + deps_.catalogue.Text(msg::kSeconds);
   }
 }
 
@@ -174,19 +185,19 @@ void EepromTransfer::Finish() {
   outcome_ = limit ? TransferOutcome::RetryLimit : TransferOutcome::Success;
   const auto& t = deps_.catalogue;
   if (limit) {
-    int heading = direction_ == EepromDirection::Verify ? 25 : 19;
-    deps_.dialogs.ShowError(t.Text(heading) + "\n\r" + t.Text(20));
+    int heading = direction_ == EepromDirection::Verify ? msg::kVerifyRetryLimitReached : msg::kRetryLimitReached;
+    deps_.dialogs.ShowError(t.Text(heading) + "\n\r" + t.Text(msg::kContactTheAuthor));
   } else if (direction_ == EepromDirection::Read) {
-    deps_.dialogs.ShowInformation(t.Text(21));
+    deps_.dialogs.ShowInformation(t.Text(msg::kEepromRead));
   } else if (direction_ == EepromDirection::Write) {
-    deps_.dialogs.ShowInformation(t.Text(22));
+    deps_.dialogs.ShowInformation(t.Text(msg::kEepromWritten));
   } else {
-    deps_.dialogs.ShowInformation(t.Text(26) + "\n\r" + t.Text(27));
+    deps_.dialogs.ShowInformation(t.Text(msg::kVerifyCompleted) + "\n\r" + t.Text(msg::kResultsInTheLog));
   }
   finished.Emit(outcome_);
 }
 
-void EepromTransfer::OnTimeout() {
+void EepromTransfer::OnReplyTimeout() {
   bool was_running = running_;
   ClearStatus();
   if (was_running) {

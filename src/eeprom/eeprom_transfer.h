@@ -7,9 +7,10 @@
 
 #include "eeprom/eeprom_fields.h"
 #include "eeprom/eeprom_image.h"
-#include "serial/log_view.h"
+#include "serial/serial_client.h"
 #include "serial/serial_link.h"
 #include "shell/host.h"
+#include "shell/log_view.h"
 #include "shell/message_catalogue.h"
 #include "shell/observable.h"
 #include "shell/timer.h"
@@ -45,14 +46,17 @@ struct EepromTransferDeps {
   Clock& clock;
 };
 
-class EepromTransfer {
+class EepromTransfer final : public SerialClient {
  public:
   static constexpr int kRetryLimit = 10;
 
   explicit EepromTransfer(EepromTransferDeps deps);
 
-  // Registers the reply handlers and the send and time-out hooks on the link.
+  // Becomes the client of the three EEPROM routes.
   void ConnectToLink();
+  ~EepromTransfer() override;
+  EepromTransfer(const EepromTransfer&) = delete;
+  EepromTransfer& operator=(const EepromTransfer&) = delete;
 
   EepromLength length() const { return length_; }
   void SetLength(EepromLength length) { length_ = length; }
@@ -65,14 +69,14 @@ class EepromTransfer {
   void StartVerify() { Start(EepromDirection::Verify); }
   void Start(EepromDirection direction);
 
-  // Reply handlers, as the link's dispatch calls them with one line (carriage return included).
-  void OnReadReply(const std::string& line) { OnReply(EepromDirection::Read, line); }
-  void OnWriteReply(const std::string& line) { OnReply(EepromDirection::Write, line); }
-  void OnVerifyReply(const std::string& line) { OnReply(EepromDirection::Verify, line); }
-  // SendCommand's EEPROM hook: the status shows the address of the row whose command goes out.
-  void OnCommandSent();
-  // The link's time-out, EEPROM branch: status and progress cleared, the transfer abandoned.
-  void OnTimeout();
+  // A reply of one of the EEPROM routes (carriage return included); the current kind's route
+  // says whether it answers a read, a write or a verify.
+  void OnLine(const std::string& line) override;
+  // The status shows the address of the row whose command goes out.
+  void OnBeforeSend(const std::string& command) override;
+  // The EEPROM time-out branch: status and progress cleared, the transfer abandoned; the link
+  // logs the no-reply text and shows its dialog.
+  void OnReplyTimeout() override;
 
   bool running() const { return running_; }
   std::uint8_t CurrentRow() const { return current_row_; }

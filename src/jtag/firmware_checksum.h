@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "serial/log_view.h"
+#include "shell/log_view.h"
 
 namespace tevarro {
 

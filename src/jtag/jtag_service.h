@@ -11,7 +11,7 @@
 #include "jtag/target_memory.h"
 #include "jtag/trap.h"
 #include "parallel/port_access.h"
-#include "serial/log_view.h"
+#include "shell/log_view.h"
 #include "shell/host.h"
 #include "shell/message_catalogue.h"
 #include "shell/settings.h"

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "parallel/port_access.h"
-#include "serial/log_view.h"
+#include "shell/log_view.h"
 #include "shell/message_catalogue.h"
 #include "shell/settings.h"
 

@@ -6,7 +6,7 @@
 
 #include "jtag/debug_link.h"
 #include "jtag/jtag_display.h"
-#include "serial/log_view.h"
+#include "shell/log_view.h"
 #include "shell/host.h"
 #include "shell/message_catalogue.h"
 

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "shell/catalogue_keys.h"
+
 namespace tevarro {
 
 namespace {
@@ -9,53 +11,24 @@ namespace {
 constexpr int kReplyTimeoutMs = 15000;
 constexpr char kCarriageReturn = '\r';
 
-constexpr int kNoReplyText = 43;       // "¡ No hay respuesta del decodificador en ese puerto serie !"
-constexpr int kNoReplyAdviceText = 44;  // "Comprueba que está en Modo de Servicio y que el puerto es el adecuado."
-
-bool IsEepromKind(std::uint8_t kind) { return (kind >= 1 && kind <= 3) || (kind >= 5 && kind <= 10); }
-
-bool IsFirmwareLogKind(std::uint8_t kind) {
-  return kind == OperationKind::FirmwareUpload || kind == OperationKind::ParallelPortTest;
+// Every kind has its row, and every code (12 to 254 included) finds one.
+constexpr bool EveryKindHasOneRow() {
+  for (std::size_t i = 0; i < std::size(kOperationKinds); ++i)
+    for (std::size_t j = i + 1; j < std::size(kOperationKinds); ++j)
+      if (kOperationKinds[i].kind == kOperationKinds[j].kind) return false;
+  return kOperationKinds[0].kind == OperationKind::None;
 }
-
-constexpr std::size_t kRouteCount = 6;
-
-std::size_t RouteIndex(ReplyRoute route) { return static_cast<std::size_t>(route); }
+static_assert(EveryKindHasOneRow(), "one row per OperationKind, None first");
 
 }  // namespace
-
-ReplyRoute RouteOf(std::uint8_t operation_kind) {
-  switch (operation_kind) {
-    case OperationKind::EepromReadAll:
-    case OperationKind::EepromReadLow:
-    case OperationKind::EepromReadRow:
-      return ReplyRoute::EepromRead;
-    case OperationKind::EepromWriteAll:
-    case OperationKind::EepromWriteRow:
-    case OperationKind::EepromWriteLow:
-      return ReplyRoute::EepromWrite;
-    case OperationKind::EepromVerifyAll:
-    case OperationKind::EepromVerifyLow:
-    case OperationKind::EepromVerifyRow:
-      return ReplyRoute::EepromVerify;
-    case OperationKind::FirmwareUpload:
-      return ReplyRoute::FirmwareUpload;
-    case OperationKind::ParallelPortTest:
-      return ReplyRoute::ParallelPortTest;
-    default:
-      return ReplyRoute::Terminal;
-  }
-}
 
 struct SerialLink::Impl {
   std::unique_ptr<OneShotTimer> reply_timer;
   // The interval the reply time-out was last armed with; a partial reply re-arms with it, so the
   // firmware upload's long wait keeps its length.
   int armed_interval_ms = kReplyTimeoutMs;
-  std::array<std::function<void(const std::string&)>, kRouteCount> handlers;
-  std::function<void()> eeprom_send_hook;
-  std::function<void()> eeprom_timeout_hook;
-  std::function<void()> firmware_timeout_hook;
+  std::array<SerialClient*, kReplyRouteCount> clients{};
+  std::array<LogView*, kLinkLogCount> logs{};
 };
 
 SerialLink::SerialLink(SerialLinkDeps deps) : deps_(deps), impl_(std::make_unique<Impl>()) {
@@ -69,13 +42,27 @@ SerialLink::~SerialLink() {
   deps_.port.SetReceiveHandler(nullptr);
 }
 
+void SerialLink::SetClient(ReplyRoute route, SerialClient* client) {
+  impl_->clients[static_cast<std::size_t>(route)] = client;
+}
+
+void SerialLink::SetLog(LinkLog log, LogView* view) {
+  if (log != LinkLog::None) impl_->logs[static_cast<std::size_t>(log)] = view;
+}
+
+SerialClient* SerialLink::ClientOf(ReplyRoute route) const { return impl_->clients[static_cast<std::size_t>(route)]; }
+
+void SerialLink::Log(LinkLog log, const std::string& line) {
+  if (LogView* view = impl_->logs[static_cast<std::size_t>(log)]) view->Append(line);
+}
+
 void SerialLink::SendCommand(const std::string& command) {
-  if (IsEepromKind(operation_kind_)) {
-    if (impl_->eeprom_send_hook) impl_->eeprom_send_hook();
-    deps_.eeprom_log.Append(command);
-  }
-  if (IsFirmwareLogKind(operation_kind_)) deps_.firmware_log.Append(command);
-  deps_.terminal_log.Append(command);
+  const OperationKindRow& row = KindRowOf(operation_kind_);
+  // Before the log line: the EEPROM status shows the row whose command is logged.
+  if (SerialClient* client = ClientOf(row.route)) client->OnBeforeSend(command);
+  if (row.log != LinkLog::Terminal) Log(row.log, command);
+  // TerminalLog doubles as the traffic monitor: every command goes there.
+  Log(LinkLog::Terminal, command);
   RestartReplyTimer(kReplyTimeoutMs);
   std::string error;
   // The log entries and the armed time-out stay after a failed write: the time-out then ends
@@ -92,20 +79,8 @@ void SerialLink::StopReplyTimer() { impl_->reply_timer->Stop(); }
 
 bool SerialLink::ReplyTimerActive() const { return impl_->reply_timer->IsActive(); }
 
-void SerialLink::SetReplyHandler(ReplyRoute route, std::function<void(const std::string& line)> handler) {
-  impl_->handlers[RouteIndex(route)] = std::move(handler);
-}
-
-void SerialLink::SetEepromSendHook(std::function<void()> hook) { impl_->eeprom_send_hook = std::move(hook); }
-
-void SerialLink::SetEepromTimeoutHook(std::function<void()> hook) { impl_->eeprom_timeout_hook = std::move(hook); }
-
-void SerialLink::SetFirmwareTimeoutHook(std::function<void()> hook) {
-  impl_->firmware_timeout_hook = std::move(hook);
-}
-
 std::string SerialLink::NoReplyDialogText() const {
-  return deps_.catalogue.Text(kNoReplyText) + "\r\n" + deps_.catalogue.Text(kNoReplyAdviceText);
+  return deps_.catalogue.Text(msg::kNoReply) + "\r\n" + deps_.catalogue.Text(msg::kNoReplyAdvice);
 }
 
 void SerialLink::OnReceived(std::string_view chunk) {
@@ -113,12 +88,11 @@ void SerialLink::OnReceived(std::string_view chunk) {
   impl_->reply_timer->Stop();
   reply_buffer_.append(chunk);
   if (reply_buffer_.size() > 1 && reply_buffer_.back() == kCarriageReturn) {
-    // Taken out before the handler runs: a handler that sends the next command may see its reply
+    // Taken out before the client runs: a client that sends the next command may see its reply
     // delivered before it returns (a synchronous peer), and that reply must not be erased.
     std::string line = std::move(reply_buffer_);
     reply_buffer_.clear();
-    const auto& handler = impl_->handlers[RouteIndex(RouteOf(operation_kind_))];
-    if (handler) handler(line);
+    if (SerialClient* client = ClientOf(RouteOf(operation_kind_))) client->OnLine(line);
     return;
   }
   // A reply that stops before its carriage return would otherwise wait forever with the pages
@@ -127,29 +101,16 @@ void SerialLink::OnReceived(std::string_view chunk) {
 }
 
 void SerialLink::OnReplyTimeout() {
-  const std::string& no_reply = deps_.catalogue.Text(kNoReplyText);
-  switch (operation_kind_) {
-    case OperationKind::FirmwareUpload:
-      if (impl_->firmware_timeout_hook) {
-        impl_->firmware_timeout_hook();
-      } else {
-        // Without the upload's own phase handling, the first phase's report.
-        deps_.firmware_log.Append(no_reply);
-        deps_.dialogs.ShowError(NoReplyDialogText());
-      }
-      break;
-    case OperationKind::ParallelPortTest:
-      deps_.firmware_log.Append(no_reply);
-      deps_.dialogs.ShowError(NoReplyDialogText());
-      break;
-    case OperationKind::Terminal:
-      deps_.terminal_log.Append(no_reply);
-      break;
-    default:
-      if (impl_->eeprom_timeout_hook) impl_->eeprom_timeout_hook();
-      deps_.eeprom_log.Append(no_reply);
-      deps_.dialogs.ShowError(NoReplyDialogText());
-      break;
+  // What came before the silence is a broken reply: left in the buffer, it would be glued in
+  // front of the next operation's first reply and spoil it.
+  reply_buffer_.clear();
+  const TimeoutBranch& branch = KindRowOf(operation_kind_).timeout;
+  SerialClient* client = ClientOf(branch.client);
+  // The client first: the EEPROM status is already cleared while the no-reply dialog is up.
+  if (client) client->OnReplyTimeout();
+  if (branch.report != TimeoutReport::Client || !client) {
+    Log(branch.log, deps_.catalogue.Text(msg::kNoReply));
+    if (branch.report != TimeoutReport::LogOnly) deps_.dialogs.ShowError(NoReplyDialogText());
   }
   impl_->reply_timer->Stop();
   deps_.work_tabs.EnableWorkTabs();

@@ -2,21 +2,21 @@
 // The one-command-one-reply conversation with the decoder's service monitor: SendCommand, the
 // receive path with its line assembly, the dispatch by OperationKind and the reply time-out.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "serial/log_view.h"
+#include "serial/serial_client.h"
 #include "serial/serial_port.h"
 #include "shell/host.h"
+#include "shell/log_view.h"
 #include "shell/message_catalogue.h"
 #include "shell/timer.h"
 #include "shell/work_tabs.h"
 
 namespace tevarro {
 
-// The serial operation started last; selects the reply handler and the time-out branch.
+// The serial operation started last; selects the reply route and the time-out branch.
 namespace OperationKind {
 constexpr std::uint8_t None = 0;
 constexpr std::uint8_t EepromReadAll = 1;
@@ -33,11 +33,68 @@ constexpr std::uint8_t ParallelPortTest = 11;
 constexpr std::uint8_t Terminal = 255;
 }  // namespace OperationKind
 
-// Where a complete reply line goes.
-enum class ReplyRoute { EepromRead, EepromWrite, EepromVerify, FirmwareUpload, ParallelPortTest, Terminal };
+// Where a complete reply line goes: each route has at most one client.
+enum class ReplyRoute : std::uint8_t { EepromRead, EepromWrite, EepromVerify, FirmwareUpload, ParallelPortTest, Terminal };
+inline constexpr std::size_t kReplyRouteCount = 6;
 
-// The route of a kind, as the dispatch table fixes it (0 and every code above 11: terminal).
-ReplyRoute RouteOf(std::uint8_t operation_kind);
+// The log views the link writes to. TerminalLog gets every command; a kind may name one more.
+enum class LinkLog : std::uint8_t { None, Eeprom, Firmware, Terminal };
+inline constexpr std::size_t kLinkLogCount = 4;
+
+// What the link itself reports when the reply time-out fires.
+enum class TimeoutReport : std::uint8_t {
+  LogAndDialog,  // the no-reply text in the branch's log, then the no-reply dialog
+  LogOnly,       // the no-reply text in the branch's log, no dialog
+  // Nothing: the client reports, because its messages depend on its own state (the firmware
+  // upload's phase). Without a client the link reports as LogAndDialog.
+  Client,
+};
+
+struct TimeoutBranch {
+  ReplyRoute client;  // whose OnReplyTimeout runs, before the link's report
+  LinkLog log;        // where the no-reply text goes
+  TimeoutReport report;
+};
+
+// One row per OperationKind: who gets its replies, where its commands are logged besides
+// TerminalLog, and what its time-out does.
+struct OperationKindRow {
+  std::uint8_t kind;
+  ReplyRoute route;
+  LinkLog log;
+  TimeoutBranch timeout;
+};
+
+inline constexpr TimeoutBranch kEepromTimeout{ReplyRoute::EepromRead, LinkLog::Eeprom, TimeoutReport::LogAndDialog};
+
+inline constexpr OperationKindRow kOperationKinds[] = {
+    // Nothing started yet: stray lines are the terminal's, a time-out is reported as an EEPROM one.
+    {OperationKind::None, ReplyRoute::Terminal, LinkLog::None, kEepromTimeout},
+    {OperationKind::EepromReadAll, ReplyRoute::EepromRead, LinkLog::Eeprom, kEepromTimeout},
+    {OperationKind::EepromWriteAll, ReplyRoute::EepromWrite, LinkLog::Eeprom, kEepromTimeout},
+    {OperationKind::EepromVerifyAll, ReplyRoute::EepromVerify, LinkLog::Eeprom, kEepromTimeout},
+    {OperationKind::FirmwareUpload, ReplyRoute::FirmwareUpload, LinkLog::Firmware,
+     {ReplyRoute::FirmwareUpload, LinkLog::Firmware, TimeoutReport::Client}},
+    {OperationKind::EepromWriteRow, ReplyRoute::EepromWrite, LinkLog::Eeprom, kEepromTimeout},
+    {OperationKind::EepromReadLow, ReplyRoute::EepromRead, LinkLog::Eeprom, kEepromTimeout},
+    {OperationKind::EepromWriteLow, ReplyRoute::EepromWrite, LinkLog::Eeprom, kEepromTimeout},
+    {OperationKind::EepromVerifyLow, ReplyRoute::EepromVerify, LinkLog::Eeprom, kEepromTimeout},
+    {OperationKind::EepromReadRow, ReplyRoute::EepromRead, LinkLog::Eeprom, kEepromTimeout},
+    {OperationKind::EepromVerifyRow, ReplyRoute::EepromVerify, LinkLog::Eeprom, kEepromTimeout},
+    {OperationKind::ParallelPortTest, ReplyRoute::ParallelPortTest, LinkLog::Firmware,
+     {ReplyRoute::ParallelPortTest, LinkLog::Firmware, TimeoutReport::LogAndDialog}},
+    {OperationKind::Terminal, ReplyRoute::Terminal, LinkLog::None,
+     {ReplyRoute::Terminal, LinkLog::Terminal, TimeoutReport::LogOnly}},
+};
+
+// The row of a kind; a code without a row of its own (12 to 254 are never set) behaves like None.
+constexpr const OperationKindRow& KindRowOf(std::uint8_t operation_kind) {
+  for (const auto& row : kOperationKinds)
+    if (row.kind == operation_kind) return row;
+  return kOperationKinds[0];
+}
+
+constexpr ReplyRoute RouteOf(std::uint8_t operation_kind) { return KindRowOf(operation_kind).route; }
 
 struct SerialLinkDeps {
   SerialPort& port;
@@ -45,39 +102,32 @@ struct SerialLinkDeps {
   DialogHost& dialogs;
   const MessageCatalogue& catalogue;
   WorkTabs& work_tabs;
-  LogView& eeprom_log;
-  LogView& terminal_log;
-  LogView& firmware_log;
 };
 
 class SerialLink {
  public:
   explicit SerialLink(SerialLinkDeps deps);
   ~SerialLink();
+  SerialLink(const SerialLink&) = delete;
+  SerialLink& operator=(const SerialLink&) = delete;
 
   std::uint8_t operation_kind() const { return operation_kind_; }
   // Set by an operation when it starts; finishing leaves it unchanged.
   void SetOperationKind(std::uint8_t kind) { operation_kind_ = kind; }
 
-  // Logs the command, arms the 15000 ms reply time-out and writes the text, without terminator.
+  // The client of one route (nullptr removes it); a route without a client drops its lines.
+  void SetClient(ReplyRoute route, SerialClient* client);
+  // The view behind one of the logs the kind table names (nullptr: its lines are dropped).
+  void SetLog(LinkLog log, LogView* view);
+
+  // Tells the kind's client, logs the command where the kind table says, arms the 15000 ms
+  // reply time-out and writes the text, without terminator.
   void SendCommand(const std::string& command);
   // Re-arms the reply time-out with another interval (the firmware upload's long wait).
   void RestartReplyTimer(int interval_ms);
   void StopReplyTimer();
   bool ReplyTimerActive() const;
 
-  // Handler of complete reply lines (carriage return included) for one route; a route without
-  // a handler drops its lines.
-  void SetReplyHandler(ReplyRoute route, std::function<void(const std::string& line)> handler);
-  // Called by SendCommand for the EEPROM kinds before logging (the status "address" value).
-  void SetEepromSendHook(std::function<void()> hook);
-  // Subsystem-specific part of the time-out: EEPROM status reset, firmware phase messages.
-  // The link itself logs, shows the no-reply dialog where due, stops the timer and enables the tabs.
-  // The EEPROM hook runs first, then the link logs traduc43 in EepromLog and shows the dialog.
-  // The firmware hook does the whole kind-4 branch (its log lines and dialogs depend on the phase;
-  // NoReplyDialogText() serves phase 0); without a hook the link reports phase 0.
-  void SetEepromTimeoutHook(std::function<void()> hook);
-  void SetFirmwareTimeoutHook(std::function<void()> hook);
   // The no-reply dialog: traduc43, carriage return, line feed, traduc44.
   std::string NoReplyDialogText() const;
 
@@ -91,6 +141,9 @@ class SerialLink {
 
  private:
   struct Impl;
+  SerialClient* ClientOf(ReplyRoute route) const;
+  void Log(LinkLog log, const std::string& line);
+
   SerialLinkDeps deps_;
   std::uint8_t operation_kind_ = OperationKind::None;
   std::string reply_buffer_;

@@ -1,15 +1,15 @@
 #include "serial/terminal.h"
 
-#include "serial/hex.h"
+#include "shell/hex.h"
 
 namespace tevarro {
 
 Terminal::Terminal(SerialLink& link, const Settings& settings, LogView& terminal_log)
     : link_(link), settings_(settings), terminal_log_(terminal_log) {
-  link_.SetReplyHandler(ReplyRoute::Terminal, [this](const std::string& line) { OnReply(line); });
+  link_.SetClient(ReplyRoute::Terminal, this);
 }
 
-Terminal::~Terminal() { link_.SetReplyHandler(ReplyRoute::Terminal, nullptr); }
+Terminal::~Terminal() { link_.SetClient(ReplyRoute::Terminal, nullptr); }
 
 void Terminal::OnEnter(std::string& input) {
   if (input.empty()) return;
@@ -19,6 +19,6 @@ void Terminal::OnEnter(std::string& input) {
   input.clear();
 }
 
-void Terminal::OnReply(const std::string& line) { terminal_log_.Append(line); }
+void Terminal::OnLine(const std::string& line) { terminal_log_.Append(line); }
 
 }  // namespace tevarro

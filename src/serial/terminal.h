@@ -3,17 +3,18 @@
 // the terminal route lands in TerminalLog.
 #include <string>
 
-#include "serial/log_view.h"
+#include "serial/serial_client.h"
 #include "serial/serial_link.h"
+#include "shell/log_view.h"
 #include "shell/settings.h"
 
 namespace tevarro {
 
-class Terminal {
+class Terminal final : public SerialClient {
  public:
-  // Registers the terminal reply handler on the link.
+  // Becomes the client of the terminal route.
   Terminal(SerialLink& link, const Settings& settings, LogView& terminal_log);
-  ~Terminal();
+  ~Terminal() override;
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
@@ -22,8 +23,10 @@ class Terminal {
   // sends nothing and leaves OperationKind as it was.
   void OnEnter(std::string& input);
 
-  // The terminal route's reply handler: the line goes to TerminalLog and nowhere else.
-  void OnReply(const std::string& line);
+  // A reply of the terminal route: the line goes to TerminalLog and nowhere else.
+  void OnLine(const std::string& line) override;
+  // The link has already logged the no-reply text; the terminal keeps no state to reset.
+  void OnReplyTimeout() override {}
 
  private:
   SerialLink& link_;

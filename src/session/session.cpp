@@ -9,7 +9,7 @@ Session::Session(HostServices host_services, std::string dir)
                       *host.dialogs)
       ,
       serial_link(SerialLinkDeps{host.serial_port ? *host.serial_port : closed_serial_port, *host.timers,
-                                 *host.dialogs, catalogue, work_tabs, eeprom_log, terminal_log, firmware_log}),
+                                 *host.dialogs, catalogue, work_tabs}),
       terminal(serial_link, settings, terminal_log)
       // -- eeprom
       , eeprom_fields(eeprom_image, settings, catalogue),
@@ -25,7 +25,11 @@ Session::Session(HostServices host_services, std::string dir)
       , parallel_port(host.port_io ? *host.port_io : absent_port, *host.clock)
 {
   // [wiring: each subsystem connects its hooks here, in its own marked block]
-  // -- eeprom: the read, write and verify replies, the status address on each send, the time-out
+  // -- serial link: the logs its kind table names
+  serial_link.SetLog(LinkLog::Eeprom, &eeprom_log);
+  serial_link.SetLog(LinkLog::Firmware, &firmware_log);
+  serial_link.SetLog(LinkLog::Terminal, &terminal_log);
+  // -- eeprom: the client of the read, write and verify routes
   eeprom_transfer.ConnectToLink();
   eeprom_fields.DecodeEepromFields();  // the erased image, until the first read or load
   // -- tuning tables: slot counts, satellite renames and symbol-rate reloads reach the tables

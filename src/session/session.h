@@ -5,7 +5,7 @@
 #include <string>
 
 #include "parallel/port_io.h"
-#include "serial/log_view.h"
+#include "shell/log_view.h"
 #include "serial/serial_port.h"
 #include "shell/file_dialogs.h"
 #include "shell/host.h"

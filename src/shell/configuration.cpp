@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "shell/catalogue_keys.h"
 #include "shell/hex_text.h"
 #include "shell/ini_file.h"
 #include "shell/language.h"
@@ -155,7 +156,7 @@ void Configuration::LoadSettings(bool open_serial_port) {
                                    ? settings_.languages[static_cast<std::size_t>(settings_.Idioma)]
                                    : std::string();
   LoadLanguage(catalogue_, data_dir_, language);
-  settings_.models[0] = catalogue_.Text(269);
+  settings_.models[0] = catalogue_.Text(msg::kCustomModel);
   Notify([](ConfigurationListener& l) { l.LanguageChanged(); });
 
   LoadSymbolRates();
@@ -248,7 +249,7 @@ std::vector<std::string> Configuration::Entries(ConfigList list) const {
     case ConfigList::Model:
       out = settings_.models;
       if (out.empty()) out.emplace_back();
-      out[0] = catalogue_.Text(269);
+      out[0] = catalogue_.Text(msg::kCustomModel);
       break;
     case ConfigList::Flash1Start:
     case ConfigList::Flash2Start: texts(kFlashStartAddresses); break;
@@ -378,7 +379,7 @@ void Configuration::ChooseLanguage(int index) {
       settings_.Idioma >= 0 ? settings_.languages[static_cast<std::size_t>(settings_.Idioma)] : std::string();
   LoadLanguage(catalogue_, data_dir_, name);
   if (settings_.models.empty()) settings_.models.emplace_back();
-  settings_.models[0] = catalogue_.Text(269);
+  settings_.models[0] = catalogue_.Text(msg::kCustomModel);
   settings_.Paridad = parity;
   settings_.ControlFlujo = flow;
   settings_.Model = model;

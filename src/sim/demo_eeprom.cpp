@@ -1,7 +1,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "serial/hex.h"
+#include "shell/hex.h"
 #include "sim/decoder_memories.h"
 
 namespace tevarro::sim {

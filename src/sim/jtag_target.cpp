@@ -28,9 +28,8 @@ std::vector<std::uint8_t> SimulatedTrapImage() {
   return image;
 }
 
-JtagTarget::JtagTarget(DecoderMemories& memories, std::mutex& lock)
+JtagTarget::JtagTarget(DecoderMemories& memories)
     : memories_(memories),
-      lock_(lock),
       flash1_(memories.flash1, Am29lv160dtLayout()),
       flash2_(memories.flash2, Am29lv400bbLayout()) {
   auto put = [this](std::size_t at, std::uint32_t v) {
@@ -240,10 +239,7 @@ void JtagTarget::OnHostByte(std::uint8_t byte) {
     }
     std::vector<std::uint8_t> out(static_cast<std::size_t>(n) + 1);
     out[0] = length_byte;
-    {
-      std::lock_guard guard(lock_);
-      for (int i = 0; i < n; ++i) out[static_cast<std::size_t>(i) + 1] = ReadByteLocked(address + static_cast<std::uint32_t>(i));
-    }
+    for (int i = 0; i < n; ++i) out[static_cast<std::size_t>(i) + 1] = ReadByte(address + static_cast<std::uint32_t>(i));
     const bool from_flash = (address >= kSimFlash1Base && address - kSimFlash1Base < flash1_.size()) ||
                             (address >= kSimFlash2Base && address - kSimFlash2Base < flash2_.size());
     if (from_flash && faults.bit_flips_on_read > 0) {
@@ -252,8 +248,7 @@ void JtagTarget::OnHostByte(std::uint8_t byte) {
     }
     QueueResponse(out);
   } else {
-    std::lock_guard guard(lock_);
-    WriteLocked(address, std::vector<std::uint8_t>(request_.begin() + 5, request_.end()));
+    Write(address, std::vector<std::uint8_t>(request_.begin() + 5, request_.end()));
   }
   request_.clear();
   request_length_ = 0;
@@ -274,7 +269,7 @@ std::uint8_t* JtagTarget::RamByte(std::uint32_t address) {
   return &memories_.ram[offset];
 }
 
-std::uint8_t JtagTarget::ReadByteLocked(std::uint32_t address) {
+std::uint8_t JtagTarget::ReadByte(std::uint32_t address) {
   if (std::uint8_t* p = RamByte(address)) return *p;
   if (address >= kSimFlash1Base && address - kSimFlash1Base < flash1_.size()) return flash1_.Read(address - kSimFlash1Base);
   if (address >= kSimFlash2Base && address - kSimFlash2Base < flash2_.size()) return flash2_.Read(address - kSimFlash2Base);
@@ -286,13 +281,13 @@ std::uint8_t JtagTarget::ReadByteLocked(std::uint32_t address) {
   return 0;
 }
 
-std::uint32_t JtagTarget::WordLocked(std::uint32_t address) {
+std::uint32_t JtagTarget::Word(std::uint32_t address) {
   std::uint32_t v = 0;
-  for (std::uint32_t i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(ReadByteLocked(address + i)) << (8 * i);
+  for (std::uint32_t i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(ReadByte(address + i)) << (8 * i);
   return v;
 }
 
-void JtagTarget::WriteLocked(std::uint32_t address, const std::vector<std::uint8_t>& bytes) {
+void JtagTarget::Write(std::uint32_t address, const std::vector<std::uint8_t>& bytes) {
   bool control_written = false;
   std::uint32_t control = 0;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -311,11 +306,11 @@ void JtagTarget::WriteLocked(std::uint32_t address, const std::vector<std::uint8
     dcu_control_ = control;
     if (control == jtag::kDcuControlStart) {
       // The DCU jumps through the vector; the routine it finds there must be the placeholder.
-      const std::uint32_t entry = WordLocked(jtag::kTrapVector);
+      const std::uint32_t entry = Word(jtag::kTrapVector);
       const auto image = SimulatedTrapImage();
       bool valid = true;
       for (std::size_t i = 0; i < image.size() && valid; ++i) {
-        valid = ReadByteLocked(entry + static_cast<std::uint32_t>(i)) == image[i] && RamByte(entry + static_cast<std::uint32_t>(i));
+        valid = ReadByte(entry + static_cast<std::uint32_t>(i)) == image[i] && RamByte(entry + static_cast<std::uint32_t>(i));
       }
       if (valid) {
         trap_running_ = true;
@@ -324,20 +319,20 @@ void JtagTarget::WriteLocked(std::uint32_t address, const std::vector<std::uint8
       }
     }
   }
-  const std::uint32_t t = WordLocked(jtag::kTrapBlockPointer);
-  if (trap_running_ && address <= t && t < address + bytes.size()) RunTrapCommandLocked();
+  const std::uint32_t t = Word(jtag::kTrapBlockPointer);
+  if (trap_running_ && address <= t && t < address + bytes.size()) RunTrapCommand();
 }
 
-void JtagTarget::RunTrapCommandLocked() {
-  const std::uint32_t t = WordLocked(jtag::kTrapBlockPointer);
-  const std::uint32_t command = WordLocked(t);
+void JtagTarget::RunTrapCommand() {
+  const std::uint32_t t = Word(jtag::kTrapBlockPointer);
+  const std::uint32_t command = Word(t);
   if (command == 0 || (command & 1u) != 0) return;
   ++stats_.trap_commands;
   // The routine must still be where the vector points (a RAM write may have overwritten it).
-  const std::uint32_t entry = WordLocked(jtag::kTrapVector);
+  const std::uint32_t entry = Word(jtag::kTrapVector);
   const auto image = SimulatedTrapImage();
   for (std::size_t i = 0; i < image.size(); ++i) {
-    if (ReadByteLocked(entry + static_cast<std::uint32_t>(i)) != image[i]) return;
+    if (ReadByte(entry + static_cast<std::uint32_t>(i)) != image[i]) return;
   }
   if (faults.trap_never_completes) return;
   auto chip_at = [this](std::uint32_t start) -> FlashChip* {
@@ -345,16 +340,16 @@ void JtagTarget::RunTrapCommandLocked() {
     if (start == kSimFlash2Base) return &flash2_;
     return nullptr;
   };
-  const std::uint32_t chip_start = WordLocked(t + 16);
+  const std::uint32_t chip_start = Word(t + 16);
   switch (command) {
     case jtag::kTrapProgram: {
       FlashChip* chip = chip_at(chip_start);
       if (chip == nullptr) return;
-      const std::uint32_t destination = WordLocked(t + 4);
-      const std::uint32_t source = WordLocked(t + 8);
-      const std::uint32_t count = WordLocked(t + 12);
+      const std::uint32_t destination = Word(t + 4);
+      const std::uint32_t source = Word(t + 8);
+      const std::uint32_t count = Word(t + 12);
       std::vector<std::uint8_t> data(count);
-      for (std::uint32_t i = 0; i < count; ++i) data[i] = ReadByteLocked(source + i);
+      for (std::uint32_t i = 0; i < count; ++i) data[i] = ReadByte(source + i);
       chip->Program(destination - chip_start, data);
       break;
     }
@@ -365,7 +360,7 @@ void JtagTarget::RunTrapCommandLocked() {
         --faults.failing_erases;
         return;
       }
-      if (!chip->EraseBlockAt(WordLocked(t + 4) - chip_start)) return;
+      if (!chip->EraseBlockAt(Word(t + 4) - chip_start)) return;
       break;
     }
     case jtag::kTrapEraseChip: {
@@ -376,9 +371,9 @@ void JtagTarget::RunTrapCommandLocked() {
     }
     case jtag::kTrapEepromRead:
     case jtag::kTrapEepromWrite: {
-      const std::uint32_t offset = WordLocked(t + 16);
-      const std::uint32_t count = WordLocked(t + 20);
-      const std::uint32_t staged = WordLocked(t + 24);
+      const std::uint32_t offset = Word(t + 16);
+      const std::uint32_t count = Word(t + 20);
+      const std::uint32_t staged = Word(t + 24);
       for (std::uint32_t i = 0; i < count && offset + i < memories_.eeprom.size(); ++i) {
         std::uint8_t* p = RamByte(staged + i);
         if (p == nullptr) break;

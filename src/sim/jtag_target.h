@@ -4,7 +4,6 @@
 // with target memory, the DCU registers, the two flash chips and a native emulation of the trap
 // routine's command block. A peripheral on the simulated parallel port; deterministic.
 #include <cstdint>
-#include <mutex>
 #include <vector>
 
 #include "sim/decoder_memories.h"
@@ -52,8 +51,9 @@ std::vector<std::uint8_t> SimulatedTrapImage();
 
 class JtagTarget final : public ParallelPeripheral {
  public:
-  // memories and lock: the decoder's, shared with the service monitor's thread.
-  JtagTarget(DecoderMemories& memories, std::mutex& lock);
+  // memories: the decoder's. The simulated port calls in under the decoder's lock, the one the
+  // service monitor's thread takes, so the target touches them freely.
+  explicit JtagTarget(DecoderMemories& memories);
 
   void OnHostLines(const HostLines& lines) override;
   void DriveStatus(PeripheralLines& lines) override;
@@ -78,15 +78,14 @@ class JtagTarget final : public ParallelPeripheral {
   void QueueResponse(const std::vector<std::uint8_t>& bytes);
   bool NextOutputBit();
 
-  // Target memory, under the lock.
-  std::uint8_t ReadByteLocked(std::uint32_t address);
-  void WriteLocked(std::uint32_t address, const std::vector<std::uint8_t>& bytes);
-  std::uint32_t WordLocked(std::uint32_t address);
-  void RunTrapCommandLocked();
+  // Target memory.
+  std::uint8_t ReadByte(std::uint32_t address);
+  void Write(std::uint32_t address, const std::vector<std::uint8_t>& bytes);
+  std::uint32_t Word(std::uint32_t address);
+  void RunTrapCommand();
   std::uint8_t* RamByte(std::uint32_t address);
 
   DecoderMemories& memories_;
-  std::mutex& lock_;
   FlashChip flash1_;
   FlashChip flash2_;
   JtagTargetStats stats_;

@@ -3,7 +3,7 @@
 #include "sim/boot_loader.h"
 #include "sim/loader_memory_map.h"
 
-#include "serial/hex.h"
+#include "shell/hex.h"
 
 namespace tevarro::sim {
 

@@ -15,6 +15,7 @@
 
 #include "sim/boot_loader.h"
 #include "sim/decoder_memories.h"
+#include "sim/jtag_target.h"
 #include "sim/serial_server.h"
 #include "sim/service_monitor.h"
 #include "sim/simulated_parallel_port.h"
@@ -61,6 +62,9 @@ class SimulatedDecoder {
   void SetBootLoaderFaults(const BootLoaderFaults& faults);
   BootLoaderStats boot_loader_stats() const;
   bool boot_loader_listening() const;
+  // The processor's JTAG port on the same cable. Its fault switches are read at each port access;
+  // set them while no operation runs.
+  JtagTarget& jtag_target() { return jtag_target_; }
 
  private:
   mutable std::mutex lock_;
@@ -68,6 +72,7 @@ class SimulatedDecoder {
   ServiceMonitor monitor_;
   SerialServer server_;
   BootLoader boot_loader_;
+  JtagTarget jtag_target_;
   SimulatedParallelPort parallel_port_;
 };
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "serial/hex.h"
+#include "shell/hex.h"
 
 namespace tevarro {
 

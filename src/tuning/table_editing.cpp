@@ -2,7 +2,7 @@
 // keeps each channel's TRSP pointing at the same transponder when transponders move.
 #include <algorithm>
 
-#include "serial/hex.h"
+#include "shell/hex.h"
 #include "tuning/tuning_tables.h"
 
 namespace tevarro {

@@ -1,6 +1,6 @@
 #include "tuning/table_export.h"
 
-#include "serial/hex.h"
+#include "shell/hex.h"
 #include "shell/text_encoding.h"
 
 namespace tevarro {

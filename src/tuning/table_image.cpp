@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "serial/hex.h"
+#include "shell/hex.h"
 #include "shell/safe_file.h"
 #include "tuning/tuning_tables.h"
 

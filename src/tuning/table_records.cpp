@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "serial/hex.h"
+#include "shell/hex.h"
 #include "shell/text_encoding.h"
 
 namespace tevarro {

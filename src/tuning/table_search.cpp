@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "serial/hex.h"
+#include "shell/hex.h"
 
 namespace tevarro {
 

@@ -2,20 +2,14 @@
 
 #include <algorithm>
 
-#include "serial/hex.h"
+#include "shell/catalogue_keys.h"
+#include "shell/hex.h"
 #include "shell/safe_file.h"
 #include "tuning/table_export.h"
 
 namespace tevarro {
 
 namespace {
-
-constexpr int kLoadFilterText = 133;
-constexpr int kAppendFilterText = 243;
-constexpr int kSaveFilterText = 15;
-constexpr int kFileInUseText = 200;
-constexpr int kNoTransponderTableText = 196;
-constexpr int kNoChannelTableText = 197;
 
 std::string DigitsOnly(std::string_view text) {
   std::string out;
@@ -44,12 +38,12 @@ TuningTab::TuningTab(TuningTables& tables, Settings& settings, const MessageCata
 bool TuningTab::ReadFile(const std::string& path, std::string& bytes) {
   std::string error;
   if (ReadWholeFile(path, bytes, error)) return true;
-  dialogs_.ShowError(catalogue_.Text(kFileInUseText));
+  dialogs_.ShowError(catalogue_.Text(msg::kFileInUse));
   return false;
 }
 
 void TuningTab::ReadFileCommand() {
-  auto choice = file_dialogs_.Open(catalogue_.Text(kLoadFilterText), kLoadFlashFilter);
+  auto choice = file_dialogs_.Open(catalogue_.Text(msg::kTableImageFilter), kLoadFlashFilter);
   if (choice) LoadFile(choice->path, choice->filter_index);
 }
 
@@ -65,7 +59,7 @@ bool TuningTab::LoadFile(const std::string& path, int filter_index) {
     } else {
       int result = tables_.ParseFlashTables(tables_.image.Bytes(), false);
       if (result != kParseOk) {
-        dialogs_.ShowError(catalogue_.Text(result == kNoTransponderTable ? kNoTransponderTableText : kNoChannelTableText));
+        dialogs_.ShowError(catalogue_.Text(result == kNoTransponderTable ? msg::kNoTransponderTable : msg::kNoChannelTable));
         tables_.EmptyTables();
       }
     }
@@ -76,7 +70,7 @@ bool TuningTab::LoadFile(const std::string& path, int filter_index) {
 }
 
 void TuningTab::AppendFileCommand() {
-  auto choice = file_dialogs_.Open(catalogue_.Text(kAppendFilterText), 1);
+  auto choice = file_dialogs_.Open(catalogue_.Text(msg::kTableAppendFilter), 1);
   if (choice) AppendFile(choice->path);
 }
 
@@ -88,7 +82,7 @@ int TuningTab::AppendFile(const std::string& path) {
     result = tables_.AppendTables(
         std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     if (result != kParseOk)
-      dialogs_.ShowError(catalogue_.Text(result == kNoTransponderTable ? kNoTransponderTableText : kNoChannelTableText));
+      dialogs_.ShowError(catalogue_.Text(result == kNoTransponderTable ? msg::kNoTransponderTable : msg::kNoChannelTable));
   }
   work_tabs_.EnableWorkTabs();
   files_changed.Emit();
@@ -97,7 +91,7 @@ int TuningTab::AppendFile(const std::string& path) {
 
 void TuningTab::SaveCommand(TableKind shown) {
   // The save dialog is shared with the other tabs: this command preselects no filter.
-  auto choice = file_dialogs_.Save(catalogue_.Text(kSaveFilterText), "", 0);
+  auto choice = file_dialogs_.Save(catalogue_.Text(msg::kTableSaveFilter), "", 0);
   if (choice) SaveFile(choice->path, choice->filter_index, shown);
 }
 

@@ -4,7 +4,7 @@
 #include <QLineEdit>
 
 #include "eeprom/eeprom_image.h"
-#include "serial/hex.h"
+#include "shell/hex.h"
 #include "shell/text_encoding.h"
 
 namespace tevarro {

@@ -4,20 +4,12 @@
 #include <QMenu>
 #include <QScrollBar>
 
-#include "serial/log_view.h"
+#include "shell/log_view.h"
 #include "session/session.h"
+#include "shell/catalogue_keys.h"
 #include "shell/safe_file.h"
 
 namespace tevarro {
-
-namespace {
-
-constexpr int kSaveCaption = 110;   // "Guardar como..."
-constexpr int kClearCaption = 111;  // "Borrar"
-constexpr int kCopyCaption = 112;   // "Copiar"
-constexpr int kTextFilter = 113;    // "Archivo de Texto (TXT)|*.txt|Todos los archivos (*.*)|*.*"
-
-}  // namespace
 
 LogViewWidget::LogViewWidget(Session& session, LogView& log, QWidget* parent)
     : QPlainTextEdit(parent), session_(session), log_(log) {
@@ -45,10 +37,10 @@ void LogViewWidget::AppendLine(const std::string& line) {
 QMenu* LogViewWidget::CreatePopupMenu() {
   auto* menu = new QMenu(this);
   const auto& catalogue = session_.catalogue;
-  menu->addAction(QString::fromStdString(catalogue.Text(kSaveCaption)), this, &LogViewWidget::SaveAs);
-  menu->addAction(QString::fromStdString(catalogue.Text(kClearCaption)), this, &LogViewWidget::ClearLog);
+  menu->addAction(QString::fromStdString(catalogue.Text(msg::kLogSaveCaption)), this, &LogViewWidget::SaveAs);
+  menu->addAction(QString::fromStdString(catalogue.Text(msg::kLogClearCaption)), this, &LogViewWidget::ClearLog);
   QAction* copy =
-      menu->addAction(QString::fromStdString(catalogue.Text(kCopyCaption)), this, &LogViewWidget::CopySelection);
+      menu->addAction(QString::fromStdString(catalogue.Text(msg::kLogCopyCaption)), this, &LogViewWidget::CopySelection);
   copy->setEnabled(textCursor().hasSelection());
   return menu;
 }
@@ -60,7 +52,7 @@ void LogViewWidget::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void LogViewWidget::SaveAs() {
-  auto choice = session_.file_dialogs.Save(session_.catalogue.Text(kTextFilter), "");
+  auto choice = session_.file_dialogs.Save(session_.catalogue.Text(msg::kTextFileFilter), "");
   if (!choice) return;
   std::string error;
   if (!WriteFileSafely(choice->path, log_.SaveText(), error)) session_.host.dialogs->ShowError(error);

@@ -7,13 +7,12 @@
 #include <QResizeEvent>
 
 #include "session/session.h"
+#include "shell/catalogue_keys.h"
 
 namespace tevarro {
 
 namespace {
 
-constexpr int kReadFileCaption = 53;  // the EEPROM page's "Leer Archivo..."
-constexpr int kSaveAsCaption = 59;    // the EEPROM page's "Guardar como..."
 constexpr int kButtonWidth = 100;
 constexpr int kButtonHeight = 25;
 
@@ -43,8 +42,8 @@ PicturePage::PicturePage(Session& session, QWidget* parent) : QWidget(parent), s
 PicturePage::~PicturePage() { session_.capture.picture_changed.Disconnect(picture_connection_); }
 
 void PicturePage::Retranslate() {
-  read_file_->setText(Q(session_.catalogue.Text(kReadFileCaption)));
-  save_as_->setText(Q(session_.catalogue.Text(kSaveAsCaption)));
+  read_file_->setText(Q(session_.catalogue.Text(msg::kReadFileCaption)));
+  save_as_->setText(Q(session_.catalogue.Text(msg::kSaveAsCaption)));
 }
 
 void PicturePage::ShowPicture() {

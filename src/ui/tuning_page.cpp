@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "session/session.h"
+#include "shell/catalogue_keys.h"
 #include "tuning/table_dialogs.h"
 #include "ui/tform2_channel_dialog.h"
 #include "ui/tform3_transponder_dialog.h"
@@ -37,7 +38,6 @@ constexpr int kStatusCaptions[4] = {150, 151, 152, 278};
 constexpr std::uint8_t kStatusFlags[4] = {kStatusActive, kStatusParental, kStatusFavourite, kStatusUnknown};
 constexpr int kChannelWidths[11] = {22, 94, 34, 34, 34, 34, 34, 34, 34, 25, 34};
 constexpr int kTransponderWidths[11] = {22, 50, 44, 44, 44, 44, 44, 44, 40, 44, 44};
-constexpr int kNoSearchText = 202;
 
 // The character a key stands for on the grids, as the decoder tools always read them.
 int KeyCharacter(const QKeyEvent* e) {
@@ -297,7 +297,7 @@ void TuningPage::Search(const std::string& text) {
     const int after = any ? Selection(TableKind::Channels).first : 0;
     const int found = FindChannelByName(tables, text, after);
     if (found > 0) SelectChannel(found);
-    else session_.host.dialogs->ShowError(session_.catalogue.Text(kNoSearchText));
+    else session_.host.dialogs->ShowError(session_.catalogue.Text(msg::kNoChannelOfThatName));
   }
   if (!tables.image.RamTableMode) RefreshSelectedSummary();
 }

@@ -7,7 +7,7 @@
 
 #include "jtag/crc32.h"
 #include "run_process.h"
-#include "serial/hex.h"
+#include "shell/hex.h"
 #include "sim/frame_encoder.h"
 #include "support/fakes.h"
 

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "run_process.h"
-#include "serial/hex.h"
+#include "shell/hex.h"
 #include "support/fakes.h"
 
 namespace tevarro::testing {

@@ -5,7 +5,7 @@
 
 #include "../sim/pty_client.h"
 #include "run_process.h"
-#include "serial/hex.h"
+#include "shell/hex.h"
 #include "support/fakes.h"
 
 namespace tevarro::testing {

@@ -3,7 +3,7 @@
 #include "eeprom/eeprom_fields.h"
 #include "eeprom/eeprom_files.h"
 #include "eeprom/eeprom_image.h"
-#include "serial/hex.h"
+#include "shell/hex.h"
 #include "shell/file_dialogs.h"
 #include "shell/message_catalogue.h"
 #include "shell/settings.h"

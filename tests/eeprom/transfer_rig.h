@@ -7,8 +7,8 @@
 #include "eeprom/eeprom_fields.h"
 #include "eeprom/eeprom_image.h"
 #include "eeprom/eeprom_transfer.h"
-#include "serial/hex.h"
-#include "serial/log_view.h"
+#include "shell/hex.h"
+#include "shell/log_view.h"
 #include "serial/serial_link.h"
 #include "shell/message_catalogue.h"
 #include "shell/settings.h"
@@ -31,7 +31,7 @@ struct TransferRig {
   Settings settings;
   EepromImage image;
   EepromFields fields{image, settings, catalogue};
-  SerialLink link{SerialLinkDeps{port, timers, dialogs, catalogue, work_tabs, eeprom_log, terminal_log, firmware_log}};
+  SerialLink link{SerialLinkDeps{port, timers, dialogs, catalogue, work_tabs}};
   EepromTransfer transfer{
       EepromTransferDeps{link, image, fields, eeprom_log, terminal_log, dialogs, catalogue, work_tabs, clock}};
   sim::DecoderMemories memories;
@@ -39,6 +39,9 @@ struct TransferRig {
   std::size_t answered = 0;  // commands in port.written already fed to the monitor
 
   TransferRig() {
+    link.SetLog(LinkLog::Eeprom, &eeprom_log);
+    link.SetLog(LinkLog::Firmware, &firmware_log);
+    link.SetLog(LinkLog::Terminal, &terminal_log);
     transfer.ConnectToLink();
     sim::FillDemoEeprom(memories);
   }

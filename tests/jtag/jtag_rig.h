@@ -32,7 +32,7 @@ inline void UseDemoFlashChips(Settings& s) {
 }
 
 struct JtagRig {
-  JtagRig() : memories(sim::DemoMemories()), target(memories, lock) {
+  JtagRig() : memories(sim::DemoMemories()), target(memories) {
     port.Attach(&target);
     UseDemoFlashChips(settings);
     // The target answers at once; a short start search keeps the failure paths quick.
@@ -43,7 +43,7 @@ struct JtagRig {
   sim::DecoderMemories memories;
   std::mutex lock;
   sim::JtagTarget target;
-  sim::SimulatedParallelPort port;
+  sim::SimulatedParallelPort port{&lock};
   VirtualClock clock;
   PortAccess access{port, clock};
   Settings settings;

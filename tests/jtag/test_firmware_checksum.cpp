@@ -4,7 +4,7 @@
 
 #include "jtag/crc32.h"
 #include "jtag/firmware_checksum.h"
-#include "serial/hex.h"
+#include "shell/hex.h"
 
 namespace tevarro {
 namespace {

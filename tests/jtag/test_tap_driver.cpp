@@ -67,8 +67,8 @@ class RecordingPort : public PortIo {
     return 0;
   }
   void PortOut(std::uint16_t, std::uint8_t v) override { writes.push_back(v); }
-  bool OpenPortAccess(std::string&) override { return true; }
-  void ClosePortAccess() override {}
+  bool OpenPortAccess(std::uint16_t, std::uint16_t, std::string&) override { return true; }
+  bool ClosePortAccess(std::uint16_t, std::uint16_t) override { return true; }
   bool NeedsPermission() const override { return false; }
   std::vector<std::uint8_t> writes;
   int reads = 0;

@@ -11,7 +11,7 @@
 #include "platform/qt_serial_port.h"
 #include "platform/qt_timer.h"
 #include "qt_event_loop.h"
-#include "serial/hex.h"
+#include "shell/hex.h"
 #include "session/session.h"
 #include "sim/pseudo_terminal.h"
 #include "sim/service_monitor.h"

@@ -7,7 +7,7 @@
 #include "platform/qt_serial_port.h"
 #include "platform/qt_timer.h"
 #include "qt_event_loop.h"
-#include "serial/hex.h"
+#include "shell/hex.h"
 #include "session/session.h"
 #include "sim/simulated_decoder.h"
 #include "support/fakes.h"
@@ -83,12 +83,21 @@ TEST_F(SerialEndToEndTest, TheTerminalLogShowsCommandAndReply) {
 TEST_F(SerialEndToEndTest, RepliesAreDispatchedByKindAndEachHandlerSendsTheNext) {
   std::string error;
   ASSERT_TRUE(Open(error)) << error;
-  Lines rows;
-  link().SetReplyHandler(ReplyRoute::EepromRead, [&](const std::string& line) {
-    rows.push_back(line.substr(4, 32));
-    if (rows.size() < 4) link().SendCommand(AppendCommandChecksum("%EE?" + IntToHex(rows.size(), 2) + "010"));
-    else session->work_tabs.EnableWorkTabs();
-  });
+  // A client of the read route that asks for the next row from inside the receive event.
+  struct RowReader final : SerialClient {
+    SerialLink& link;
+    WorkTabs& tabs;
+    Lines rows;
+    RowReader(SerialLink& l, WorkTabs& t) : link(l), tabs(t) {}
+    void OnLine(const std::string& line) override {
+      rows.push_back(line.substr(4, 32));
+      if (rows.size() < 4) link.SendCommand(AppendCommandChecksum("%EE?" + IntToHex(rows.size(), 2) + "010"));
+      else tabs.EnableWorkTabs();
+    }
+    void OnReplyTimeout() override {}
+  } reader(link(), session->work_tabs);
+  const Lines& rows = reader.rows;
+  link().SetClient(ReplyRoute::EepromRead, &reader);
   // Split replies must still arrive as one line each.
   sim::ServiceMonitorFaults faults;
   faults.split_chunks = 3;
@@ -101,7 +110,7 @@ TEST_F(SerialEndToEndTest, RepliesAreDispatchedByKindAndEachHandlerSendsTheNext)
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[1], "EFEEEDECEBEAE9E8E7E6E5E4E3E2E1E0");
   EXPECT_EQ(rows[3], "CFCECDCCCBCAC9C8C7C6C5C4C3C2C1C0");
-  EXPECT_EQ(session->eeprom_log.Lines().size(), 4u) << "the commands; the handler here logs no replies";
+  EXPECT_EQ(session->eeprom_log.Lines().size(), 4u) << "the commands; the client here logs no replies";
   EXPECT_EQ(session->terminal_log.Lines().size(), 4u);
 }
 

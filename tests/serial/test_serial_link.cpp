@@ -33,22 +33,23 @@ TEST_F(SerialLinkTest, SendCommandLogsByKindArmsTheTimeoutAndWritesWithoutTermin
     firmware_log.Clear();
     terminal_log.Clear();
     port.written.clear();
-    int hook_calls = 0;
-    std::size_t eeprom_lines_seen_by_hook = 99;
-    link.SetEepromSendHook([&] {
-      ++hook_calls;
-      eeprom_lines_seen_by_hook = eeprom_log.Lines().size();
-    });
+    RecordingClient eeprom_client;
+    std::size_t eeprom_lines_seen_by_client = 99;
+    eeprom_client.on_send = [&] { eeprom_lines_seen_by_client = eeprom_log.Lines().size(); };
+    for (ReplyRoute r : {ReplyRoute::EepromRead, ReplyRoute::EepromWrite, ReplyRoute::EepromVerify})
+      link.SetClient(r, &eeprom_client);
     link.SetOperationKind(c.kind);
     link.SendCommand("%EE?00010F1");
     SCOPED_TRACE(int(c.kind));
     EXPECT_EQ(eeprom_log.Lines(), c.eeprom ? Lines{"%EE?00010F1"} : Lines{});
     EXPECT_EQ(firmware_log.Lines(), c.firmware ? Lines{"%EE?00010F1"} : Lines{});
     EXPECT_EQ(terminal_log.Lines(), Lines{"%EE?00010F1"});
-    EXPECT_EQ(hook_calls, c.eeprom ? 1 : 0);
+    EXPECT_EQ(eeprom_client.sent, c.eeprom ? Lines{"%EE?00010F1"} : Lines{});
     if (c.eeprom) {
-      EXPECT_EQ(eeprom_lines_seen_by_hook, 0u) << "the status is set before the log line";
+      EXPECT_EQ(eeprom_lines_seen_by_client, 0u) << "the status is set before the log line";
     }
+    for (ReplyRoute r : {ReplyRoute::EepromRead, ReplyRoute::EepromWrite, ReplyRoute::EepromVerify})
+      link.SetClient(r, nullptr);
     EXPECT_EQ(port.written, Lines{"%EE?00010F1"});
     EXPECT_TRUE(timer().active);
     EXPECT_EQ(timer().interval, 15000);
@@ -72,8 +73,9 @@ TEST_F(SerialLinkTest, AFailedWriteIsShownAndTheTimeoutStillEndsTheOperation) {
 }
 
 TEST_F(SerialLinkTest, ALineIsDispatchedOnceWhenItsLastCharacterIsACarriageReturn) {
-  Lines lines;
-  link.SetReplyHandler(ReplyRoute::EepromRead, [&](const std::string& l) { lines.push_back(l); });
+  RecordingClient client;
+  const Lines& lines = client.lines;
+  link.SetClient(ReplyRoute::EepromRead, &client);
   link.SetOperationKind(OperationKind::EepromReadAll);
   const std::string reply = "$EE=FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF00\r";
   link.SendCommand("%EE?00010F1");
@@ -103,33 +105,32 @@ TEST_F(SerialLinkTest, LineAssemblyLooksOnlyAtTheLastCharacter) {
       {{"$.EE\r\n"}, {}, "$.EE\r\n"},
   };
   for (const auto& c : cases) {
-    SerialLink fresh{SerialLinkDeps{port, timers, dialogs, catalogue, work_tabs, eeprom_log, terminal_log,
-                                    firmware_log}};
-    Lines lines;
-    fresh.SetReplyHandler(ReplyRoute::Terminal, [&](const std::string& l) { lines.push_back(l); });
+    auto fresh = MakeLink();
+    RecordingClient client;
+    fresh->SetClient(ReplyRoute::Terminal, &client);
     for (const auto& chunk : c.chunks) port.Receive(chunk);
-    EXPECT_EQ(lines, c.dispatched);
-    EXPECT_EQ(fresh.reply_buffer(), c.left);
+    EXPECT_EQ(client.lines, c.dispatched);
+    EXPECT_EQ(fresh->reply_buffer(), c.left);
   }
 }
 
 TEST_F(SerialLinkTest, ALineWhileNoOperationRanGoesToTheTerminalRoute) {
-  Lines terminal, eeprom;
-  link.SetReplyHandler(ReplyRoute::Terminal, [&](const std::string& l) { terminal.push_back(l); });
-  link.SetReplyHandler(ReplyRoute::EepromRead, [&](const std::string& l) { eeprom.push_back(l); });
+  RecordingClient terminal, eeprom;
+  link.SetClient(ReplyRoute::Terminal, &terminal);
+  link.SetClient(ReplyRoute::EepromRead, &eeprom);
   ASSERT_EQ(link.operation_kind(), OperationKind::None);
   port.Receive("$.PR\r");
-  EXPECT_EQ(terminal, Lines{"$.PR\r"});
-  EXPECT_TRUE(eeprom.empty());
+  EXPECT_EQ(terminal.lines, Lines{"$.PR\r"});
+  EXPECT_TRUE(eeprom.lines.empty());
 }
 
 TEST_F(SerialLinkTest, EachTimeoutBranchReportsWhereItShould) {
   struct Case {
     std::uint8_t kind;
-    bool firmware_hook;
+    bool firmware_client_set;
     Lines eeprom, terminal, firmware;
     bool dialog;
-    int eeprom_hook_calls, firmware_hook_calls;
+    int eeprom_timeouts, firmware_timeouts;
   };
   const std::string none = NoReply();
   const Case cases[] = {
@@ -145,18 +146,18 @@ TEST_F(SerialLinkTest, EachTimeoutBranchReportsWhereItShould) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.kind));
-    SerialLink fresh{SerialLinkDeps{port, timers, dialogs, catalogue, work_tabs, eeprom_log, terminal_log,
-                                    firmware_log}};
+    auto fresh_link = MakeLink();
+    SerialLink& fresh = *fresh_link;
     eeprom_log.Clear();
     terminal_log.Clear();
     firmware_log.Clear();
     dialogs.shown.clear();
-    int eeprom_hook = 0, firmware_hook = 0;
-    fresh.SetEepromTimeoutHook([&] {
-      ++eeprom_hook;
+    RecordingClient eeprom_client, firmware_client;
+    eeprom_client.on_timeout = [&] {
       EXPECT_TRUE(eeprom_log.Lines().empty()) << "the status is cleared before the log line";
-    });
-    if (c.firmware_hook) fresh.SetFirmwareTimeoutHook([&] { ++firmware_hook; });
+    };
+    fresh.SetClient(ReplyRoute::EepromRead, &eeprom_client);
+    if (c.firmware_client_set) fresh.SetClient(ReplyRoute::FirmwareUpload, &firmware_client);
     fresh.SetOperationKind(c.kind);
     fresh.RestartReplyTimer(15000);
     work_tabs.DisableWorkTabs();
@@ -171,8 +172,8 @@ TEST_F(SerialLinkTest, EachTimeoutBranchReportsWhereItShould) {
     } else {
       EXPECT_TRUE(dialogs.shown.empty());
     }
-    EXPECT_EQ(eeprom_hook, c.eeprom_hook_calls);
-    EXPECT_EQ(firmware_hook, c.firmware_hook_calls);
+    EXPECT_EQ(eeprom_client.timeouts, c.eeprom_timeouts);
+    EXPECT_EQ(firmware_client.timeouts, c.firmware_timeouts);
     EXPECT_FALSE(fresh.ReplyTimerActive());
     EXPECT_TRUE(work_tabs.Enabled());
     EXPECT_EQ(fresh.operation_kind(), c.kind) << "finishing leaves the kind as it was";
@@ -180,8 +181,9 @@ TEST_F(SerialLinkTest, EachTimeoutBranchReportsWhereItShould) {
 }
 
 TEST_F(SerialLinkTest, APartialReplyKeepsTheTimeoutRunningWithTheIntervalLastArmed) {
-  Lines lines;
-  link.SetReplyHandler(ReplyRoute::EepromRead, [&](const std::string& l) { lines.push_back(l); });
+  RecordingClient client;
+  const Lines& lines = client.lines;
+  link.SetClient(ReplyRoute::EepromRead, &client);
   link.SetOperationKind(OperationKind::EepromReadAll);
   work_tabs.DisableWorkTabs();
   link.SendCommand("%EE?00010F1");
@@ -206,6 +208,19 @@ TEST_F(SerialLinkTest, APartialReplyKeepsTheTimeoutRunningWithTheIntervalLastArm
   EXPECT_EQ(timer().interval, 75000);
 }
 
+TEST_F(SerialLinkTest, ATimeoutDropsTheHalfLineSoTheNextReplyArrivesClean) {
+  RecordingClient client;
+  link.SetClient(ReplyRoute::EepromRead, &client);
+  link.SetOperationKind(OperationKind::EepromReadAll);
+  link.SendCommand("%EE?00010F1");
+  port.Receive("GARB");
+  timer().Fire();
+  EXPECT_EQ(link.reply_buffer(), "");
+  link.SendCommand("%EE?00010F1");
+  port.Receive("$EE=00\r");
+  EXPECT_EQ(client.lines, Lines{"$EE=00\r"});
+}
+
 TEST_F(SerialLinkTest, BytesArrivingWhileNothingIsOutstandingArmNoTimeout) {
   port.Receive("$E");
   EXPECT_FALSE(timer().active);
@@ -217,7 +232,9 @@ TEST_F(SerialLinkTest, CommandsSentBackToBackEachRestartTheInterval) {
   // within the write, so the next reply arrives before the handler has returned.
   int rows = 0;
   bool answer_synchronously = true;
-  link.SetReplyHandler(ReplyRoute::EepromRead, [&](const std::string&) {
+  RecordingClient client;
+  link.SetClient(ReplyRoute::EepromRead, &client);
+  client.on_line = [&](const std::string&) {
     if (++rows < 3) {
       const int starts = timer().starts;
       link.SendCommand("%EE?01010F0");
@@ -226,7 +243,7 @@ TEST_F(SerialLinkTest, CommandsSentBackToBackEachRestartTheInterval) {
       EXPECT_EQ(timer().interval, 15000);
       if (answer_synchronously) port.Receive("$EE=00\r");
     }
-  });
+  };
   link.SetOperationKind(OperationKind::EepromReadAll);
   link.SendCommand("%EE?00010F1");
   port.Receive("$EE=00\r");
@@ -237,8 +254,7 @@ TEST_F(SerialLinkTest, CommandsSentBackToBackEachRestartTheInterval) {
 
 TEST_F(SerialLinkTest, TheLinkLeavesThePortWhenDestroyed) {
   {
-    SerialLink other{SerialLinkDeps{port, timers, dialogs, catalogue, work_tabs, eeprom_log, terminal_log,
-                                    firmware_log}};
+    SerialLink other{SerialLinkDeps{port, timers, dialogs, catalogue, work_tabs}};
     EXPECT_TRUE(port.handler);
   }
   EXPECT_FALSE(port.handler);

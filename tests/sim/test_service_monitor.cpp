@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "serial/hex.h"
+#include "shell/hex.h"
 
 namespace tevarro::sim {
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "pty_client.h"
-#include "serial/hex.h"
+#include "shell/hex.h"
 #include "support/fakes.h"
 
 namespace tevarro::sim {

@@ -10,7 +10,7 @@
 
 #include "platform/qt_serial_port.h"
 #include "platform/qt_timer.h"
-#include "serial/hex.h"
+#include "shell/hex.h"
 #include "session/session.h"
 #include "sim/simulated_decoder.h"
 #include "support/fakes.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "serial/hex.h"
+#include "shell/hex.h"
 
 namespace tevarro {
 namespace {

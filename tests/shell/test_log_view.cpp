@@ -1,4 +1,4 @@
-#include "serial/log_view.h"
+#include "shell/log_view.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "serial/hex.h"
+#include "shell/hex.h"
 
 namespace tevarro {
 

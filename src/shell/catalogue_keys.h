@@ -1,0 +1,69 @@
+#pragma once
+// Names for the catalogue keys the code looks up by itself (messages, file-type lists, status
+// words). A key is traduc<number>; the Spanish default is quoted so that a reader sees the text.
+// Captions that a page applies to its controls come from the tables of the page and the
+// configuration lists, not from here.
+
+namespace tevarro::msg {
+
+// EEPROM transfer: the status group's task, speed and time units, closing messages.
+inline constexpr int kTaskRead = 4;                // "Recibe"
+inline constexpr int kTaskWrite = 5;               // "Envía"
+inline constexpr int kTaskVerify = 6;              // "Verifica"
+inline constexpr int kRetryLimitReached = 19;      // "Se ha llegado al limite de reintentos. "
+inline constexpr int kContactTheAuthor = 20;       // "Contacte con el autor de este programa."
+inline constexpr int kEepromRead = 21;             // "¡ Eeprom leída con éxito !"
+inline constexpr int kEepromWritten = 22;          // "¡ Eeprom escrita con éxito !"
+inline constexpr int kLineDiffers = 23;            // "¡ Esta línea no es igual que la original !"
+inline constexpr int kLineVerified = 24;           // "Línea verificada."
+inline constexpr int kVerifyRetryLimitReached = 25;  // "Se ha llegado al límite de reintentos. "
+inline constexpr int kVerifyCompleted = 26;        // "¡ Verificación completada !"
+inline constexpr int kResultsInTheLog = 27;        // "Los resultados se encuentran en el log."
+inline constexpr int kBytesPerSecond = 236;        // "b/s"
+inline constexpr int kSeconds = 237;               // "seg"
+
+// EEPROM image and files.
+inline constexpr int kEepromFileFilter = 7;        // "Archivo de Texto Tevarro (TXT)|*.txt|...|Archivo Binario (BIN)|*.bin"
+inline constexpr int kBadEepromFile = 8;           // "¡ Fichero de eeprom erróneo !"
+inline constexpr int kLineLengthOf = 9;            // "La longitud de la línea " + number
+inline constexpr int kIsWrongLength = 10;          // " es incorrecta."
+inline constexpr int kCommandOfLine = 11;          // "El comando de la línea " + number
+inline constexpr int kIsWrongCommand = 12;         // " es incorrecto"
+inline constexpr int kBadHexOnLine = 13;           // "Valor hexadecimal inválido en la línea " + number
+inline constexpr int kWrongFileLength = 14;        // "La longitud del fichero es incorrecto."
+inline constexpr int kTheAddress = 192;            // "¡ La dirección " + address
+inline constexpr int kHoldsABadValue = 193;        // " contiene un dato erroneo !"
+
+// Serial link.
+inline constexpr int kNoReply = 43;                // "¡ No hay respuesta del decodificador en ese puerto serie !"
+inline constexpr int kNoReplyAdvice = 44;          // "Comprueba que está en Modo de Servicio y que el puerto es el adecuado."
+inline constexpr int kNoReplySecondPhase = 45;     // "¡ No hay respuesta del decodificador a la segunda fase del envio del Firmware !"
+inline constexpr int kNoReplyVerifyPhase = 46;     // "¡ No hay respuesta del decodificador a la verificación del envio del Firmware !"
+
+// Shared by several pages and files.
+inline constexpr int kReadFileCaption = 53;        // "Leer Archivo..."
+inline constexpr int kSaveAsCaption = 59;          // "Guardar como..."
+inline constexpr int kLogSaveCaption = 110;        // "Guardar como..."
+inline constexpr int kLogClearCaption = 111;       // "Borrar"
+inline constexpr int kLogCopyCaption = 112;        // "Copiar"
+inline constexpr int kTextFileFilter = 113;        // "Archivo de Texto (TXT)|*.txt|Todos los archivos (*.*)|*.*"
+inline constexpr int kOk = 157;                    // "Ok"
+inline constexpr int kCancel = 158;                // "Cancelar"
+inline constexpr int kFileInUse = 200;             // "No se puede abrir el archivo porque otra aplicación lo está usando."
+
+// Tuning tables.
+inline constexpr int kTableImageFilter = 133;      // "Archivo FLASH (BIN, RCU o RCS)|*.bin;*.rcu;*.rcs|Archivo RAM (BIN)|*.bin"
+inline constexpr int kTableSaveFilter = 15;        // "Archivo Binario (BIN)|*.bin|...|Todos los archivos (*.*)|*.*"
+inline constexpr int kTableAppendFilter = 243;     // "Archivo FLASH (BIN, RCU o RCS)|*.bin;*.rcu;*.rcs"
+inline constexpr int kNoTransponderTable = 196;    // "¡ No se ha encontrado ninguna tabla de transpondedores !"
+inline constexpr int kNoChannelTable = 197;        // "¡ No se ha encontrado ninguna tabla de canales !"
+inline constexpr int kNoChannelOfThatName = 202;   // "¡ No hay ningún canal con ese nombre !"
+
+// Captured picture.
+inline constexpr int kFrameFileFilter = 226;       // "Archivo RAM (BIN)|*.bin|Todos los archivos (*.*)|*.*"
+
+// Configuration lists and EEPROM fields.
+inline constexpr int kCustomModel = 269;           // "Personalizado": the first decoder model, the user's own flash layout
+inline constexpr int kOtherChoice = 304;           // "otro": the hex box holds the value
+
+}  // namespace tevarro::msg
