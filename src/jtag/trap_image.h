@@ -30,6 +30,8 @@ class TrapFileSource final : public TrapSource {
   TrapFileSource(std::string program_dir, std::string data_dir);
   std::optional<std::vector<std::uint8_t>> LoadTrapImage(const MessageCatalogue& catalogue,
                                                          std::string& failure) override;
+  // The program's own folder, which the host knows.
+  void set_program_dir(std::string dir) { program_dir_ = std::move(dir); }
   // The paths searched, in order.
   std::vector<std::string> Candidates() const;
 

@@ -23,6 +23,10 @@ Session::Session(HostServices host_services, std::string dir)
       , capture(settings, catalogue, *host.dialogs, file_dialogs)
       // -- parallel port
       , parallel_port(host.port_io ? *host.port_io : absent_port, *host.clock)
+      // -- jtag
+      , trap_file(std::string(), data_dir),
+      jtag(JtagServiceDeps{parallel_port, settings, catalogue, jtag_log, *host.dialogs,
+                           host.repaint ? *host.repaint : no_repaint, work_tabs})
 {
   // [wiring: each subsystem connects its hooks here, in its own marked block]
   // -- serial link: the logs its kind table names
@@ -37,6 +41,8 @@ Session::Session(HostServices host_services, std::string dir)
   // -- parallel port: the base follows the "Paralelo" choice
   parallel_port.SetBase(settings.ParallelBase);
   configuration.AddListener(&parallel_base_listener);
+  // -- jtag: the user's trap.bin until a host on the simulated decoder says otherwise
+  jtag.SetTrapSource(&trap_file);
 }
 
 Session::~Session() = default;

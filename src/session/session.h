@@ -27,6 +27,8 @@
 #include "tuning/tuning_tables.h"
 #include "parallel/absent_port_io.h"
 #include "parallel/port_access.h"
+#include "jtag/jtag_service.h"
+#include "jtag/trap_image.h"
 
 namespace tevarro {
 
@@ -96,6 +98,17 @@ class Session {
     void ParallelBaseChanged(std::uint16_t base) override { port.SetBase(base); }
     PortAccess& port;
   } parallel_base_listener{parallel_port};
+  // -- jtag
+  // Stands in for host.repaint when a host gives none (the progress is then only in the models).
+  struct NoRepaint final : RepaintHost {
+    void ShowProgressNow() override {}
+  } no_repaint;
+  // trap.bin as real hardware needs it, in the program's folder (set by the host) or beside
+  // DataDir; a host on the simulated decoder hands the JTAG service the simulator's source instead.
+  TrapFileSource trap_file;
+  // The driver stack and the operations of "Firmware (JTag)", over parallel_port, logging in
+  // jtag_log.
+  JtagService jtag;
 };
 
 }  // namespace tevarro
