@@ -29,7 +29,7 @@ void BM_FullEepromReadOverPty(benchmark::State& state) {
   SerialParameters parameters;
   parameters.port_name = decoder.StartSerial(error);
   QtSerialPort port;
-  if (parameters.port_name.empty() || !port.Open(parameters, error)) {
+  if (parameters.port_name.empty() || !OpenOrExplain(port, parameters, error)) {
     state.SkipWithError(error.c_str());
     return;
   }

@@ -29,7 +29,7 @@ void BM_EepromRowRoundTrip(benchmark::State& state) {
   QtSerialPort port;
   SerialParameters parameters;
   parameters.port_name = path;
-  if (path.empty() || !port.Open(parameters, error)) {
+  if (path.empty() || !OpenOrExplain(port, parameters, error)) {
     state.SkipWithError(error.c_str());
     return;
   }

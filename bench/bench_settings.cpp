@@ -9,7 +9,6 @@
 #include <fstream>
 #include <string>
 
-#include "serial/closed_serial_port.h"
 #include "shell/configuration.h"
 #include "shell/ini_file.h"
 #include "shell/settings_store.h"
@@ -52,10 +51,8 @@ void BM_LoadSettings(benchmark::State& state) {
   for (auto _ : state) {
     Settings settings;
     MessageCatalogue catalogue;
-    ClosedSerialPort port;
-    SilentDialogs dialogs;
-    Configuration configuration(settings, catalogue, data.dir(), port, dialogs);
-    configuration.LoadSettings(false);
+    Configuration configuration(settings, catalogue, data.dir());
+    configuration.LoadSettings({});
     benchmark::DoNotOptimize(settings.flash2.block_offsets[1024]);
   }
 }

@@ -4,13 +4,11 @@
 
 #include "cli/cli.h"
 #include "cli/cli_host.h"
-#include "cli/offline_settings.h"
-#include "cli/serial_session.h"
+#include "cli/cli_session.h"
 #include "eeprom/eeprom_fields.h"
 #include "eeprom/eeprom_files.h"
 #include "eeprom/eeprom_image.h"
 #include "eeprom/eeprom_transfer.h"
-#include "serial/closed_serial_port.h"
 #include "shell/hex.h"
 #include "shell/configuration.h"
 #include "shell/message_catalogue.h"
@@ -65,7 +63,9 @@ int Convert(Context& ctx, std::vector<std::string> raw) {
   if (args.Positionals().size() > 2) throw UsageError("too many arguments");
   auto from = ParseFormat("--from", args.Get("--from"));
   auto to = ParseFormat("--to", args.Get("--to"));
-  OfflineSettings setup(ctx);
+  CliSession cli(ctx);
+  cli.StartOffline();
+  Session& setup = cli.session();
   EepromImage image;
   if (!LoadImage(ctx, in, from, image, setup.catalogue)) return kExitFailed;
   return SaveImage(ctx, out, to, image) ? kExitOk : kExitFailed;
@@ -142,7 +142,9 @@ int Fields(Context& ctx, std::vector<std::string> raw) {
   if (args.Has("-o")) to = ParseFormat("--to", args.Get("--to"));
   auto edits = EditsInOrder(copy);
 
-  OfflineSettings setup(ctx);
+  CliSession cli(ctx);
+  cli.StartOffline();
+  Session& setup = cli.session();
   EepromImage image;
   EepromFields fields(image, setup.settings, setup.catalogue);
   if (!LoadImage(ctx, in, from, image, setup.catalogue)) return kExitFailed;
@@ -224,8 +226,8 @@ int Transfer(Context& ctx, std::vector<std::string> raw, EepromDirection directi
     from = ParseFormat("--from", args.Get("--from"));
   }
 
-  SerialSession serial(ctx);
-  if (!serial.Start(args)) return kExitFailed;
+  CliSession serial(ctx);
+  if (!serial.StartSerial(args)) return kExitFailed;
   Session& session = serial.session();
   EepromTransfer& transfer = session.eeprom_transfer;
   SetRange(args, transfer, session.eeprom_image);

@@ -8,8 +8,7 @@
 #include "capture/frame_layout.h"
 #include "cli/cli.h"
 #include "cli/cli_host.h"
-#include "cli/offline_settings.h"
-#include "serial/closed_serial_port.h"
+#include "cli/cli_session.h"
 #include "shell/configuration.h"
 #include "shell/file_dialogs.h"
 #include "shell/message_catalogue.h"
@@ -64,7 +63,9 @@ int Decode(Context& ctx, std::vector<std::string> raw) {
   if (aspect && *aspect != "16:9" && *aspect != "4:3" && *aspect != "original")
     throw UsageError("--aspect takes 16:9, 4:3 or original, not '" + *aspect + "'");
 
-  OfflineSettings setup(ctx);
+  CliSession cli(ctx);
+  cli.StartOffline();
+  Session& setup = cli.session();
   Settings& s = setup.settings;
   if (width) s.CaptureWidth = *width;
   if (quality) s.CalidadJPEG = static_cast<std::uint8_t>(*quality);
@@ -79,8 +80,7 @@ int Decode(Context& ctx, std::vector<std::string> raw) {
     ctx.err << OneLine(setup.catalogue.Text(msg::kFileInUse)) << '\n' << error << '\n';
     return kExitFailed;
   }
-  SharedFileDialogs file_dialogs(setup.dialogs, s);
-  CaptureState capture(s, setup.catalogue, setup.dialogs, file_dialogs);
+  CaptureState capture(s, setup.catalogue, cli.dialogs(), setup.file_dialogs);
   capture.DecodeFrame(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   if (!capture.SaveDisplayedPicture(*out, kind, error)) {
     ctx.err << error << '\n';

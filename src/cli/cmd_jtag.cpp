@@ -6,6 +6,7 @@
 
 #include "cli/cli.h"
 #include "cli/cli_host.h"
+#include "cli/cli_session.h"
 #include "cli/parallel_options.h"
 #include "jtag/jtag_signals.h"
 #include "session/session.h"
@@ -17,56 +18,32 @@ namespace tevarro::cli {
 
 namespace {
 
-// The JTAG commands never use the serial link, so its timers never run.
-class IdleTimer final : public OneShotTimer {
- public:
-  void Start(int) override {}
-  void Stop() override {}
-  bool IsActive() const override { return false; }
-  void SetHandler(std::function<void()>) override {}
-};
-class IdleTimers final : public TimerFactory {
- public:
-  std::unique_ptr<OneShotTimer> CreateTimer() override { return std::make_unique<IdleTimer>(); }
-};
-
-// A session with the settings of the data directory and the parallel backend --lpt names; log
-// lines of JtagLog go to standard output as they come.
+// The session of a JTAG command: the settings of the data directory, offline (no serial port),
+// and the parallel backend --lpt names; log lines of JtagLog go to standard output as they come.
 class JtagSession {
  public:
-  explicit JtagSession(Context& ctx) : ctx_(ctx), dialogs_(ctx.err), backend_(ctx) {
-    HostServices host;
-    host.dialogs = &dialogs_;
-    host.timers = &timers_;
-    host.clock = &clock_;
-    session_ = std::make_unique<Session>(host, ctx.data_dir);
-    session_->configuration.LoadSettings(false);
-    session_->trap_file.set_program_dir(ctx.program_dir);
-    echo_ = session_->jtag_log.appended.Connect([&ctx](const std::string& line) { ctx.out << line << '\n'; });
+  explicit JtagSession(Context& ctx) : cli_(ctx), backend_(ctx) {
+    cli_.StartOffline();
+    cli_.session().trap_file.set_program_dir(ctx.program_dir);
+    cli_.EchoLog(cli_.session().jtag_log);
   }
-  ~JtagSession() { session_->jtag_log.appended.Disconnect(echo_); }
 
   // False with the reason on standard error.
   bool Start(const ArgParser& args) {
-    if (!backend_.Start(args, *session_, nullptr)) return false;
+    if (!backend_.Start(args, cli_.session(), nullptr)) return false;
     // On the simulated cable the trap comes from the simulator; real hardware needs trap.bin.
-    if (backend_.simulator() != nullptr) session_->jtag.SetTrapSource(&simulated_trap_);
+    if (backend_.simulator() != nullptr) cli_.session().jtag.SetTrapSource(&simulated_trap_);
     return true;
   }
   bool Finish() { return backend_.Finish(); }
 
-  Session& session() { return *session_; }
-  CliDialogs& dialogs() { return dialogs_; }
+  Session& session() { return cli_.session(); }
+  CliDialogs& dialogs() { return cli_.dialogs(); }
 
  private:
-  Context& ctx_;
-  CliDialogs dialogs_;
-  IdleTimers timers_;
-  SystemClock clock_;
+  CliSession cli_;
   ParallelBackend backend_;
   sim::SimulatedTrapSource simulated_trap_;
-  std::unique_ptr<Session> session_;
-  int echo_ = 0;
 };
 
 // An address option: hexadecimal, any case, at most 8 digits; the field's text (8 upper digits).

@@ -5,7 +5,7 @@
 
 #include "cli/cli.h"
 #include "cli/cli_host.h"
-#include "platform/qt_serial_port.h"
+#include "cli/cli_session.h"
 #include "shell/configuration.h"
 #include "shell/ini_file.h"
 #include "shell/message_catalogue.h"
@@ -17,20 +17,18 @@ namespace tevarro::cli {
 
 namespace {
 
-// Loads as the windowed program does at start, with the serial ports the system lists (the port
-// is never opened: the command only looks), and prints what SaveSettings would write, then the
+// Loads as the windowed program does at start, with the serial ports the system lists (no port
+// is built or opened: the command only looks), and prints what SaveSettings would write, then the
 // lists built and the symbol-rate table.
 int Show(Context& ctx, std::vector<std::string> args) {
   ArgParser parser("usage: tevarro-cli settings show\n", std::move(args));
   if (!parser.Parse(ctx.out)) return kExitOk;
   if (!parser.Positionals().empty()) throw UsageError("settings show takes no arguments");
 
-  Settings settings;
-  MessageCatalogue catalogue;
-  CliDialogs dialogs(ctx.err);
-  QtSerialPort port;
-  Configuration configuration(settings, catalogue, ctx.data_dir, port, dialogs);
-  configuration.LoadSettings(/*open_serial_port=*/false);
+  CliSession cli(ctx);
+  cli.StartOffline();
+  const Settings& settings = cli.session().settings;
+  const Configuration& configuration = cli.session().configuration;
 
   for (const auto& [key, value] : SavedSettingValues(settings)) ctx.out << key << '=' << value << '\n';
   ctx.out << "--\n";

@@ -8,7 +8,7 @@
 
 #include "cli/cli.h"
 #include "cli/cli_host.h"
-#include "serial/closed_serial_port.h"
+#include "cli/cli_session.h"
 #include "shell/hex.h"
 #include "shell/configuration.h"
 #include "shell/file_dialogs.h"
@@ -61,15 +61,19 @@ class OptionChooser final : public SectionChooser {
 // tables and the tab's file commands, answering through standard error.
 struct TablesSetup {
   explicit TablesSetup(Context& ctx)
-      : dialogs(ctx.err),
-        configuration(settings, catalogue, ctx.data_dir, port, dialogs),
-        file_dialogs(dialogs, settings),
-        tables(settings, dialogs),
-        tab(tables, settings, catalogue, dialogs, file_dialogs, work_tabs) {
-    configuration.AddListener(&tables);
-    configuration.LoadSettings(false);
+      : cli(ctx),
+        session(Started(cli)),
+        settings(session.settings),
+        dialogs(cli.dialogs()),
+        tables(session.tuning_tables),
+        tab(session.tuning_tab) {
     tables.chooser = &chooser;
     tables.decimal_separator = UserDecimalSeparator();
+  }
+
+  static Session& Started(CliSession& cli) {
+    cli.StartOffline();
+    return cli.session();
   }
 
   static char UserDecimalSeparator() {
@@ -91,16 +95,13 @@ struct TablesSetup {
     return shown;
   }
 
-  Settings settings;
-  MessageCatalogue catalogue;
-  ClosedSerialPort port;
-  CliDialogs dialogs;
-  Configuration configuration;
-  WorkTabs work_tabs;
-  SharedFileDialogs file_dialogs;
+  CliSession cli;
+  Session& session;
+  Settings& settings;
+  CliDialogs& dialogs;
   OptionChooser chooser;
-  TuningTables tables;
-  TuningTab tab;
+  TuningTables& tables;
+  TuningTab& tab;
 };
 
 bool KindOption(const ArgParser& args) {

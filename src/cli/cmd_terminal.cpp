@@ -3,7 +3,7 @@
 #include <string>
 
 #include "cli/cli.h"
-#include "cli/serial_session.h"
+#include "cli/cli_session.h"
 #include "shell/catalogue_keys.h"
 #include "shell/text_encoding.h"
 
@@ -35,8 +35,8 @@ int RunTerminalCommand(Context& ctx, std::vector<std::string> raw) {
   if (!args.Parse(ctx.out)) return kExitOk;
   if (!args.Positionals().empty()) throw UsageError("unexpected argument '" + args.Positionals()[0] + "'");
 
-  SerialSession serial(ctx);
-  if (!serial.Start(args)) return kExitFailed;
+  CliSession serial(ctx);
+  if (!serial.StartSerial(args)) return kExitFailed;
   Session& session = serial.session();
   if (args.Has("--no-checksum")) session.settings.Checksum = false;
 

@@ -61,29 +61,26 @@ std::string SerialDevicePath(const std::string& name) {
   return "/dev/" + name;
 }
 
-std::string DescribeOpenError(const std::string& device, QSerialPort::SerialPortError qt_error,
-                              const std::string& system_detail) {
+OpenError ClassifyOpenError(const std::string& device, QSerialPort::SerialPortError qt_error,
+                            const std::string& system_detail) {
+  OpenError e;
+  e.device = device;
+  e.system_text = system_detail;
   struct stat st{};
-  if (device.empty()) return "No serial port is chosen. Choose the port the decoder's cable is on.";
   if (::stat(device.c_str(), &st) != 0 || qt_error == QSerialPort::DeviceNotFoundError) {
-    return "The serial port " + device +
-           " does not exist. Check that the cable or the USB adapter is plugged in and that the port name is right.";
-  }
-  if (!S_ISCHR(st.st_mode)) {
-    return device + " is not a serial port. Choose a serial device such as /dev/ttyUSB0 or /dev/ttyS0.";
-  }
-  if (::access(device.c_str(), R_OK | W_OK) != 0 && errno == EACCES) {
-    const std::string group = GroupName(st.st_gid);
-    return "No permission to use the serial port " + device + ". Add your user to the group that owns it, " + group +
-           " (sudo usermod -aG " + group + " $USER), then log out and in again.";
-  }
-  if (qt_error == QSerialPort::PermissionError) {
+    e.reason = OpenFailure::NotFound;
+  } else if (!S_ISCHR(st.st_mode)) {
+    e.reason = OpenFailure::NotASerialPort;
+  } else if (::access(device.c_str(), R_OK | W_OK) != 0 && errno == EACCES) {
+    e.reason = OpenFailure::Permission;
+    e.group = GroupName(st.st_gid);
+  } else if (qt_error == QSerialPort::PermissionError) {
     // Readable and writable, yet refused: another program holds it (exclusive open or lock file).
-    return "The serial port " + device +
-           " is in use by another program. Close that program (a terminal, a modem manager) and choose the port "
-           "again.";
+    e.reason = OpenFailure::InUse;
+  } else {
+    e.reason = OpenFailure::Other;
   }
-  return "Cannot open the serial port " + device + ": " + system_detail + ".";
+  return e;
 }
 
 QtSerialPort::QtSerialPort() {
@@ -115,12 +112,12 @@ void QtSerialPort::SetControlLines() {
   port_.clearError();
 }
 
-bool QtSerialPort::Open(const SerialParameters& parameters, std::string& error) {
+bool QtSerialPort::Open(const SerialParameters& parameters, OpenError& error) {
   if (port_.isOpen()) port_.close();
   parameters_ = parameters;
   ApplyBeforeOpen(parameters);
   if (!port_.open(QIODevice::ReadWrite)) {
-    error = DescribeOpenError(SerialDevicePath(parameters.port_name), port_.error(),
+    error = ClassifyOpenError(SerialDevicePath(parameters.port_name), port_.error(),
                               port_.errorString().toStdString());
     port_.clearError();
     return false;
@@ -145,7 +142,10 @@ bool QtSerialPort::Configure(const SerialParameters& parameters, std::string& er
   if (SameLineSettings(parameters, parameters_)) return true;
   // Reopened with the new values rather than changed in place: every port, pseudo-terminals
   // included, takes its line settings at open without complaint.
-  return Open(parameters, error);
+  OpenError open_error;
+  if (Open(parameters, open_error)) return true;
+  error = OpenFailureText(open_error);
+  return false;
 }
 
 bool QtSerialPort::Write(std::string_view bytes, std::string& error) {
@@ -171,7 +171,9 @@ void QtSerialPort::OnReadyRead() {
   handler_(std::string_view(chunk.constData(), static_cast<std::size_t>(chunk.size())));
 }
 
-std::vector<SerialPortInfo> QtSerialPort::AvailablePorts() const {
+std::vector<SerialPortInfo> QtSerialPort::AvailablePorts() const { return ListSerialPorts(); }
+
+std::vector<SerialPortInfo> ListSerialPorts() {
   std::vector<SerialPortInfo> ports;
   for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
     std::string description = info.manufacturer().toStdString();

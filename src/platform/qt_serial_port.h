@@ -12,7 +12,7 @@ class QtSerialPort final : public SerialPort {
   QtSerialPort();
   ~QtSerialPort() override;
 
-  bool Open(const SerialParameters& parameters, std::string& error) override;
+  bool Open(const SerialParameters& parameters, OpenError& error) override;
   void Close() override;
   bool IsOpen() const override;
   bool Configure(const SerialParameters& parameters, std::string& error) override;
@@ -35,9 +35,12 @@ class QtSerialPort final : public SerialPort {
 // The device path a port name stands for: names without a folder are taken from /dev.
 std::string SerialDevicePath(const std::string& name);
 
-// Why an open failed, in words that say what to do. qt_error is the port's error code after the
-// failed open; system_detail its error text.
-std::string DescribeOpenError(const std::string& device, QSerialPort::SerialPortError qt_error,
-                              const std::string& system_detail);
+// Why an open of device failed. qt_error is the port's error code after the failed open;
+// system_detail its error text.
+OpenError ClassifyOpenError(const std::string& device, QSerialPort::SerialPortError qt_error,
+                            const std::string& system_detail);
+
+// The serial ports the system lists, sorted by name; no port object is needed to ask.
+std::vector<SerialPortInfo> ListSerialPorts();
 
 }  // namespace tevarro

@@ -9,7 +9,7 @@ class SimulatedSerialPort final : public SerialPort {
  public:
   explicit SimulatedSerialPort(std::string device_path) : device_path_(std::move(device_path)) {}
 
-  bool Open(const SerialParameters& parameters, std::string& error) override { return port_.Open(parameters, error); }
+  bool Open(const SerialParameters& parameters, OpenError& error) override { return port_.Open(parameters, error); }
   void Close() override { port_.Close(); }
   bool IsOpen() const override { return port_.IsOpen(); }
   bool Configure(const SerialParameters& parameters, std::string& error) override {

@@ -34,12 +34,12 @@ struct SerialLink::Impl {
 SerialLink::SerialLink(SerialLinkDeps deps) : deps_(deps), impl_(std::make_unique<Impl>()) {
   impl_->reply_timer = deps_.timers.CreateTimer();
   impl_->reply_timer->SetHandler([this] { OnReplyTimeout(); });
-  deps_.port.SetReceiveHandler([this](std::string_view chunk) { OnReceived(chunk); });
+  if (deps_.port) deps_.port->SetReceiveHandler([this](std::string_view chunk) { OnReceived(chunk); });
 }
 
 SerialLink::~SerialLink() {
   // The port belongs to the host and outlives the link: it must not call back into a dead link.
-  deps_.port.SetReceiveHandler(nullptr);
+  if (deps_.port) deps_.port->SetReceiveHandler(nullptr);
 }
 
 void SerialLink::SetClient(ReplyRoute route, SerialClient* client) {
@@ -67,7 +67,11 @@ void SerialLink::SendCommand(const std::string& command) {
   std::string error;
   // The log entries and the armed time-out stay after a failed write: the time-out then ends
   // the operation and gives the pages back.
-  if (!deps_.port.Write(command, error)) deps_.dialogs.ShowError(error);
+  if (deps_.port == nullptr) {
+    deps_.dialogs.ShowError("This program has no serial port to send the command on.");
+  } else if (!deps_.port->Write(command, error)) {
+    deps_.dialogs.ShowError(error);
+  }
 }
 
 void SerialLink::RestartReplyTimer(int interval_ms) {

@@ -97,7 +97,7 @@ constexpr const OperationKindRow& KindRowOf(std::uint8_t operation_kind) {
 constexpr ReplyRoute RouteOf(std::uint8_t operation_kind) { return KindRowOf(operation_kind).route; }
 
 struct SerialLinkDeps {
-  SerialPort& port;
+  SerialPort* port;  // null in a host without a serial port: every command then times out
   TimerFactory& timers;
   DialogHost& dialogs;
   const MessageCatalogue& catalogue;

@@ -1,37 +1,38 @@
 #pragma once
-// The serial port as the core needs it. platform/ implements it with QSerialPort; tests and the
-// command line may use the same implementation on a pseudo-terminal.
+// The serial port as the core needs it. platform/ implements it with QSerialPort; sim/ offers the
+// simulated decoder in process, and the command line and tests may use either.
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "shell/serial_parameters.h"
+
 namespace tevarro {
 
-enum class Parity { None, Even, Odd, Mark, Space };
-enum class FlowControl { None, Software, Hardware };
-
-// The six user parameters. Fixed ones (DTR on, RTS by flow control, 2048-byte buffers) are the
-// implementation's business.
-struct SerialParameters {
-  std::string port_name;
-  int baud = 9600;
-  int data_bits = 7;
-  Parity parity = Parity::Odd;
-  int stop_bits = 1;
-  FlowControl flow = FlowControl::Software;
+// Why an open failed, as the system reported it. Each reason has one message that says what to
+// do (OpenFailureText); nothing reads the system's wording to decide.
+enum class OpenFailure {
+  None,
+  NotFound,        // no such device: cable or adapter unplugged, or a mistyped name
+  NotASerialPort,  // the path exists but is not a character device
+  Permission,      // the user may not open it (group membership)
+  InUse,           // another program holds it
+  Other,
 };
 
-struct SerialPortInfo {
-  std::string name;         // device path, e.g. /dev/ttyUSB0
-  std::string description;  // e.g. the adapter's maker and product, may be empty
+struct OpenError {
+  OpenFailure reason = OpenFailure::None;
+  std::string device;       // the device path that was tried
+  std::string group;        // Permission: the group that owns the device, when known
+  std::string system_text;  // the system's own words, shown as detail
 };
 
 class SerialPort {
  public:
   virtual ~SerialPort() = default;
-  // Opens the port with the given parameters; false with a user-readable reason on failure.
-  virtual bool Open(const SerialParameters& parameters, std::string& error) = 0;
+  // Opens the port with the given parameters; false with the reason on failure.
+  virtual bool Open(const SerialParameters& parameters, OpenError& error) = 0;
   virtual void Close() = 0;
   virtual bool IsOpen() const = 0;
   // Applies parameters to an open port (or remembers them for the next open).
@@ -43,5 +44,11 @@ class SerialPort {
   // The ports present on the system, sorted by name.
   virtual std::vector<SerialPortInfo> AvailablePorts() const = 0;
 };
+
+// The message of a failed open: what went wrong with which port, and what to do about it.
+std::string OpenFailureText(const OpenError& error);
+
+// Opens port; on failure, message is the failure's text (for hosts that only show it).
+bool OpenOrExplain(SerialPort& port, const SerialParameters& parameters, std::string& message);
 
 }  // namespace tevarro

@@ -3,32 +3,26 @@
 namespace tevarro {
 
 Session::Session(HostServices host_services, std::string dir)
-    : host(host_services), data_dir(std::move(dir)), file_dialogs(*host.dialogs, settings)
-// [initialisers: each subsystem adds its member's initialiser here, in declaration order]
-      , configuration(settings, catalogue, data_dir, host.serial_port ? *host.serial_port : closed_serial_port,
-                      *host.dialogs)
-      ,
-      serial_link(SerialLinkDeps{host.serial_port ? *host.serial_port : closed_serial_port, *host.timers,
-                                 *host.dialogs, catalogue, work_tabs}),
-      terminal(serial_link, settings, terminal_log)
-      // -- eeprom
-      , eeprom_fields(eeprom_image, settings, catalogue),
+    : host(host_services),
+      data_dir(std::move(dir)),
+      file_dialogs(*host.dialogs, settings),
+      configuration(settings, catalogue, data_dir),
+      serial_port_controller(host.serial_port, configuration, *host.dialogs),
+      serial_link(SerialLinkDeps{host.serial_port, *host.timers, *host.dialogs, catalogue, work_tabs}),
+      terminal(serial_link, settings, terminal_log),
+      eeprom_fields(eeprom_image, settings, catalogue),
       eeprom_transfer(EepromTransferDeps{serial_link, eeprom_image, eeprom_fields, eeprom_log, terminal_log,
                                          *host.dialogs, catalogue, work_tabs, *host.clock}),
-      eeprom_files(eeprom_image, eeprom_fields, file_dialogs, *host.dialogs, catalogue)
-      // -- tuning tables
-      , tuning_tables(settings, *host.dialogs),
-      tuning_tab(tuning_tables, settings, catalogue, *host.dialogs, file_dialogs, work_tabs)
-      // -- capture
-      , capture(settings, catalogue, *host.dialogs, file_dialogs)
-      // -- parallel port
-      , parallel_port(host.port_io ? *host.port_io : absent_port, *host.clock)
-      // -- jtag
-      , trap_file(std::string(), data_dir),
+      eeprom_files(eeprom_image, eeprom_fields, file_dialogs, *host.dialogs, catalogue),
+      tuning_tables(settings, *host.dialogs),
+      tuning_tab(tuning_tables, settings, catalogue, *host.dialogs, file_dialogs, work_tabs),
+      capture(settings, catalogue, *host.dialogs, file_dialogs),
+      parallel_port(host.port_io ? *host.port_io : absent_port, *host.clock),
+      trap_file(std::string(), data_dir),
       jtag(JtagServiceDeps{parallel_port, settings, catalogue, jtag_log, *host.dialogs,
-                           host.repaint ? *host.repaint : no_repaint, work_tabs})
-{
-  // [wiring: each subsystem connects its hooks here, in its own marked block]
+                           host.repaint ? *host.repaint : no_repaint, work_tabs}) {
+  // -- serial port: opened, reopened and reconfigured as the configuration changes
+  configuration.AddListener(&serial_port_controller);
   // -- serial link: the logs its kind table names
   serial_link.SetLog(LinkLog::Eeprom, &eeprom_log);
   serial_link.SetLog(LinkLog::Firmware, &firmware_log);
@@ -46,5 +40,16 @@ Session::Session(HostServices host_services, std::string dir)
 }
 
 Session::~Session() = default;
+
+void Session::Start(const StartOptions& options) {
+  std::vector<SerialPortInfo> ports;
+  if (options.ports) {
+    ports = *options.ports;
+  } else if (host.serial_port != nullptr) {
+    ports = host.serial_port->AvailablePorts();
+  }
+  configuration.LoadSettings(std::move(ports));
+  if (options.open_serial_port && settings.Puerto >= 0) serial_port_controller.Open();
+}
 
 }  // namespace tevarro

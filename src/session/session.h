@@ -2,27 +2,28 @@
 // The session owns the state of every subsystem, the settings and the host interfaces. Each
 // host's main creates one; a test creates a fresh one. There are no other globals.
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "parallel/port_io.h"
-#include "shell/log_view.h"
-#include "serial/serial_port.h"
-#include "shell/file_dialogs.h"
-#include "shell/host.h"
-#include "shell/message_catalogue.h"
-#include "shell/settings.h"
-#include "shell/timer.h"
-#include "shell/work_tabs.h"
-// [includes: each subsystem adds its header here]
+#include "capture/capture_state.h"
 #include "eeprom/eeprom_fields.h"
 #include "eeprom/eeprom_files.h"
 #include "eeprom/eeprom_image.h"
 #include "eeprom/eeprom_transfer.h"
-#include "shell/configuration.h"
-#include "serial/closed_serial_port.h"
+#include "parallel/port_io.h"
 #include "serial/serial_link.h"
+#include "serial/serial_port.h"
+#include "serial/serial_port_controller.h"
 #include "serial/terminal.h"
-#include "capture/capture_state.h"
+#include "shell/configuration.h"
+#include "shell/file_dialogs.h"
+#include "shell/host.h"
+#include "shell/log_view.h"
+#include "shell/message_catalogue.h"
+#include "shell/settings.h"
+#include "shell/timer.h"
+#include "shell/work_tabs.h"
 #include "tuning/tuning_tab.h"
 #include "tuning/tuning_tables.h"
 #include "parallel/absent_port_io.h"
@@ -38,14 +39,28 @@ struct HostServices {
   RepaintHost* repaint = nullptr;
   TimerFactory* timers = nullptr;
   Clock* clock = nullptr;
-  SerialPort* serial_port = nullptr;
+  SerialPort* serial_port = nullptr;  // may be null: a host that never talks to the decoder
   PortIo* port_io = nullptr;
+};
+
+// How a session starts.
+struct StartOptions {
+  // Open the configured serial port (the windowed program, the commands that talk to the
+  // decoder); an offline start only reads and applies the settings.
+  bool open_serial_port = true;
+  // The serial ports present; unset: those the host's serial port lists (none without one).
+  std::optional<std::vector<SerialPortInfo>> ports;
 };
 
 class Session {
  public:
-  // data_dir ends with the path separator. Every host service must be set.
+  // data_dir ends with the path separator. Every host service but serial_port must be set.
   Session(HostServices host, std::string data_dir);
+
+  // The start sequence: the settings file read, the lists built, the language loaded, every
+  // setting applied and, unless offline, the configured serial port opened (a failure is shown
+  // and the program goes on without it).
+  void Start(const StartOptions& options = {});
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -57,20 +72,18 @@ class Session {
   MessageCatalogue catalogue;
   WorkTabs work_tabs;
   SharedFileDialogs file_dialogs;
-  // Stands in for host.serial_port when a host gives none; the configuration and the link then
-  // talk to this.
-  ClosedSerialPort closed_serial_port;
 
   LogView eeprom_log;
   LogView terminal_log;
   LogView firmware_log;
   LogView jtag_log;
 
-  // [members: each subsystem adds its state object below, in its own marked block]
   // -- shell (settings and configuration rules)
   // The configuration page's rules; LoadSettings at start, SaveSettings at close.
   Configuration configuration;
   // -- serial link and terminal
+  // Opens and reopens the port as the configuration changes.
+  SerialPortController serial_port_controller;
   // Installs itself as the port's receive handler.
   SerialLink serial_link;
   Terminal terminal;

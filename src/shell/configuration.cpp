@@ -23,35 +23,6 @@ bool Valid(int index, const List& list) {
   return index >= 0 && index < static_cast<int>(list.size());
 }
 
-bool Contains(const std::string& text, std::string_view part) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower.find(part) != std::string::npos;
-}
-
-// The serial layer says what went wrong; the technician also needs to know what to do about it.
-// A reason that already says so (the platform layer's usually does) is shown as it stands.
-std::string OpenFailureText(const std::string& port, const std::string& reason) {
-  std::string text = reason.find(port) != std::string::npos
-                         ? reason
-                         : "The serial port \"" + port + "\" could not be opened: " + reason;
-  for (std::string_view advice : {"choose", "usermod", "check ", "close "}) {
-    if (Contains(reason, advice)) return text;
-  }
-  text += "\n";
-  if (Contains(reason, "permission") || Contains(reason, "denied") || Contains(reason, "eacces")) {
-    text += "Add your user to the group that owns the device, usually dialout (sudo usermod -aG dialout $USER), "
-            "then log in again and choose the port again.";
-  } else if (Contains(reason, "busy") || Contains(reason, "in use") || Contains(reason, "lock")) {
-    text += "Another program is using it: close that program, then choose the port again.";
-  } else if (Contains(reason, "no such") || Contains(reason, "not found") || Contains(reason, "not exist")) {
-    text += "Check that the cable or USB adapter is plugged in, then choose the port again.";
-  } else {
-    text += "Check the cable and the port, then choose the port again.";
-  }
-  return text;
-}
-
 template <class... Ts>
 struct Overloaded : Ts... {
   using Ts::operator()...;
@@ -118,9 +89,8 @@ bool CaptureSizeOf(std::string_view item, int& width, int& height) {
   return true;
 }
 
-Configuration::Configuration(Settings& settings, MessageCatalogue& catalogue, const std::string& data_dir,
-                             SerialPort& port, DialogHost& dialogs)
-    : settings_(settings), catalogue_(catalogue), data_dir_(data_dir), port_(port), dialogs_(dialogs) {}
+Configuration::Configuration(Settings& settings, MessageCatalogue& catalogue, const std::string& data_dir)
+    : settings_(settings), catalogue_(catalogue), data_dir_(data_dir) {}
 
 void Configuration::AddListener(ConfigurationListener* listener) {
   if (listener != nullptr && std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) {
@@ -140,9 +110,8 @@ std::string Configuration::CatalogueOr(int key, std::string_view fixed) const {
 // ---------------------------------------------------------------------------------------------
 // The settings file.
 
-void Configuration::LoadSettings(bool open_serial_port) {
+void Configuration::LoadSettings(std::vector<SerialPortInfo> ports) {
   IniFile ini = IniFile::Load(data_dir_ + std::string(kSettingsFileName));
-  std::vector<SerialPortInfo> ports = port_.AvailablePorts();
   std::sort(ports.begin(), ports.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
   std::vector<std::string> names;
   settings_.serial_port_descriptions.clear();
@@ -182,17 +151,14 @@ void Configuration::LoadSettings(bool open_serial_port) {
   ApplyCaptureSize();
   // The parallel base is needed by the JTAG and boot-loader work even without a serial port.
   ApplyParallelBase();
-  if (settings_.Puerto >= 0) {
-    ApplySerialSettings();
-    if (open_serial_port) OpenSerialPort();
-  }
+  if (settings_.Puerto >= 0) ApplySerialSettings();
 }
 
 std::string Configuration::SaveSettings() const { return SaveSettingsFile(settings_, data_dir_); }
 
 void Configuration::RestoreDefaultSettings() {
   ResetToRestoredDefaults(settings_);
-  ApplySerialSettings();  // a closed port stays closed
+  ApplySerialSettings();
   ApplyParallelBase();
   ApplyChannelCount();
   ApplyTransponderCount();
@@ -304,9 +270,8 @@ int Configuration::TrackValue(TrackBarId id) const {
 
 void Configuration::ChoosePort(int index) {
   settings_.Puerto = InRange(index, settings_.serial_ports);
-  bool was_open = port_.IsOpen();
-  ApplySerialSettings();
-  if (!was_open) OpenSerialPort();
+  const bool name_changed = UpdateSerialParameters();
+  Notify([&](ConfigurationListener& l) { l.SerialPortChosen(name_changed); });
 }
 
 void Configuration::EnterPortName(std::string_view device_path) {
@@ -492,6 +457,11 @@ void Configuration::ChoosePictureFormat(PictureFormat format) {
 // Effects.
 
 void Configuration::ApplySerialSettings() {
+  const bool name_changed = UpdateSerialParameters();
+  Notify([&](ConfigurationListener& l) { l.SerialSettingsChanged(name_changed); });
+}
+
+bool Configuration::UpdateSerialParameters() {
   const Settings& s = settings_;
   SerialParameters p = serial_parameters_;
   p.port_name = Valid(s.Puerto, s.serial_ports) ? s.serial_ports[static_cast<std::size_t>(s.Puerto)] : std::string();
@@ -503,27 +473,7 @@ void Configuration::ApplySerialSettings() {
 
   const bool name_changed = p.port_name != serial_parameters_.port_name;
   serial_parameters_ = p;
-  if (port_.IsOpen()) {
-    if (name_changed) {
-      port_.Close();
-      OpenSerialPort();
-    } else {
-      std::string error;
-      if (!port_.Configure(p, error)) {
-        dialogs_.ShowError("The serial port \"" + p.port_name + "\" did not accept the new settings: " + error);
-      }
-    }
-  }
-  Notify([&](ConfigurationListener& l) { l.SerialSettingsChanged(name_changed); });
-}
-
-bool Configuration::OpenSerialPort() {
-  if (port_.IsOpen()) return true;
-  if (serial_parameters_.port_name.empty()) return false;
-  std::string error;
-  if (port_.Open(serial_parameters_, error)) return true;
-  dialogs_.ShowError(OpenFailureText(serial_parameters_.port_name, error));
-  return false;
+  return name_changed;
 }
 
 void Configuration::ApplyModelSelection() {

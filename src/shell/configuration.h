@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "serial/serial_port.h"
 #include "shell/configuration_events.h"
 #include "shell/configuration_lists.h"
 #include "shell/host.h"
 #include "shell/message_catalogue.h"
+#include "shell/serial_parameters.h"
 #include "shell/settings.h"
 
 namespace tevarro {
@@ -56,17 +56,17 @@ enum class SatelliteField { A, B };
 
 class Configuration {
  public:
-  Configuration(Settings& settings, MessageCatalogue& catalogue, const std::string& data_dir, SerialPort& port,
-                DialogHost& dialogs);
+  Configuration(Settings& settings, MessageCatalogue& catalogue, const std::string& data_dir);
 
   // Told of every effect other subsystems carry out (tables, serial link, capture).
   void AddListener(ConfigurationListener* listener);
   void RemoveListener(ConfigurationListener* listener);
 
   // --- The settings file ---
-  // Start-up: reads the settings file and applies everything; opens the serial port when one is
-  // selected and open_serial_port is true (the command line only looks).
-  void LoadSettings(bool open_serial_port = true);
+  // Start-up: reads the settings file and applies everything. ports are those present on the
+  // system (the port list and the stored port index refer to them); opening one is the session's
+  // serial port controller's business.
+  void LoadSettings(std::vector<SerialPortInfo> ports);
   // Close: writes the settings file. Empty on success, else the reason to show (the window still
   // closes).
   std::string SaveSettings() const;
@@ -123,12 +123,10 @@ class Configuration {
   void ChoosePictureFormat(PictureFormat format);
 
   // --- Effects, also run by the load, the defaults and the language change ---
-  // Gives the six selections to the serial port: port name, speed, data bits, flow control,
+  // Turns the six selections into serial parameters: port name, speed, data bits, flow control,
   // parity, stop bits. A list without a selection keeps its parameter, except the port name,
-  // which becomes empty. An open port whose name changed is reopened on the new name.
+  // which becomes empty. Listeners hear SerialSettingsChanged (reopen when the name changed).
   void ApplySerialSettings();
-  // Opens the serial port with the current parameters when it is closed; a failure is shown.
-  bool OpenSerialPort();
   void ApplyModelSelection();
   // Reads the flash chip file of chip 1 or 2's current type into its definition.
   void LoadFlashDefinition(int chip);
@@ -138,7 +136,7 @@ class Configuration {
   void ApplyParallelBase();
   void ApplyCaptureSize();
 
-  // The parameters last given to the serial port.
+  // The serial parameters of the current selections.
   const SerialParameters& serial_parameters() const { return serial_parameters_; }
 
  private:
@@ -147,14 +145,14 @@ class Configuration {
     for (auto* l : std::vector<ConfigurationListener*>(listeners_)) fn(*l);
   }
   void CheckSatelliteNames();
+  // True when the port name changed.
+  bool UpdateSerialParameters();
   FlashDefinition& Flash(int chip) { return chip == 1 ? settings_.flash1 : settings_.flash2; }
   std::string CatalogueOr(int key, std::string_view fixed) const;
 
   Settings& settings_;
   MessageCatalogue& catalogue_;
   std::string data_dir_;
-  SerialPort& port_;
-  DialogHost& dialogs_;
   std::vector<ConfigurationListener*> listeners_;
   SerialParameters serial_parameters_;
 };

@@ -11,6 +11,8 @@ class ConfigurationListener {
   virtual ~ConfigurationListener() = default;
   // The six serial parameters changed; the port name changed when reopen is true.
   virtual void SerialSettingsChanged(bool reopen) { (void)reopen; }
+  // The user picked a serial port (listed or typed); name_changed when it is another one.
+  virtual void SerialPortChosen(bool name_changed) { (void)name_changed; }
   // The channel grid now has row_count rows (heading row included): 1000 or 2003.
   virtual void ChannelCountChanged(int row_count) { (void)row_count; }
   // The transponder grid now has row_count rows: 100 or 200.

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "serial/serial_port.h"
+#include "shell/serial_parameters.h"
 
 namespace tevarro {
 

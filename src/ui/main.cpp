@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     tevarro::Session session(host, dir);
+    session.Start();
     tevarro::TForm1 window(session);
     dialogs.SetParent(&window);
     window.show();

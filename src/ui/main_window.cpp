@@ -42,9 +42,7 @@ TForm1::TForm1(Session& session, QWidget* parent) : QWidget(parent), session_(se
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(pages_);
 
-  // Creating the window reads the settings and applies them: language, serial port, tables...
-  session_.configuration.LoadSettings();
-
+  // The session has started (Session::Start): the pages are built from the settings it applied.
   about_ = new AboutPage(session_, this);
   configuration_ = new ConfigurationPage(session_, session_.configuration, this);
   connect(configuration_, &ConfigurationPage::LanguageChanged, this, &TForm1::Retranslate);

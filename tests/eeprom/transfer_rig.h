@@ -31,7 +31,7 @@ struct TransferRig {
   Settings settings;
   EepromImage image;
   EepromFields fields{image, settings, catalogue};
-  SerialLink link{SerialLinkDeps{port, timers, dialogs, catalogue, work_tabs}};
+  SerialLink link{SerialLinkDeps{&port, timers, dialogs, catalogue, work_tabs}};
   EepromTransfer transfer{
       EepromTransferDeps{link, image, fields, eeprom_log, terminal_log, dialogs, catalogue, work_tabs, clock}};
   sim::DecoderMemories memories;

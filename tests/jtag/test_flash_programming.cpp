@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "jtag_rig.h"
-#include "serial/closed_serial_port.h"
 #include "shell/configuration.h"
 
 namespace tevarro {
@@ -135,8 +134,7 @@ struct FineChipRig : JtagRig {
     std::filesystem::copy_file(testing::SourceDir() / "tests/jtag/fixtures/FINE300.ini", dir.path() / "FINE300.ini");
     settings.flash_chips = {"FINE300"};
     settings.flash2.type = 0;
-    ClosedSerialPort serial;
-    Configuration configuration(settings, catalogue, dir.str(), serial, dialogs);
+    Configuration configuration(settings, catalogue, dir.str());
     configuration.LoadFlashDefinition(2);
     sim::ChipLayout layout(settings.flash2.block_offsets.begin(),
                            settings.flash2.block_offsets.begin() + settings.flash2.NumBlocks + 1);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "jtag/flash_programming.h"
-#include "serial/closed_serial_port.h"
 #include "shell/configuration.h"
 #include "sim/flash_chip.h"
 #include "support/fakes.h"
@@ -18,11 +17,8 @@ std::vector<std::uint32_t> Layout(const FlashDefinition& f) {
 TEST(ShippedChips, TheShippedModelGivesTheSimulatedDecodersChips) {
   Settings settings;
   MessageCatalogue catalogue;
-  ClosedSerialPort serial;
-  testing::FakeDialogs dialogs;
-  Configuration configuration(settings, catalogue, (testing::SourceDir() / "data/INIs").string() + "/", serial,
-                              dialogs);
-  configuration.LoadSettings(false);
+  Configuration configuration(settings, catalogue, (testing::SourceDir() / "data/INIs").string() + "/");
+  configuration.LoadSettings({});
 
   EXPECT_EQ(configuration.Entries(ConfigList::Flash1Type), (std::vector<std::string>{"AM29LV160DT", "AM29LV400BB"}));
   EXPECT_EQ(configuration.Entries(ConfigList::Flash2Type), configuration.Entries(ConfigList::Flash1Type));
@@ -38,7 +34,6 @@ TEST(ShippedChips, TheShippedModelGivesTheSimulatedDecodersChips) {
   EXPECT_EQ(settings.flash2.type, 1);
   EXPECT_EQ(Layout(settings.flash2), sim::Am29lv400bbLayout());
   EXPECT_EQ(settings.flash1.ErasureMode, 0x30);
-  EXPECT_TRUE(dialogs.shown.empty());
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ class EepromOverPty : public ::testing::Test {
     SerialParameters p;
     p.port_name = path;
     std::string error;
-    ASSERT_TRUE(port.Open(p, error)) << error;
+    ASSERT_TRUE(OpenOrExplain(port, p, error)) << error;
   }
   void OpenSimulator() {
     std::string error;

@@ -42,7 +42,7 @@ class SerialEndToEndTest : public ::testing::Test {
     session = std::make_unique<Session>(host, dir.str());
   }
 
-  bool Open(std::string& error) { return port.Open(StartupParameters(path), error); }
+  bool Open(std::string& error) { return OpenOrExplain(port, StartupParameters(path), error); }
   SerialLink& link() { return session->serial_link; }
   bool WaitForReply() {
     return RunEventsUntil([&] { return !link().ReplyTimerActive(); });
@@ -126,7 +126,7 @@ TEST_F(SerialEndToEndTest, ErrorRepliesAndLoaderCommandsReachTheTerminal) {
 
 TEST_F(SerialEndToEndTest, AFailedOpenLeavesTheLinkUsable) {
   std::string error;
-  EXPECT_FALSE(port.Open(StartupParameters("/dev/ttyTEVARRO-missing"), error));
+  EXPECT_FALSE(OpenOrExplain(port, StartupParameters("/dev/ttyTEVARRO-missing"), error));
   EXPECT_NE(error.find("does not exist"), std::string::npos) << error;
   EXPECT_NE(error.find("cable"), std::string::npos) << error;
   EXPECT_FALSE(port.IsOpen());
@@ -157,7 +157,7 @@ TEST_F(SerialEndToEndTest, APortWithoutPermissionSaysWhichGroupGivesIt) {
     if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
     QtSerialPort restricted;
     std::string message;
-    const bool opened = restricted.Open(StartupParameters(path), message);
+    const bool opened = OpenOrExplain(restricted, StartupParameters(path), message);
     [[maybe_unused]] auto n = ::write(pipe_fds[1], message.data(), message.size());
     ::_exit(opened ? 1 : 0);
   }
@@ -190,7 +190,7 @@ TEST_F(SerialEndToEndTest, AnotherProgramHoldingThePortIsNamedAsSuch) {
   ASSERT_TRUE(Open(error)) << error;
   if (::geteuid() == 0) GTEST_SKIP() << "root opens an exclusively held terminal anyway";
   QtSerialPort second;
-  EXPECT_FALSE(second.Open(StartupParameters(path), error));
+  EXPECT_FALSE(OpenOrExplain(second, StartupParameters(path), error));
   EXPECT_NE(error.find("in use by another program"), std::string::npos) << error;
 }
 

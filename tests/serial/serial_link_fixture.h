@@ -49,7 +49,7 @@ class SerialLinkTest : public ::testing::Test {
 
   // A link over the fixture's port with the three logs the kind table names.
   std::unique_ptr<SerialLink> MakeLink() {
-    auto made = std::make_unique<SerialLink>(SerialLinkDeps{port, timers, dialogs, catalogue, work_tabs});
+    auto made = std::make_unique<SerialLink>(SerialLinkDeps{&port, timers, dialogs, catalogue, work_tabs});
     made->SetLog(LinkLog::Eeprom, &eeprom_log);
     made->SetLog(LinkLog::Firmware, &firmware_log);
     made->SetLog(LinkLog::Terminal, &terminal_log);

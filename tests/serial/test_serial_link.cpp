@@ -254,7 +254,7 @@ TEST_F(SerialLinkTest, CommandsSentBackToBackEachRestartTheInterval) {
 
 TEST_F(SerialLinkTest, TheLinkLeavesThePortWhenDestroyed) {
   {
-    SerialLink other{SerialLinkDeps{port, timers, dialogs, catalogue, work_tabs}};
+    SerialLink other{SerialLinkDeps{&port, timers, dialogs, catalogue, work_tabs}};
     EXPECT_TRUE(port.handler);
   }
   EXPECT_FALSE(port.handler);

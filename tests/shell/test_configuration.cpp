@@ -11,8 +11,7 @@
 namespace tevarro {
 namespace {
 
-using testing::FakeDialogs;
-using testing::FakeSerialPort;
+using testing::TwoSerialPorts;
 using testing::TempDir;
 using testing::WriteIni;
 
@@ -31,19 +30,17 @@ struct RecordingListener : ConfigurationListener {
 
 class ConfigurationTest : public ::testing::Test {
  protected:
-  ConfigurationTest() : configuration(settings, catalogue, dir.str(), port, dialogs) {
+  ConfigurationTest() : configuration(settings, catalogue, dir.str()) {
     configuration.AddListener(&listener);
   }
   void Load(const std::string& settings_text = "[TForm1]\n") {
     WriteIni(dir, "Tevarro", settings_text);
-    configuration.LoadSettings();
+    configuration.LoadSettings(TwoSerialPorts());
   }
 
   TempDir dir;
   Settings settings;
   MessageCatalogue catalogue;
-  FakeSerialPort port;
-  FakeDialogs dialogs;
   RecordingListener listener;
   Configuration configuration;
 };
@@ -136,89 +133,6 @@ TEST_F(ConfigurationTest, CountsGiveTheGridRows) {
   EXPECT_EQ(settings.TransponderRowCount, 200);
   EXPECT_EQ(listener.channel_rows, (std::vector<int>{1000, 2003, 1000}));
   EXPECT_EQ(listener.transponder_rows, (std::vector<int>{100, 200}));
-}
-
-TEST_F(ConfigurationTest, SerialSelectionsMapToParameters) {
-  Load();
-  ASSERT_TRUE(port.is_open);
-  configuration.ChooseSpeed(10);
-  EXPECT_EQ(port.configured.back().baud, 56000);
-  configuration.ChooseParity(1);
-  EXPECT_EQ(port.configured.back().parity, Parity::Even);
-  configuration.ChooseParity(2);
-  EXPECT_EQ(port.configured.back().parity, Parity::Odd);
-  configuration.ChooseDataBits(2);
-  configuration.ChooseStopBits(1);
-  configuration.ChooseFlowControl(2);
-  const SerialParameters& p = port.configured.back();
-  EXPECT_EQ(p.data_bits, 8);
-  EXPECT_EQ(p.stop_bits, 2);
-  EXPECT_EQ(p.flow, FlowControl::Hardware);
-  EXPECT_EQ(port.opened.size(), 1u);  // parameters change without reopening
-  // A list without a selection keeps its parameter; the port name alone becomes empty.
-  settings.Velocidad = -1;
-  settings.Puerto = -1;
-  configuration.ApplySerialSettings();
-  EXPECT_EQ(configuration.serial_parameters().baud, 56000);
-  EXPECT_EQ(configuration.serial_parameters().port_name, "");
-}
-
-TEST_F(ConfigurationTest, ChoosingAnotherPortReopensOnIt) {
-  Load();
-  ASSERT_EQ(port.opened.size(), 1u);
-  EXPECT_EQ(port.opened[0].port_name, "/dev/ttyS0");
-  configuration.ChoosePort(1);
-  EXPECT_EQ(port.closes, 1);
-  ASSERT_EQ(port.opened.size(), 2u);
-  EXPECT_EQ(port.opened[1].port_name, "/dev/ttyUSB0");
-  EXPECT_TRUE(dialogs.shown.empty());
-}
-
-TEST_F(ConfigurationTest, AFailingOpenSaysWhatToDoAndTheNextChoiceTriesAgain) {
-  port.open_failures = {"Permission denied", "Device or resource busy"};
-  Load();
-  EXPECT_FALSE(port.is_open);
-  ASSERT_EQ(dialogs.shown.size(), 1u);
-  EXPECT_EQ(dialogs.shown[0].kind, "error");
-  EXPECT_NE(dialogs.LastText().find("/dev/ttyS0"), std::string::npos);
-  EXPECT_NE(dialogs.LastText().find("Permission denied"), std::string::npos);
-  EXPECT_NE(dialogs.LastText().find("dialout"), std::string::npos);
-  configuration.ChoosePort(1);
-  EXPECT_FALSE(port.is_open);
-  EXPECT_EQ(dialogs.shown.size(), 2u);  // one dialog per attempt
-  EXPECT_NE(dialogs.LastText().find("close that program"), std::string::npos);
-  configuration.ChoosePort(1);
-  EXPECT_TRUE(port.is_open);
-  EXPECT_EQ(port.open_attempts, 3);
-  // A reason that already says what to do is shown as it stands.
-  const std::string advice = "No permission to use the serial port /dev/ttyS0. Add your user to the group that owns it, "
-                             "uucp (sudo usermod -aG uucp $USER), then log out and in again.";
-  port.open_failures = {advice};
-  configuration.ChoosePort(0);
-  EXPECT_EQ(dialogs.LastText(), advice);
-  EXPECT_EQ(port.opened.back().port_name, "/dev/ttyUSB0");
-}
-
-TEST_F(ConfigurationTest, NoPortsMeansNoSelectionAndNoOpen) {
-  port.ports.clear();
-  Load("[TForm1]\nParalelo=0\n");
-  EXPECT_EQ(settings.Puerto, -1);
-  EXPECT_EQ(port.open_attempts, 0);
-  EXPECT_TRUE(dialogs.shown.empty());
-  EXPECT_EQ(settings.ParallelBase, 0x278);  // applied without a serial port too
-}
-
-TEST_F(ConfigurationTest, ATypedDevicePathIsOpenedLikeAListedPort) {
-  port.ports.clear();  // pseudo-terminals are never listed
-  Load();
-  configuration.EnterPortName("/dev/pts/7");
-  EXPECT_EQ(settings.serial_ports, std::vector<std::string>{"/dev/pts/7"});
-  EXPECT_EQ(settings.Puerto, 0);
-  ASSERT_TRUE(port.is_open);
-  EXPECT_EQ(port.opened.back().port_name, "/dev/pts/7");
-  // Typing a listed name again chooses it; nothing is added twice.
-  configuration.EnterPortName("/dev/pts/7");
-  EXPECT_EQ(settings.serial_ports.size(), 1u);
 }
 
 TEST_F(ConfigurationTest, ParallelRangeSetsTheBase) {

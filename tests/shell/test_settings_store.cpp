@@ -12,20 +12,17 @@ namespace tevarro {
 namespace {
 
 using namespace std::string_literals;
-using testing::FakeDialogs;
-using testing::FakeSerialPort;
+using testing::TwoSerialPorts;
 using testing::ReadFileBytes;
 using testing::TempDir;
 using testing::WriteIni;
 
 // One start of the program on a data directory.
 struct Start {
-  explicit Start(const TempDir& dir) : configuration(settings, catalogue, dir.str(), port, dialogs) {}
-  void Load() { configuration.LoadSettings(); }
+  explicit Start(const TempDir& dir) : configuration(settings, catalogue, dir.str()) {}
+  void Load() { configuration.LoadSettings(TwoSerialPorts()); }
   Settings settings;
   MessageCatalogue catalogue;
-  FakeSerialPort port;
-  FakeDialogs dialogs;
   Configuration configuration;
 };
 
@@ -63,7 +60,6 @@ TEST(SettingsStore, NoSettingsFileGivesTheDefaults) {
   std::string folder = dir.str().substr(0, dir.str().size() - 1);
   EXPECT_EQ(s.OpenDLgInitialDir, folder);
   EXPECT_EQ(s.SaveDLgInitialDir, folder);
-  EXPECT_TRUE(start.port.is_open);
 }
 
 TEST(SettingsStore, ValuesTakeDefaultsBoundsAndRanges) {

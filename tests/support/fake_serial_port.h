@@ -1,5 +1,7 @@
 #pragma once
-// A serial port that records what is written and delivers chunks when the test says so.
+// A serial port that records what is written, opened and configured, fails opens when told to,
+// and delivers chunks when the test says so.
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -9,19 +11,32 @@ namespace tevarro::testing {
 
 class FakeSerialPort : public SerialPort {
  public:
-  bool Open(const SerialParameters& p, std::string& error) override {
-    if (!open_error.empty()) {
-      error = open_error;
-      return false;
+  bool Open(const SerialParameters& p, OpenError& error) override {
+    ++open_attempts;
+    if (!open_failures.empty()) {
+      const OpenFailure reason = open_failures.front();
+      open_failures.pop_front();
+      if (reason != OpenFailure::None) {
+        error.reason = reason;
+        error.device = p.port_name;
+        error.group = open_failure_group;
+        error.system_text = "refused by the fake";
+        return false;
+      }
     }
     parameters = p;
     open = true;
+    opened.push_back(p);
     return true;
   }
-  void Close() override { open = false; }
+  void Close() override {
+    if (open) ++closes;
+    open = false;
+  }
   bool IsOpen() const override { return open; }
   bool Configure(const SerialParameters& p, std::string&) override {
     parameters = p;
+    configured.push_back(p);
     return true;
   }
   bool Write(std::string_view bytes, std::string& error) override {
@@ -42,10 +57,16 @@ class FakeSerialPort : public SerialPort {
 
   bool open = true;
   SerialParameters parameters;
-  std::string open_error;   // non-empty: Open fails with it
-  std::string write_error;  // non-empty: Write fails with it
+  // Answers of the next opens: None opens, any other reason fails with it.
+  std::deque<OpenFailure> open_failures;
+  std::string open_failure_group;  // the group a Permission failure names
+  std::string write_error;         // non-empty: Write fails with it
   std::vector<std::string> written;
-  std::vector<SerialPortInfo> ports;
+  std::vector<SerialParameters> opened;      // every successful open
+  std::vector<SerialParameters> configured;  // every Configure
+  int open_attempts = 0;
+  int closes = 0;
+  std::vector<SerialPortInfo> ports = {{"/dev/ttyS0", "built-in"}, {"/dev/ttyUSB0", "adapter"}};
   std::function<void(std::string_view)> handler;
 };
 

@@ -23,7 +23,7 @@ class ConfigurationPageTest : public QObject {
  private Q_SLOTS:
   void TypedTextIsFilteredAsItIsTyped() {
     Session session(Host(), host_.dir.str());
-    session.configuration.LoadSettings(false);
+    session.Start({.open_serial_port = false});
     ConfigurationPage page(session, session.configuration);
     page.show();
 
@@ -46,7 +46,7 @@ class ConfigurationPageTest : public QObject {
 
   void EqualSatelliteNamesFallBackToAAndB() {
     Session session(Host(), host_.dir.str());
-    session.configuration.LoadSettings(false);
+    session.Start({.open_serial_port = false});
     ConfigurationPage page(session, session.configuration);
     QLineEdit* a = page.SatelliteNameField(false);
     QLineEdit* b = page.SatelliteNameField(true);
@@ -61,7 +61,7 @@ class ConfigurationPageTest : public QObject {
     port.open = false;
     port.ports = {{"/dev/ttyUSB0", "FTDI FT232R USB UART"}};
     Session session(host_.Services(&port), host_.dir.str());
-    session.configuration.LoadSettings();
+    session.Start();
     ConfigurationPage page(session, session.configuration);
     QComboBox* ports = page.Combo(ConfigList::SerialPorts);
     QCOMPARE(ports->currentText(), QString("/dev/ttyUSB0"));
@@ -78,7 +78,7 @@ class ConfigurationPageTest : public QObject {
 
   void ChoicesTakeEffectAndDefaultsComeBack() {
     Session session(Host(), host_.dir.str());
-    session.configuration.LoadSettings(false);
+    session.Start({.open_serial_port = false});
     ConfigurationPage page(session, session.configuration);
     QComboBox* channels = page.Combo(ConfigList::ChannelCount);
     channels->setCurrentIndex(1);

@@ -20,6 +20,7 @@ class MainWindowTest : public QObject {
  private Q_SLOTS:
   void PagesAreInTabOrderWithTheirCaptions() {
     Session session(Host(), host_.dir.str());
+    session.Start();
     TForm1 w(session);
     QCOMPARE(w.Pages()->count(), 8);
     QCOMPARE(w.windowTitle(), QString("Tevarro v4.0 (FINAL)"));
@@ -30,6 +31,7 @@ class MainWindowTest : public QObject {
 
   void OneEnableUndoesSeveralDisablesAndImagenStaysUsable() {
     Session session(Host(), host_.dir.str());
+    session.Start();
     TForm1 w(session);
     session.work_tabs.DisableWorkTabs();
     session.work_tabs.DisableWorkTabs();
@@ -48,6 +50,7 @@ class MainWindowTest : public QObject {
     Session session(Host(), host_.dir.str());
     session.settings.WindowWidth = 736;
     session.settings.WindowHeight = 657;
+    session.Start();
     TForm1 w(session);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -72,6 +75,7 @@ class MainWindowTest : public QObject {
 
   void CreditsScrollOnlyWhileTheAboutPageIsVisible() {
     Session session(Host(), host_.dir.str());
+    session.Start();
     TForm1 w(session);
     w.Pages()->setCurrentIndex(kPageEeprom);
     w.show();
@@ -88,6 +92,7 @@ class MainWindowTest : public QObject {
   void ClosingSavesTheSettingsAndStillClosesWhenTheyCannotBeWritten() {
     {
       Session session(Host(), host_.dir.str());
+      session.Start();
       TForm1 w(session);
       w.show();
       w.Pages()->setCurrentIndex(kPageTerminal);
@@ -99,6 +104,7 @@ class MainWindowTest : public QObject {
     QVERIFY(saved.find("Pesta\xF1" "aActiva=3") != std::string::npos);
 
     Session session(Host(), host_.dir.str() + "no-such-folder/");
+    session.Start();
     TForm1 w(session);
     w.show();
     host_.dialogs.shown.clear();
@@ -111,6 +117,7 @@ class MainWindowTest : public QObject {
 
   void ViewsAreInitialisedOnFirstActivationOnly() {
     Session session(Host(), host_.dir.str());
+    session.Start();
     TForm1 w(session);
     w.show();
     w.activateWindow();

@@ -1,13 +1,17 @@
 #pragma once
-// What every command that talks to the decoder's serial port needs: a Qt event loop, the CLI
-// host, a Session whose settings come from the data directory, the serial port (or the
-// in-process simulated decoder on its pseudo-terminal) and a way to run until an operation ends.
+// The one session assembly of the command line: the CLI host, a Session whose settings come from
+// the data directory, and for the commands that talk to the decoder the serial port (or the
+// in-process simulated decoder on its pseudo-terminal), a Qt event loop and a way to run until an
+// operation ends. A command that touches no decoder starts it offline.
+//
+//   CliSession cli(ctx);
+//   cli.StartOffline();                     // settings, language and lists; no port
 //
 //   ArgParser args(kUsage, raw);
 //   AddSerialOptions(args);                 // --port --baud --data-bits --parity --stop-bits --flow --sim-state
 //   if (!args.Parse(ctx.out)) return kExitOk;
-//   SerialSession serial(ctx);
-//   if (!serial.Start(args)) return kExitFailed;    // the reason is on standard error
+//   CliSession serial(ctx);
+//   if (!serial.StartSerial(args)) return kExitFailed;  // the reason is on standard error
 //   serial.EchoLog(serial.session().eeprom_log);    // log lines to standard output
 //   ...start the operation on serial.session()...
 //   serial.RunUntilOperationEnds();
@@ -41,18 +45,22 @@ void AddSerialOptions(ArgParser& args);
 // for a value outside its choices.
 void ApplySerialOptions(const ArgParser& args, SerialParameters& parameters);
 
-class SerialSession {
+class CliSession {
  public:
-  explicit SerialSession(Context& ctx);
-  ~SerialSession();
-  SerialSession(const SerialSession&) = delete;
-  SerialSession& operator=(const SerialSession&) = delete;
+  explicit CliSession(Context& ctx);
+  ~CliSession();
+  CliSession(const CliSession&) = delete;
+  CliSession& operator=(const CliSession&) = delete;
+
+  // Loads the settings and language from ctx.data_dir and applies them, with the serial ports the
+  // system lists (the stored port index refers to them); no port is built or opened.
+  void StartOffline();
 
   // Loads the settings and language from ctx.data_dir, lays the serial options over the serial
   // settings, starts the simulated decoder for --port sim (with --sim-state loaded), and opens the
   // port. False when the port cannot be opened (the reason already on standard error). Throws
   // UsageError when neither --port nor the settings name a port, or for a bad option value.
-  bool Start(const ArgParser& args);
+  bool StartSerial(const ArgParser& args);
 
   Session& session() { return *session_; }
   CliDialogs& dialogs() { return dialogs_; }
@@ -91,6 +99,8 @@ class SerialSession {
   std::unique_ptr<Session> session_;
   SerialParameters parameters_;
   std::vector<std::pair<LogView*, int>> echoes_;
+
+  HostServices Host();
 };
 
 }  // namespace tevarro::cli

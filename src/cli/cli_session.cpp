@@ -1,4 +1,4 @@
-#include "cli/serial_session.h"
+#include "cli/cli_session.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -51,13 +51,12 @@ void ApplySerialOptions(const ArgParser& args, SerialParameters& p) {
   if (auto v = args.Get("--flow")) p.flow = Choose("--flow", *v, kFlows);
 }
 
-SerialSession::SerialSession(Context& ctx) : ctx_(ctx), dialogs_(ctx.err) {
+CliSession::CliSession(Context& ctx) : ctx_(ctx), dialogs_(ctx.err) {
   if (QCoreApplication::instance() == nullptr) app_ = std::make_unique<QCoreApplication>(argc_, argv_);
   timers_ = std::make_unique<QtTimerFactory>();
-  port_ = std::make_unique<QtSerialPort>();
 }
 
-SerialSession::~SerialSession() {
+CliSession::~CliSession() {
   for (auto& [log, id] : echoes_) log->appended.Disconnect(id);
   // The session's link leaves the port first, then the port closes, then the decoder stops.
   session_.reset();
@@ -65,18 +64,28 @@ SerialSession::~SerialSession() {
   simulator_.reset();
 }
 
-bool SerialSession::Start(const ArgParser& args) {
-  ApplySerialOptions(args, parameters_);  // checks the values before anything starts
+HostServices CliSession::Host() {
   HostServices host;
   host.dialogs = &dialogs_;
   host.timers = timers_.get();
   host.clock = &clock_;
   host.serial_port = port_.get();
-  session_ = std::make_unique<Session>(host, ctx_.data_dir);
+  return host;
+}
+
+void CliSession::StartOffline() {
+  session_ = std::make_unique<Session>(Host(), ctx_.data_dir);
+  session_->Start({.open_serial_port = false, .ports = ListSerialPorts()});
+}
+
+bool CliSession::StartSerial(const ArgParser& args) {
+  ApplySerialOptions(args, parameters_);  // checks the values before anything starts
+  port_ = std::make_unique<QtSerialPort>();
+  session_ = std::make_unique<Session>(Host(), ctx_.data_dir);
+  // The port is opened below, with the options laid over the settings.
+  session_->Start({.open_serial_port = false});
   Configuration& configuration = session_->configuration;
-  configuration.LoadSettings(false);
-  // The six serial settings as the windowed program would give them to the port; the port is
-  // closed, so nothing opens here.
+  // The six serial settings as the windowed program would give them to the port.
   configuration.ApplySerialSettings();
   parameters_ = configuration.serial_parameters();
   ApplySerialOptions(args, parameters_);
@@ -100,15 +109,15 @@ bool SerialSession::Start(const ArgParser& args) {
     if (sim_state_) throw UsageError("--sim-state goes with --port sim");
     parameters_.port_name = port;
   }
-  std::string error;
+  OpenError error;
   if (!port_->Open(parameters_, error)) {
-    ctx_.err << error << '\n';
+    ctx_.err << OpenFailureText(error) << '\n';
     return false;
   }
   return true;
 }
 
-void SerialSession::EchoLog(LogView& log) {
+void CliSession::EchoLog(LogView& log) {
   const int id = log.appended.Connect([this](const std::string& line) {
     ctx_.out << LogLineText(line) << '\n';
     ctx_.out.flush();
@@ -116,7 +125,7 @@ void SerialSession::EchoLog(LogView& log) {
   echoes_.emplace_back(&log, id);
 }
 
-bool SerialSession::RunUntil(const std::function<bool()>& done) {
+bool CliSession::RunUntil(const std::function<bool()>& done) {
   // Every wait normally ends by an event: a reply, or the reply time-out the link has armed. A
   // handler that neither sent nor finished would leave nothing to wait for: give up after a
   // reply time-out's worth of that rather than hang a script.
@@ -136,11 +145,11 @@ bool SerialSession::RunUntil(const std::function<bool()>& done) {
   return true;
 }
 
-bool SerialSession::RunUntilOperationEnds() {
+bool CliSession::RunUntilOperationEnds() {
   return RunUntil([this] { return !session_->serial_link.ReplyTimerActive() && session_->work_tabs.Enabled(); });
 }
 
-bool SerialSession::Finish() {
+bool CliSession::Finish() {
   if (!simulator_ || !sim_state_) return true;
   port_->Close();
   simulator_->StopSerial();

@@ -1,0 +1,35 @@
+#pragma once
+// The session's serial port kept in step with the configuration: opened at start when a port is
+// chosen, reopened when the user picks another one, given new line settings as they change. The
+// configuration holds the values; this is the one place that drives the port with them.
+#include "serial/serial_port.h"
+#include "shell/configuration.h"
+#include "shell/configuration_events.h"
+#include "shell/host.h"
+
+namespace tevarro {
+
+class SerialPortController final : public ConfigurationListener {
+ public:
+  // port may be null: a host without a serial port (a page test, an offline command).
+  SerialPortController(SerialPort* port, const Configuration& configuration, DialogHost& dialogs);
+
+  // Opens the port with the configuration's parameters when it is closed and a port is chosen;
+  // a failure is shown, with what to do about it.
+  bool Open();
+  bool IsOpen() const { return port_ != nullptr && port_->IsOpen(); }
+
+  // An open port takes the new parameters, or is reopened on the new name.
+  void SerialSettingsChanged(bool reopen) override;
+  // The user picked a port: as above when one is open, else it is opened now.
+  void SerialPortChosen(bool name_changed) override;
+
+ private:
+  void Reopen();
+
+  SerialPort* port_;
+  const Configuration& configuration_;
+  DialogHost& dialogs_;
+};
+
+}  // namespace tevarro
