@@ -1,6 +1,6 @@
 #pragma once
-// What the JTAG page shows while an operation runs: the progress bar and the speed, time-left and
-// address labels. The core sets them and asks for a repaint at its refresh points; the page draws.
+// What the JTAG page shows while an operation runs: the status values (task, address, errors,
+// speed, time left) and the progress bar. The core sets them and asks for a repaint at its refresh points; the page draws.
 #include <cstdint>
 #include <string>
 
@@ -9,6 +9,8 @@
 namespace tevarro {
 
 struct JtagDisplay {
+  std::string task;
+  std::string errors;
   std::int64_t progress = 0;
   std::int64_t progress_max = 0;
   std::string speed;

@@ -5,14 +5,17 @@
 #include <iostream>
 #include <memory>
 
+#include "platform/parallel_backends.h"
 #include "platform/qt_serial_port.h"
 #include "platform/qt_timer.h"
 #include "platform/simulated_serial_port.h"
 #include "session/session.h"
 #include "shell/data_dir.h"
 #include "sim/simulated_decoder.h"
+#include "sim/simulated_trap.h"
 #include "ui/main_window.h"
 #include "ui/qt_dialogs.h"
+#include "ui/qt_repaint.h"
 
 #ifndef TEVARRO_INSTALLED_DATA_DIR
 #define TEVARRO_INSTALLED_DATA_DIR "/usr/local/share/tevarro/INIs"
@@ -68,11 +71,28 @@ int main(int argc, char** argv) {
   host.timers = &timers;
   host.clock = &clock;
   host.serial_port = port.get();
+  tevarro::QtRepaint repaint;
+  host.repaint = &repaint;
+  // The parallel cable: the simulated decoder's, or the port chosen automatically at the base the
+  // settings give (a missing port leaves every parallel operation refused with its message).
+  if (decoder) host.port_io = &decoder->parallel_port();
+  tevarro::PortBackends backends;
+  std::unique_ptr<tevarro::PortIo> hardware_port;
+  tevarro::sim::SimulatedTrapSource simulated_trap;
 
   int status = 0;
   {
     tevarro::Session session(host, dir);
     session.Start();
+    session.trap_file.set_program_dir(tevarro::ProgramDir());
+    if (decoder) {
+      // The simulator hands over its own trap placeholder; no trap.bin is needed or written.
+      session.jtag.SetTrapSource(&simulated_trap);
+    } else {
+      std::string error;
+      hardware_port = backends.Create(tevarro::LptChoice{}, session.settings.ParallelBase, error);
+      if (hardware_port) session.parallel_port.SetIo(*hardware_port);
+    }
     tevarro::TForm1 window(session);
     dialogs.SetParent(&window);
     window.show();

@@ -12,6 +12,7 @@
 #include "ui/about_page.h"
 #include "ui/configuration_page.h"
 #include "ui/eeprom_page.h"
+#include "ui/jtag_page.h"
 #include "ui/grid_columns.h"
 #include "ui/picture_page.h"
 #include "ui/tuning_page.h"
@@ -52,6 +53,7 @@ TForm1::TForm1(Session& session, QWidget* parent) : QWidget(parent), session_(se
     if (i == kPageConfiguration) page = configuration_;
     if (i == kPageTerminal) page = new TerminalPage(session_, this);
     if (i == kPageEeprom) page = eeprom_ = new EepromPage(session_, this);
+    if (i == kPageFirmwareJtag) page = jtag_ = new JtagPage(session_, this);
     if (i == kPagePicture) page = picture_ = new PicturePage(session_, this);
     if (i == kPageTuning) page = tuning_ = new TuningPage(session_, this);
     if (page == nullptr) page = new QWidget(this);
@@ -90,6 +92,7 @@ void TForm1::Retranslate() {
   about_->Retranslate();
   configuration_->Retranslate();
   eeprom_->Retranslate();
+  jtag_->Retranslate();
   picture_->Retranslate();
   tuning_->Retranslate();
 }

@@ -10,6 +10,7 @@ class Session;
 class AboutPage;
 class ConfigurationPage;
 class EepromPage;
+class JtagPage;
 class PicturePage;
 class TuningPage;
 
@@ -37,6 +38,7 @@ class TForm1 : public QWidget {
   AboutPage* About() const { return about_; }
   ConfigurationPage* ConfigurationView() const { return configuration_; }
   EepromPage* EepromView() const { return eeprom_; }
+  JtagPage* JtagView() const { return jtag_; }
   // Sets every caption from the message catalogue (at start and after a language change).
   void Retranslate();
   bool ViewsInitialised() const { return views_initialised_; }
@@ -61,6 +63,7 @@ class TForm1 : public QWidget {
   AboutPage* about_ = nullptr;
   ConfigurationPage* configuration_ = nullptr;
   EepromPage* eeprom_ = nullptr;
+  JtagPage* jtag_ = nullptr;
   PicturePage* picture_ = nullptr;
   TuningPage* tuning_ = nullptr;
   bool views_initialised_ = false;

@@ -1,0 +1,12 @@
+#include "ui/qt_repaint.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+namespace tevarro {
+
+void QtRepaint::ShowProgressNow() {
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+}
+
+}  // namespace tevarro
