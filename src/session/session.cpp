@@ -20,7 +20,10 @@ Session::Session(HostServices host_services, std::string dir)
       parallel_port(host.port_io ? *host.port_io : absent_port, *host.clock),
       trap_file(std::string(), data_dir),
       jtag(JtagServiceDeps{parallel_port, settings, catalogue, jtag_log, *host.dialogs,
-                           host.repaint ? *host.repaint : no_repaint, work_tabs}) {
+                           host.repaint ? *host.repaint : no_repaint, work_tabs}),
+      jtag_transfers(JtagTransferDeps{jtag, parallel_port, settings, catalogue, jtag_log, *host.dialogs,
+                                      host.repaint ? *host.repaint : no_repaint, work_tabs, file_dialogs,
+                                      tuning_tables, tuning_tab, capture, eeprom_image, eeprom_fields}) {
   // -- serial port: opened, reopened and reconfigured as the configuration changes
   configuration.AddListener(&serial_port_controller);
   // -- serial link: the logs its kind table names

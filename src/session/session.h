@@ -29,6 +29,7 @@
 #include "parallel/absent_port_io.h"
 #include "parallel/port_access.h"
 #include "jtag/jtag_service.h"
+#include "jtag/jtag_transfers.h"
 #include "jtag/trap_image.h"
 
 namespace tevarro {
@@ -122,6 +123,8 @@ class Session {
   // The driver stack and the operations of "Firmware (JTag)", over parallel_port, logging in
   // jtag_log.
   JtagService jtag;
+  // "Recibir" and "Enviar": target memory to and from the tables, the picture, the EEPROM, files.
+  JtagTransfers jtag_transfers;
 };
 
 }  // namespace tevarro
