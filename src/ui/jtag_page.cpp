@@ -68,9 +68,10 @@ JtagPage::JtagPage(Session& session, QWidget* parent) : QWidget(parent), session
   for (int i = 0; i < kButtonCount; ++i) buttons_[i] = new QPushButton(this);
   button_row->addWidget(buttons_[kReceive]);
   button_row->addWidget(buttons_[kSend]);
-  // The transfers come with the next version of this page.
-  buttons_[kReceive]->setEnabled(false);
-  buttons_[kSend]->setEnabled(false);
+  connect(buttons_[kReceive], &QPushButton::clicked, this,
+          [this] { session_.jtag_transfers.Receive(CurrentJtagSource(session_.settings)); });
+  connect(buttons_[kSend], &QPushButton::clicked, this,
+          [this] { session_.jtag_transfers.Send(CurrentJtagSource(session_.settings)); });
   connect(buttons_[kIdentify], &QPushButton::clicked, this, [this] { session_.jtag.IdentifyCpu(); });
   connect(buttons_[kEraseChip], &QPushButton::clicked, this,
           [this] { session_.jtag.EraseChipButton(session_.jtag.erase_method); });

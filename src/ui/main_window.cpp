@@ -72,6 +72,12 @@ TForm1::TForm1(Session& session, QWidget* parent) : QWidget(parent), session_(se
   FitGridColumnsOnResize(tuning_->TransponderGrid(), GridKind::Transponders);
 
   work_tabs_connection_ = session_.work_tabs.changed.Connect([this](bool enabled) { ApplyWorkTabs(enabled); });
+  // A JTAG receive shows what it received on the page that shows it.
+  jtag_page_connection_ = session_.jtag_transfers.show_page.Connect([this](JtagConsumer page) {
+    pages_->setCurrentIndex(page == JtagConsumer::Tuning ? kPageTuning
+                            : page == JtagConsumer::Picture ? kPagePicture
+                                                            : kPageEeprom);
+  });
 
   // Geometry and the active page as the settings restored them; sizes below the visible minimum
   // are accepted here, before the window is shown.
@@ -82,7 +88,10 @@ TForm1::TForm1(Session& session, QWidget* parent) : QWidget(parent), session_(se
   Retranslate();
 }
 
-TForm1::~TForm1() { session_.work_tabs.changed.Disconnect(work_tabs_connection_); }
+TForm1::~TForm1() {
+  session_.work_tabs.changed.Disconnect(work_tabs_connection_);
+  session_.jtag_transfers.show_page.Disconnect(jtag_page_connection_);
+}
 
 QWidget* TForm1::Page(PageIndex index) const { return page_widgets_[index]; }
 

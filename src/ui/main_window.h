@@ -71,6 +71,7 @@ class TForm1 : public QWidget {
   bool restoring_size_ = false;
   std::string last_save_error_;
   int work_tabs_connection_ = 0;
+  int jtag_page_connection_ = 0;
 };
 
 }  // namespace tevarro

@@ -13,6 +13,8 @@
 #include "sim/simulated_trap.h"
 #include "support/fake_host.h"
 #include "ui/jtag_page.h"
+#include "ui/main_window.h"
+#include <QTabWidget>
 #include "ui/log_view_widget.h"
 
 using namespace tevarro;
@@ -44,6 +46,7 @@ class JtagPageTest : public QObject {
     QCOMPARE(page.ButtonAt(JtagPage::kIdentify)->text(), QString("Código de la CPU"));
     QCOMPARE(page.ButtonAt(JtagPage::kEraseChip)->text(), QString("Borrar Chip"));
     QCOMPARE(page.ButtonAt(JtagPage::kReceive)->text(), QString("Recibir"));
+    QCOMPARE(page.ButtonAt(JtagPage::kSend)->text(), QString("Enviar"));
     QCOMPARE(page.SourceAt(3)->text(), QString("Eeprom"));
     QCOMPARE(page.EraseMethodAt(1)->text(), QString("Con un solo comando"));
     QVERIFY(page.EraseMethodAt(1)->isChecked());
@@ -98,6 +101,25 @@ class JtagPageTest : public QObject {
     page.SourceAt(0)->click();
     QCOMPARE(page.AddressField()->currentText(), QString("401289A0"));
     QCOMPARE(page.LengthField()->currentText(), QString("7600"));
+  }
+
+  void ReceivingShowsTheDataOnItsPage() {
+    Rig rig;
+    rig.session->settings.WStartBits = 64;
+    TForm1 window(*rig.session);
+    JtagPage* page = window.JtagView();
+    window.Pages()->setCurrentIndex(kPageFirmwareJtag);
+    page->SourceAt(0)->click();
+    QTest::mouseClick(page->ButtonAt(JtagPage::kReceive), Qt::LeftButton);
+    QCOMPARE(window.Pages()->currentIndex(), int(kPageTuning));
+    QCOMPARE(rig.session->tuning_tables.Channel(1).fields[kName], std::string("Canal Uno"));
+    QCOMPARE(rig.host.dialogs.LastText(), std::string("¡ Firmware leído con éxito !"));
+
+    window.Pages()->setCurrentIndex(kPageFirmwareJtag);
+    page->SourceAt(3)->click();
+    QTest::mouseClick(page->ButtonAt(JtagPage::kReceive), Qt::LeftButton);
+    QCOMPARE(window.Pages()->currentIndex(), int(kPageEeprom));
+    QVERIFY(page->StatusValue(0)->text().isEmpty());  // the status is cleared at the end
   }
 };
 
