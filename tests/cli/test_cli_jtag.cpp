@@ -60,5 +60,47 @@ TEST_F(CliJtagTest, EraseChipRefusesAnAddressThatStartsNoChip) {
   EXPECT_EQ(Cli({"jtag", "erase-chip", "--lpt", "sim", "--address", "xyz", "--yes"}).exit_code, 2);
 }
 
+TEST_F(CliJtagTest, ReceiveWritesWhatWasTakenAndSendBringsItBack) {
+  // A file: exactly the length asked for.
+  auto file = Cli({"jtag", "receive", "--source", "file", "--lpt", "sim", "--address", "7fe00000", "--length", "123",
+                   "-o", work.str() + "part.bin"});
+  ASSERT_EQ(file.exit_code, 0) << file.err;
+  EXPECT_EQ(ReadFileBytes(work.str() + "part.bin").size(), 0x120u);  // the length field keeps multiples of 4
+
+  // The EEPROM in a chosen format, then sent back changed through --sim-state.
+  auto eeprom = Cli({"jtag", "receive", "--source", "eeprom", "--lpt", "sim", "-o", work.str() + "ee.bin", "--to", "bin"});
+  ASSERT_EQ(eeprom.exit_code, 0) << eeprom.err;
+  std::string bytes = ReadFileBytes(work.str() + "ee.bin");
+  ASSERT_EQ(bytes.size(), 2048u);
+  bytes[0x100] = '\x42';
+  WriteFileBytes(work.str() + "ee2.bin", bytes);
+  auto sent = Cli({"jtag", "send", "--source", "eeprom", "--lpt", "sim", "--sim-state", State(), work.str() + "ee2.bin",
+                   "--from", "bin"});
+  ASSERT_EQ(sent.exit_code, 0) << sent.err;
+  EXPECT_EQ(ReadFileBytes(State() + "/eeprom.bin"), bytes);
+  EXPECT_EQ(sent.err, "¡ Eeprom escrita con éxito !\n");
+
+  // A file outside both chips goes to RAM.
+  WriteFileBytes(work.str() + "ram.bin", "RAMDATA");
+  auto ram = Cli({"jtag", "send", "--source", "file", "--lpt", "sim", "--sim-state", State(), "--address", "40100000",
+                  work.str() + "ram.bin"});
+  ASSERT_EQ(ram.exit_code, 0) << ram.err;
+  EXPECT_EQ(ReadFileBytes(State() + "/ram.bin").substr(0x100000, 7), "RAMDATA");
+}
+
+TEST_F(CliJtagTest, ReceiveAndSendCheckTheirCommandLine) {
+  EXPECT_EQ(Cli({"jtag", "receive", "--source", "eeprom", "--lpt", "sim", "-o", work.str() + "x"}).exit_code, 2);
+  EXPECT_EQ(Cli({"jtag", "receive", "--source", "frame", "--lpt", "sim", "-o", work.str() + "x.png"}).exit_code, 2);
+  EXPECT_EQ(Cli({"jtag", "send", "--source", "frame", "--lpt", "sim", work.str() + "x"}).exit_code, 2);
+  EXPECT_EQ(Cli({"jtag", "send", "--source", "file", "--lpt", "sim", "--on-block-failure", "later", work.str() + "x"})
+                .exit_code,
+            2);
+  // A receive outside the RAM range is refused with the page's message.
+  auto bad = Cli({"jtag", "receive", "--source", "ram", "--lpt", "sim", "--address", "30000000", "-o", work.str() + "r"});
+  EXPECT_EQ(bad.exit_code, 1);
+  EXPECT_NE(bad.err.find("¡ Dirección o longitud incorrecta !"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(work.str() + "r"));
+}
+
 }  // namespace
 }  // namespace tevarro::testing
