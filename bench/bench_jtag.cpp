@@ -139,5 +139,25 @@ void BM_ResendUnchangedImage(benchmark::State& state) {
 }
 BENCHMARK(BM_ResendUnchangedImage)->Iterations(1)->Unit(benchmark::kSecond);
 
+// A full 2 MiB flash receive through the simulator, and what its port accesses would take on a
+// real port at 1 us each.
+void BM_ReceiveFlash2MiB(benchmark::State& state) {
+  Bench b;
+  const std::size_t size = 0x200000;
+  std::vector<std::uint8_t> buffer(size + 1);
+  std::uint64_t accesses = 0;
+  for (auto _ : state) {
+    const auto reads = b.port.reads(), writes = b.port.writes();
+    b.service.tap.StartJtag(b.log, b.catalogue);
+    if (b.service.memory.ReadMemory(buffer, 0x7FE00000, size) < size) state.SkipWithError("short read");
+    b.service.tap.EndJtag(b.log, b.catalogue);
+    accesses = (b.port.reads() - reads) + (b.port.writes() - writes);
+  }
+  state.counters["port_accesses"] = static_cast<double>(accesses);
+  state.counters["seconds_at_1us_per_access"] = static_cast<double>(accesses) * 1e-6;
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+}
+BENCHMARK(BM_ReceiveFlash2MiB)->Iterations(1)->Unit(benchmark::kSecond);
+
 }  // namespace
 }  // namespace tevarro
