@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Captured frames: decoding one 720 x 576 frame, against the memory-bound limit of copying as many
 // bytes as it reads and writes; the 16:9 stretch; and a JPEG encoding at quality 100.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A full EEPROM read (128 rows, one command and one reply each) from the simulated decoder
 // through a pseudo-terminal: QSerialPort, the serial link and the transfer, the simulator
 // answering at once on its own thread. What it measures is the program's own share of a read;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The JTAG driver's cost: port accesses per debug-link byte, CPU time per clock, and the link
 // traffic of re-sending an unchanged flash image.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's own cost of one command and its reply through the pseudo-terminal: QSerialPort,
 // the serial link's dispatch and the simulated service monitor on its thread. On the wire one
 // EEPROM row takes about 55 ms at 9600 baud (11 + 39 characters of 11 bits); the aim is to stay

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up cost of the settings: the settings file with its lists, a language-sized file, and
 // the thousand block keys of a flash chip file.
 #include <benchmark/benchmark.h>

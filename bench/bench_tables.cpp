@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The costs of the tuning tables that a technician waits for: searching a large dump that holds
 // no table, and loading, rebuilding and saving a full 2002-channel table image.
 #include <benchmark/benchmark.h>

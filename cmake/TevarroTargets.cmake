@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The core is a set of static libraries, one per subsystem folder, with no toolkit in them.
 # Every source of a folder belongs to its library, so adding a file needs no edit here.
 function(tevarro_core_library name)
@@ -7,11 +8,19 @@ function(tevarro_core_library name)
     set(sources ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
   endif()
   add_library(tevarro_${name} STATIC ${sources})
-  target_include_directories(tevarro_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  # A library sees its own folder and, through its DEPS, the folders below it, nothing else: each
+  # folder is offered through a directory of its own in the build tree holding only a link to it,
+  # so "eeprom/..." written in serial/ is not found and the build stops there.
+  set(view ${CMAKE_BINARY_DIR}/layers/${name})
+  file(MAKE_DIRECTORY ${view})
+  if(NOT EXISTS ${view}/${name})
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/${name} ${view}/${name} SYMBOLIC)
+  endif()
+  target_include_directories(tevarro_${name} PUBLIC ${view})
   target_link_libraries(tevarro_${name} PUBLIC ${ARG_DEPS})
   set_target_properties(tevarro_${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
-  # The core must build without the window toolkit: a Qt include here is an error, not a warning.
-  target_compile_definitions(tevarro_${name} PRIVATE TEVARRO_CORE=1)
+  # No core library links the window toolkit (checked in src/CMakeLists.txt), so its headers are
+  # not on the include path either: a Qt include in the core fails to compile.
   set_property(GLOBAL APPEND PROPERTY TEVARRO_CORE_TARGETS tevarro_${name})
 endfunction()
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // EEPROM files come from other programs and other people: every reader must reject bad input
 // cleanly, and what it accepts must write back.
 #include <cstddef>

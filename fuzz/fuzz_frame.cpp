@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A frame file may be any length: decoding reads only what is there.
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Settings and language files are edited by hand: any bytes must load without harm.
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whatever comes down the serial line (noise, a wrong baud rate, another device) must leave the
 // link and the EEPROM transfers in a sane state.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated service monitor takes whatever a terminal user types: it must answer or refuse,
 // never touch memory outside the EEPROM.
 #include <cstddef>

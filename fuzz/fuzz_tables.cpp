@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Table images are raw memory dumps of any size and content: the search, the parse and the
 // rebuild must never read or write outside the image.
 #include <cstddef>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian 12 packages that building and testing Tevarro need (as root, or through sudo).
 set -euo pipefail
 packages=(
@@ -6,7 +7,6 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libjpeg62-turbo-dev zlib1g-dev
-  xvfb xauth
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "capture/capture_state.h"
 
 #include "shell/catalogue_keys.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The "Imagen" page's state: the picture last decoded, the picture as the page shows it, and the
 // page's two commands. The width and the display format are read from the settings at each

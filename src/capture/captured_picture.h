@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A 24-bit picture as the capture subsystem holds it: blue, green, red bytes per pixel, rows top
 // to bottom, no padding between rows (file writers add what their format needs).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Turning a frame buffer into a 24-bit picture: the decoder's BT.601 studio-range conversion,
 // computed in double precision, rounded half to even and limited to 0..255.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the decoder keeps each sample of the picture it shows: 1024-byte blocks, luma and 4:2:0
 // chroma apart. The offset functions state the layout pixel by pixel; FrameLayout precomputes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the decoded picture is shown on the "Imagen" page: stretched to 16:9 or 4:3, or as it is.
 // What is shown is also what "Guardar como..." saves.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two files a captured picture is saved as: a Windows bitmap (24 bits per pixel) and a
 // baseline colour JPEG with the quality setting.

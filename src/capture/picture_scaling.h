@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Stretching a picture to the display area: a separable Catmull-Rom (bicubic) filter, widened
 // when shrinking so that every source pixel contributes. Sharp enough for text on the captured

@@ -1,17 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cli.h"
 
 #include <unistd.h>
 
 #include <iostream>
 
+#include "cli/progress_line.h"
 #include "shell/data_dir.h"
 
-#ifndef TEVARRO_VERSION
-#define TEVARRO_VERSION "4.0"
-#endif
-#ifndef TEVARRO_INSTALLED_DATA_DIR
-#define TEVARRO_INSTALLED_DATA_DIR "/usr/local/share/tevarro/INIs"
-#endif
 
 namespace tevarro::cli {
 
@@ -20,7 +16,6 @@ namespace {
 std::vector<Command> TopLevelCommands() {
   return {
       {"settings", "show or change the settings file", RunSettingsCommand},
-      // [commands: each subsystem adds its top-level command here]
       {"eeprom", "convert, inspect, read, write and verify EEPROM images", RunEepromCommand},
       {"terminal", "talk to the decoder's service monitor line by line", RunTerminalCommand},
       {"simulate", "run the simulated decoder on a pseudo-terminal", RunSimulateCommand},
@@ -94,8 +89,19 @@ int RunCli(int argc, char** argv) {
     return kExitOk;
   }
   Context ctx{ProgramDir(), "", std::cout, std::cerr, isatty(STDERR_FILENO) == 1};
-  ctx.data_dir = data_dir.empty() ? ResolveDataDir(ctx.program_dir, TEVARRO_INSTALLED_DATA_DIR)
-                                  : NormaliseDir(data_dir);
+  ProgressLine progress(std::cout, isatty(STDOUT_FILENO) == 1, std::cerr, ctx.err_is_terminal,
+                        [] { return TerminalColumns(STDERR_FILENO); });
+  ctx.progress = &progress;
+  if (data_dir.empty()) {
+    const DataDirLocation location =
+        LocateDataDir(ctx.program_dir, ShippedCopyPlaces(ctx.program_dir, TEVARRO_INSTALLED_DATA_DIR));
+    ctx.data_dir = location.dir;
+    // Said once, before the command's own output; a folder given with --data-dir is taken as it is.
+    const std::string notice = DataDirNotice(location, FindDataDirGaps(location.dir));
+    if (!notice.empty()) ctx.err << notice << '\n';
+  } else {
+    ctx.data_dir = NormaliseDir(data_dir);
+  }
   return DispatchSubcommand(ctx, "tevarro-cli", TopLevelCommands(), std::move(args));
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command-line front end: argument parsing, command dispatch and the host it gives the core.
 #include <functional>
@@ -9,6 +10,8 @@
 #include <vector>
 
 namespace tevarro::cli {
+
+class ProgressLine;
 
 // Exit statuses of every command.
 constexpr int kExitOk = 0;
@@ -58,6 +61,9 @@ struct Context {
   std::ostream& out;
   std::ostream& err;
   bool err_is_terminal = false;
+  // The progress line of long operations (inactive unless standard error is a terminal); RunCli
+  // always sets it.
+  ProgressLine* progress = nullptr;
 };
 
 using CommandFunction = std::function<int(Context&, std::vector<std::string> args)>;
@@ -80,7 +86,6 @@ int RunCli(int argc, char** argv);
 
 // Commands, each in its own file.
 int RunSettingsCommand(Context& ctx, std::vector<std::string> args);
-// [declarations: each subsystem adds its command function here]
 int RunEepromCommand(Context& ctx, std::vector<std::string> args);
 int RunTerminalCommand(Context& ctx, std::vector<std::string> args);
 int RunSimulateCommand(Context& ctx, std::vector<std::string> args);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command line as the core's host: dialogs become lines on standard error, questions are
 // answered by options, file dialogs by the paths the command was given.

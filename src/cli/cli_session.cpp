@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cli_session.h"
 
 #include <QCoreApplication>
@@ -75,7 +76,7 @@ HostServices CliSession::Host() {
 
 void CliSession::StartOffline() {
   session_ = std::make_unique<Session>(Host(), ctx_.data_dir);
-  session_->Start({.open_serial_port = false, .ports = ListSerialPorts()});
+  session_->Start(OfflineStart(ListSerialPorts()));
 }
 
 bool CliSession::StartSerial(const ArgParser& args) {
@@ -83,7 +84,7 @@ bool CliSession::StartSerial(const ArgParser& args) {
   port_ = std::make_unique<QtSerialPort>();
   session_ = std::make_unique<Session>(Host(), ctx_.data_dir);
   // The port is opened below, with the options laid over the settings.
-  session_->Start({.open_serial_port = false});
+  session_->Start(OfflineStart());
   Configuration& configuration = session_->configuration;
   // The six serial settings as the windowed program would give them to the port.
   configuration.ApplySerialSettings();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one session assembly of the command line: the CLI host, a Session whose settings come from
 // the data directory, and for the commands that talk to the decoder the serial port (or the

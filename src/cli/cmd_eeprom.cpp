@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tevarro-cli eeprom: file conversion, the interpreted fields, and read / write / verify over the
 // serial link, on the same readers, writers, field rules and transfers as the "Eeprom" page.
 #include <ostream>
@@ -5,6 +6,7 @@
 #include "cli/cli.h"
 #include "cli/cli_host.h"
 #include "cli/cli_session.h"
+#include "cli/progress_line.h"
 #include "eeprom/eeprom_fields.h"
 #include "eeprom/eeprom_files.h"
 #include "eeprom/eeprom_image.h"
@@ -174,20 +176,16 @@ void SetRange(const ArgParser& args, EepromTransfer& transfer, EepromImage& imag
   }
 }
 
-// A bar on standard error while the transfer runs, when that is a terminal.
+// The progress line while the transfer runs; its last state stays when the transfer ends.
 void ShowProgress(Context& ctx, EepromTransfer& transfer) {
-  if (!ctx.err_is_terminal) return;
+  if (ctx.progress == nullptr || !ctx.progress->active()) return;
   transfer.status_changed.Connect([&ctx, &transfer] {
     const auto& s = transfer.status();
     if (!transfer.running()) {
-      ctx.err << "\r\033[K" << std::flush;
+      ctx.progress->End();
       return;
     }
-    constexpr int kWidth = 32;
-    int filled = s.progress_max > 0 ? s.progress * kWidth / s.progress_max : 0;
-    ctx.err << "\r[" << std::string(static_cast<std::size_t>(filled), '#')
-            << std::string(static_cast<std::size_t>(kWidth - filled), ' ') << "] " << s.address << ' ' << s.speed
-            << ' ' << s.time_left << std::flush;
+    ctx.progress->Show(ProgressBar(s.progress, s.progress_max, s.address + ' ' + s.speed + ' ' + s.time_left));
   });
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tevarro-cli firmware: work on firmware images. Each subcommand is one entry of the table below.
 #include <ostream>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tevarro-cli frame: decodes a raw frame buffer as the "Imagen" page does and saves the
 // displayed picture.
 #include <algorithm>

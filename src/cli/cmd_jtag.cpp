@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tevarro-cli jtag: the operations of the "Firmware (JTag)" page over the parallel port.
 #include <algorithm>
 #include <cctype>

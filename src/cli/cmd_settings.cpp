@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tevarro-cli settings show | set KEY=VALUE...
 #include <filesystem>
 #include <ostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tevarro-cli simulate: the simulated decoder's service monitor on a pseudo-terminal, for the
 // windowed program or another tool to talk to.
 #include <pthread.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tevarro-cli tables: the channel and transponder tables of a table image, as the tuning tab
 // loads, edits, exports and saves them.
 #include <algorithm>

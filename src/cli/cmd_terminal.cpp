@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tevarro-cli terminal: the "Terminal" page on standard input and output.
 #include <iostream>
 #include <string>

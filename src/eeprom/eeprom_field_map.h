@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the decoder keeps its settings in the EEPROM, and the choice lists with the values they
 // store: one row per field and per entry. The rules that use them are in eeprom_fields.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The "Datos Interpretados" view of the EEPROM image: each field's list selection, text box and
 // hex display, decoded from the image and written back by the field's own editing rules. The

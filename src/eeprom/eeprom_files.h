@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The three EEPROM file formats: TevarroText (the 128 "%EE=" write commands, one per line),
 // FendralText (bare 32-digit rows) and EepromBinary (the 2048 bytes), with the "Leer Archivo..."

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's copy of the decoder's 2048-byte EEPROM: 128 rows of 16 cells, each cell the
 // text the hex editor shows. Keeping text rather than bytes lets a bad reply or a bad edit be

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Recibir", "Enviar" and "Verificar" of the "Eeprom" page: the EEPROM moves one 16-byte row per
 // command through the serial link, each reply bringing the next command, with a retry limit per

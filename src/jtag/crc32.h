@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The CRC-32 of IEEE 802.3 and zlib: reflected polynomial 0xEDB88320, initial value 0xFFFFFFFF,
 // result complemented.

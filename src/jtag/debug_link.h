@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The debug link: with the link instruction loaded the target's DCU and the PC exchange small
 // serial packets in Shift-DR, TDI towards the target and TDO back, one bit per clock.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The firmware checksum block: twenty CRC-32 values over the first 0x13FC00 bytes of a firmware
 // image, one per 64 KiB segment (the last segment 0xFC00 bytes), stored at 0x13FC00 most

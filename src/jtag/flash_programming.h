@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Programming a data range into a flash chip block by block: blocks already holding the data are
 // skipped, the others erased, programmed through the trap and read back; a failing block is put to

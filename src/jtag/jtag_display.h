@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the JTAG page shows while an operation runs: the status values (task, address, errors,
 // speed, time left) and the progress bar. The core sets them and asks for a repaint at its refresh points; the page draws.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The fields of the "Firmware (JTag)" page: the address and length lists with their typing and
 // leaving rules, and the source choice with the presets it fills in.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The JTAG subsystem as the session owns it: the driver stack over the session's parallel port and
 // the operations of the "Firmware (JTag)" page.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the JTAG cable wires the processor's test port to the parallel port. The driver and the
 // simulated target both read this table, so the wiring is stated once.

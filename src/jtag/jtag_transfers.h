@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Recibir" and "Enviar" of the "Firmware (JTag)" page: a block of target memory received as a RAM
 // or flash channel table, a captured frame, the EEPROM or a file, and a table, the EEPROM or a

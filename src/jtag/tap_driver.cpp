@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "jtag/tap_driver.h"
 
 #include "jtag/jtag_signals.h"

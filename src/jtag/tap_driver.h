@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The bit-level JTAG driver: one clock at a time on the data register, TDO read on the status
 // register, the DCU reset line, the TAP reset and the instruction scan.

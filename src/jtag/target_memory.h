@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Target memory over the debug link: bulk reads and writes with their progress display, and the
 // word read that checks the DCU status register.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The trap: a small routine loaded into target RAM and started through the DCU, which then does
 // what the link alone cannot (erase and program flash, read and write the EEPROM) when a command

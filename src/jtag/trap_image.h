@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the trap routine comes from. With real hardware it is the user's file "trap.bin", looked
 // for in the program's folder and then beside the data directory. The simulated decoder hands over

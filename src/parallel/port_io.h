@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Register access to the parallel port: the primitive every parallel and JTAG protocol sits on.
 // A backend does these few things; the handshakes live above it.

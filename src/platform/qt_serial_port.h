@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The serial port over Qt Serial Port: real ports (/dev/ttyS*, USB adapters) and the simulated
 // decoder's pseudo-terminal alike.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One-shot timers on the Qt event loop of the user-interface thread.
 #include <QTimer>

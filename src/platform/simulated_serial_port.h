@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The serial port of the demonstration mode: the real QSerialPort backend, offering the simulated
 // decoder's pseudo-terminal as the only port present.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the owner of a reply route implements: the EEPROM transfer, the terminal, the firmware
 // upload and the port check. The link calls it; the client never repeats what the link did.

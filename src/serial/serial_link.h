@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one-command-one-reply conversation with the decoder's service monitor: SendCommand, the
 // receive path with its line assembly, the dispatch by OperationKind and the reply time-out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The serial port as the core needs it. platform/ implements it with QSerialPort; sim/ offers the
 // simulated decoder in process, and the command line and tests may use either.

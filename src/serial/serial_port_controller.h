@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The session's serial port kept in step with the configuration: opened at start when a port is
 // chosen, reopened when the user picks another one, given new line settings as they change. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The "Terminal" page's logic: a typed line goes out as a command; every line the dispatch gives
 // the terminal route lands in TerminalLog.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The session owns the state of every subsystem, the settings and the host interfaces. Each
 // host's main creates one; a test creates a fresh one. There are no other globals.
@@ -52,6 +53,14 @@ struct StartOptions {
   // The serial ports present; unset: those the host's serial port lists (none without one).
   std::optional<std::vector<SerialPortInfo>> ports;
 };
+
+// An offline start: settings read and applied, no port opened.
+inline StartOptions OfflineStart(std::optional<std::vector<SerialPortInfo>> ports = std::nullopt) {
+  StartOptions options;
+  options.open_serial_port = false;
+  options.ports = std::move(ports);
+  return options;
+}
 
 class Session {
  public:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Names for the catalogue keys the code looks up by itself (messages, file-type lists, status
 // words). A key is traduc<number>; the Spanish default is quoted so that a reader sees the text.

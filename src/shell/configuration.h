@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The rules of the configuration page: what each control lists, what each change does at once
 // (serial port, parallel base, table sizes, symbol rates, flash chips, decoder model, language),
@@ -10,21 +11,12 @@
 #include "shell/configuration_events.h"
 #include "shell/configuration_lists.h"
 #include "shell/host.h"
+#include "shell/input_filters.h"
 #include "shell/message_catalogue.h"
 #include "shell/serial_parameters.h"
 #include "shell/settings.h"
 
 namespace tevarro {
-
-// Every change removes characters other than 0-9 and A-F (lower case turned upper); an emptied
-// field gets empty_value (the list's first entry), so the field is never empty.
-std::string FilterHexText(std::string_view text, std::string_view empty_value);
-// Keeps the digits 0-9; an emptied field gets default_text.
-std::string FilterDigitText(std::string_view text, std::string_view default_text);
-// An address as the trap needs it: the value with its two low bits cleared, 8 hex digits.
-std::string AlignTrapAddress(std::string_view hex_text);
-// The width and height an item such as "720 x 576" stands for (characters 1-3 and 7-9).
-bool CaptureSizeOf(std::string_view item, int& width, int& height);
 
 // The lists of the page whose entries the page shows.
 enum class ConfigList {

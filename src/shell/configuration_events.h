@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Effects of configuration changes that other subsystems carry out. The configuration rules call
 // these at once when a value changes (and during LoadSettings / RestoreDefaultSettings).

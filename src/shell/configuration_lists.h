@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The entries of every fixed list of the configuration page and of the other lists whose index the
 // settings file keeps, with the value each entry stands for. An entry whose text comes from the
@@ -9,6 +10,18 @@
 #include "shell/serial_parameters.h"
 
 namespace tevarro {
+
+// Whether index selects an entry of list (-1 and indexes past the end select none).
+template <class List>
+bool ValidIndex(int index, const List& list) {
+  return index >= 0 && index < static_cast<int>(list.size());
+}
+
+// index when it selects an entry of list, else -1 (none).
+template <class List>
+int IndexOrNone(int index, const List& list) {
+  return ValidIndex(index, list) ? index : -1;
+}
 
 // No catalogue key: the entry's text is fixed.
 constexpr int kFixedText = -1;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The shared open and save dialogs of every page. Each remembers the folder of the last file the
 // user confirmed (OpenDLgInitialDir, SaveDLgInitialDir).

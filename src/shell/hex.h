@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Command framing and the hexadecimal helpers every subsystem uses.
 #include <cstddef>

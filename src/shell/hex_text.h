@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Hexadecimal text as the whole program writes and reads it: upper case, zero-padded.
 #include <cstdint>

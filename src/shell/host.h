@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the core asks of the program that hosts it: dialogs, the clipboard and repaints.
 // The windowed program answers with Qt, the command line with standard error and options,

@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// INI files as the decoder tools have always kept them: Windows-1252 text on disk, the whole file
+// INI files in the form the existing settings and language files use, so they stay exchangeable:
+// Windows-1252 text on disk, the whole file
 // read at once into lines, sections matched without regard to case, keys with it, values trimmed.
 // In memory every text is UTF-8.
 #include <cstddef>

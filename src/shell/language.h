@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Language files: DataDir + name + ".ini", section named like the language, keys traduc0..traduc349.
 #include <string>

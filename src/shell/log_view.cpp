@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/log_view.h"
 
 #include "shell/text_encoding.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A read-only line log (EepromLog, TerminalLog, FirmwareLog, JtagLog). Lines are only appended;
 // the user may clear it, copy a selection or save it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every user-visible text, keyed traduc0 .. traduc349, with its Spanish default; a language file
 // may replace any of them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A minimal change notifier: core models announce changes, hosts redraw.
 #include <functional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writing a file so that a failure never destroys what was there: a new file is written beside
 // the old one, flushed, and renamed over it.

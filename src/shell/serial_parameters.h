@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The six serial parameters the configuration page sets, and a port as the system lists it. They
 // are values of the configuration; opening a port with them is the serial layer's business.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The values of the configuration page and of the other controls the settings file keeps.
 // One instance lives in the session; every consumer reads the current value when it needs it.

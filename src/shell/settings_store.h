@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings file: every key with its type, default and limits, read into Settings at start and
 // written back at close. The effects of the values (language, serial port, tables, flash chips)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A dialog host that shows nothing and answers every question with "no": for hosts without a
 // user (benchmarks, fuzzing). It keeps the last text it was given.

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Windows-1252 on disk, UTF-8 in memory. The settings, language and other INI files of these
-// decoder tools have always been written by Windows programs in that code page.
+// Windows-1252 on disk, UTF-8 in memory. The settings, language and other INI files users keep
+// and exchange are written in that code page; reading and writing it keeps them compatible.
 #include <string>
 #include <string_view>
 

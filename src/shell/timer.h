@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Time as the core sees it: one-shot timers delivered on the user-interface thread and a
 // monotonic millisecond clock. Tests substitute both so that a 15 s time-out takes no time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Sizing rules of the main window: which sizes the user may give it, and the column widths that
 // keep the three grids' proportions at any width.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Work-state gating: while an operation runs, every work page except "Imagen" ignores input.
 #include "shell/observable.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The memories of the simulated decoder. Each part of the simulator (service monitor, boot
 // loader, JTAG target) works on the same instance, so a write by one is seen by the others.

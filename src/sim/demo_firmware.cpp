@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Flash chip 1 of the demonstration decoder: a firmware image as a decoder carries it, with a
 // valid checksum block, so that reading, checking and re-sending it behave as with a real board.
 #include <cstring>

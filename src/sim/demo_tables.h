@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The simulated decoder's channel list: a flash table image in flash chip 2 and a RAM channel
 // table in target RAM. Written here byte by byte, independently of the tuning code that reads

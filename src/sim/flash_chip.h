@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A parallel NOR flash chip as the trap routine sees it: erase sets a whole block to FF, programming
 // can only clear bits. The block layout is that of the shipped chip files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the decoder does to a picture before the tool reads it: RGB to YCbCr with the exact
 // inverse of the tool's conversion, 4:2:0 chroma, and the 1024-byte block layout. The simulated

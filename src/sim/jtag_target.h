@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The decoder's processor as the JTAG cable sees it: an IEEE 1149.1 TAP with a 5-bit instruction
 // register and the identification register, and behind the link instruction the DCU's debug link

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A pseudo-terminal pair for the simulated decoder: the simulator keeps the master, the program
 // opens the slave's device path as if it were a serial port.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sim/serial_server.h"
 
 #include <fcntl.h>
@@ -73,17 +74,10 @@ void SerialServer::WriteAll(std::string_view bytes) {
 }
 
 void SerialServer::WriteReply(const std::string& reply, int chunks, int delay_ms) {
-  if (chunks < 2 || reply.size() < 2) {
-    WriteAll(reply);
-    return;
-  }
-  const std::size_t pieces = std::min<std::size_t>(static_cast<std::size_t>(chunks), reply.size());
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < pieces; ++i) {
-    const std::size_t end = reply.size() * (i + 1) / pieces;
-    WriteAll(std::string_view(reply).substr(start, end - start));
-    start = end;
-    if (i + 1 < pieces && WaitForStop(delay_ms)) return;
+  const std::vector<std::string> pieces = ReplyPieces(reply, chunks);
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    WriteAll(pieces[i]);
+    if (i + 1 < pieces.size() && WaitForStop(delay_ms)) return;
   }
 }
 

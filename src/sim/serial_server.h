@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The thread that serves the service monitor on a pseudo-terminal: it reads what the program
 // writes to the slave, feeds the monitor under the decoder's lock and writes the replies back,

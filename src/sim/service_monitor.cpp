@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sim/service_monitor.h"
+
+#include <algorithm>
 
 #include "sim/boot_loader.h"
 #include "sim/loader_memory_map.h"
@@ -41,6 +44,19 @@ int ServiceMonitor::CommandLength() const {
   if (IsLoaderCode(code) && direction == '=')
     return static_cast<int>(kHeadLength + kUploadFieldsLength + kChecksumLength);
   return -1;
+}
+
+std::vector<std::string> ReplyPieces(const std::string& reply, int chunks) {
+  if (chunks < 2 || reply.size() < 2) return {reply};
+  const std::size_t pieces = std::min<std::size_t>(static_cast<std::size_t>(chunks), reply.size());
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < pieces; ++i) {
+    const std::size_t end = reply.size() * (i + 1) / pieces;
+    out.push_back(reply.substr(start, end - start));
+    start = end;
+  }
+  return out;
 }
 
 std::vector<std::string> ServiceMonitor::Feed(std::string_view bytes) {

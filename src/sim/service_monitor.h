@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The simulated decoder's serial service monitor: takes the bytes the program writes, frames them
 // into commands by their grammar (commands carry no terminator), checks each checksum and answers
@@ -40,6 +41,9 @@ struct ServiceMonitorStats {
 
 // The replies the monitor gives (besides the EEPROM data line "$EE=" + data + checksum).
 inline constexpr std::string_view kErrorReply = "$?C0\r";
+
+// A reply cut into the pieces the split_chunks fault asks for (the whole reply when below 2).
+std::vector<std::string> ReplyPieces(const std::string& reply, int chunks);
 
 class ServiceMonitor {
  public:

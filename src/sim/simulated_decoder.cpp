@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sim/simulated_decoder.h"
 
 namespace tevarro::sim {
@@ -6,8 +7,9 @@ SimulatedDecoder::SimulatedDecoder()
     : memories_(DemoMemories()),
       monitor_(memories_),
       server_(monitor_, lock_),
-      boot_loader_(memories_, [this](const std::string& line) { server_.SendUnsolicited(line); }),
+      boot_loader_(memories_, [this](const std::string& line) { SendSerialLine(line); }),
       jtag_target_(memories_),
+      in_process_serial_(monitor_, lock_),
       parallel_port_(&lock_) {
   monitor_.SetBootLoader(&boot_loader_);
   // Both cables in one: the JTAG target first, the boot loader last, so that while the boot loader
@@ -67,7 +69,13 @@ DecoderMemories SimulatedDecoder::MemoriesSnapshot() const {
   return memories_;
 }
 
-void SimulatedDecoder::SendSerialLine(const std::string& line) { server_.SendUnsolicited(line); }
+void SimulatedDecoder::SendSerialLine(const std::string& line) {
+  if (server_.Running()) {
+    server_.SendUnsolicited(line);
+  } else {
+    in_process_serial_.Deliver(line);
+  }
+}
 
 void SimulatedDecoder::SetBootLoaderFaults(const BootLoaderFaults& faults) {
   std::lock_guard guard(lock_);

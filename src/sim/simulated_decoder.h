@@ -1,11 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The simulated decoder as the hosts use it: its memories, the service monitor served on a
-// pseudo-terminal by a thread of its own, and the parallel cable with the boot loader on it.
+// The simulated decoder as the hosts use it: its memories and the service monitor, reachable as
+// two serial backends: a pseudo-terminal served by a thread of its own (the windowed
+// demonstration, end-to-end tests, other programs) and an in-process port pumped by the host
+// (deterministic); and the parallel cable with the JTAG target and the boot loader on it.
 // Replies depend only on the commands, the port accesses and the memories.
 //
 //   sim::SimulatedDecoder decoder;              // demonstration contents
 //   decoder.LoadState(dir, error);              // or the memories saved by an earlier run
 //   std::string path = decoder.StartSerial(error);  // open path with the serial port backend
+//   SerialPort& port = decoder.in_process_serial();  // or this port, and Pump() it
 //   ...
 //   decoder.SaveState(dir, error);              // at exit, with --sim-state
 #include <functional>
@@ -16,6 +20,7 @@
 #include "sim/boot_loader.h"
 #include "sim/decoder_memories.h"
 #include "sim/jtag_target.h"
+#include "sim/in_process_serial_port.h"
 #include "sim/serial_server.h"
 #include "sim/service_monitor.h"
 #include "sim/simulated_parallel_port.h"
@@ -65,14 +70,21 @@ class SimulatedDecoder {
   // The processor's JTAG port on the same cable. Its fault switches are read at each port access;
   // set them while no operation runs.
   JtagTarget& jtag_target() { return jtag_target_; }
+  // The service monitor as an in-process serial port (see in_process_serial_port.h).
+  InProcessSerialPort& in_process_serial() { return in_process_serial_; }
 
  private:
   mutable std::mutex lock_;
   DecoderMemories memories_;
   ServiceMonitor monitor_;
+  // The serial side: both backends serve the same monitor under lock_.
   SerialServer server_;
   BootLoader boot_loader_;
   JtagTarget jtag_target_;
+  InProcessSerialPort in_process_serial_;
+  // The parallel side, over the same memories and lock: the simulated parallel port, with the
+  // JTAG target attached first and the boot-loader peripheral last (the boot loader only drives
+  // its lines once the monitor has accepted an upload).
   SimulatedParallelPort parallel_port_;
 };
 

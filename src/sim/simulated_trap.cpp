@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "sim/simulated_trap.h"
 
 #include "sim/jtag_target.h"

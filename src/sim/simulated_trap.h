@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The trap routine the simulated decoder hands to the program: its marked placeholder, straight
 // from memory, so that no file is needed and none is ever written where real hardware looks.

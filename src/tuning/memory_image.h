@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The target-memory image the tuning tables are read from and rebuilt into: a FLASH dump holding
 // both tables, or a RAM dump holding bare channel records. The buffer is always one byte longer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Copying and pasting table rows through the system clipboard as tab-separated text: per slot the
 // slot number, a TAB, each of the ten fields followed by a TAB, then CR LF.
 #include <algorithm>

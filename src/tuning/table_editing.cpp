@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Moving, deleting and dragging slots, and the status and encryption of channels. Every operation
 // keeps each channel's TRSP pointing at the same transponder when transponders move.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text and HTML exports of a tuning grid: the header row, then one row per slot, each starting
 // with the slot-number column. Both are written in Windows-1252, like the table names they hold.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the tables out of an image and rebuilding the image from them.
 #include <algorithm>
 #include <cstring>
@@ -156,8 +157,8 @@ void TuningTables::EraseStaleTables(std::string_view signature, const TablePosit
   auto bytes = image.MutableBytes();
   const ByteRange protect[2] = {TableRange(channel_position, kChannelRecordSize, ChannelSlotCount()),
                                 TableRange(transponder_position, kTransponderRecordSize, TransponderSlotCount())};
-  // The search restarts at every section base from 0 on, as the decoder tools always did; the
-  // answers are cached so that a large image is not scanned once per section. Zeroing only ever
+  // The search restarts at every section base from 0 on, so an image finds the same tables in the
+  // same order whichever program wrote it (file compatibility); the answers are cached so that a large image is not scanned once per section. Zeroing only ever
   // removes matches, so a cached answer stays right for any later start up to it.
   std::int64_t cached = -1;
   std::uint64_t cached_from = UINT64_MAX;

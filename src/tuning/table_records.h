@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The binary records of the channel ("TCS") and transponder ("TPT") tables and their texts.
 // Every number in a record is big-endian. The tables hold texts rather than numbers because

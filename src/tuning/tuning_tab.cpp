@@ -1,24 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tuning/tuning_tab.h"
 
 #include <algorithm>
 
 #include "shell/catalogue_keys.h"
 #include "shell/hex.h"
+#include "shell/input_filters.h"
 #include "shell/safe_file.h"
 #include "tuning/table_export.h"
 
 namespace tevarro {
-
-namespace {
-
-std::string DigitsOnly(std::string_view text) {
-  std::string out;
-  for (char c : text)
-    if (c >= '0' && c <= '9') out += c;
-  return out;
-}
-
-}  // namespace
 
 std::string FrequencyPlusLnbText(std::string_view frec, std::int64_t lnb_mhz, char decimal_separator) {
   auto v = ParseFloatText(frec, decimal_separator);
@@ -166,7 +157,7 @@ StatusBoxState TuningTab::StatusFor(int slot) const {
 }
 
 std::string TuningTab::EditDestination(std::string_view old_text, std::string_view new_text) const {
-  std::string digits = DigitsOnly(new_text);
+  std::string digits = FilterDigitText(new_text, "");
   if (digits.empty()) return "1";
   // Like a field's maximum length: typing beyond it is refused.
   if (digits.size() > static_cast<std::size_t>(DestinationMaxLength()) && digits.size() > old_text.size())

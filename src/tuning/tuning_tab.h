@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The controller of the "Sintonización" tab: table files (load, append, save, exports), which
 // commands are enabled, the transponder summary and status box of the selected channel, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The channel and transponder tables of the tuning tab: the image they came from, the two tables
 // as texts, where the tables sit in the image, how an image is read into them and rebuilt from
@@ -13,7 +14,8 @@
 #include "shell/settings.h"
 #include "tuning/memory_image.h"
 #include "tuning/table_records.h"
-#include "tuning/table_search.h"
+#include "tuning/section_chooser_dialog.h"
+#include "tuning/table_signatures.h"
 
 namespace tevarro {
 
@@ -25,14 +27,6 @@ inline constexpr int kNoChannelTable = 1;
 inline constexpr int kNoTransponderTable = 2;
 
 enum class ClipboardRows { None, Channels, Transponders };
-
-// The section chooser (TForm4 in the window, --tcs-position/--tpt-position on the command line).
-class SectionChooser {
- public:
-  virtual ~SectionChooser() = default;
-  // Several tables of one kind were found: the index of the row the user picks (rows not empty).
-  virtual std::size_t ChooseSection(const std::vector<SectionChoice>& rows) = 0;
-};
 
 class TuningTables : public ConfigurationListener {
  public:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The "Acerca de..." page: logo, version, the contributors scrolling by, and the contact note.
 #include <QWidget>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The "Configuración" page: every control forwards its change to the configuration rules and
 // redraws from the settings they keep.

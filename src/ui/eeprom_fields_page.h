@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Datos Interpretados": every interpreted field with its caption, its list or decimal box and
 // its hex box, the two satellite groups side by side above them. Bound to the core's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The hex editor's grid: a table model over the core's EepromImage (not a copy of it), and the
 // delegate that runs each cell edit through the image's editing rules.

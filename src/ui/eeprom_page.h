@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The "Eeprom" page: the transfer and file buttons, the " Longitud " choice, the " Estado " group
 // and the progress bar, and the two sub-pages "Editor Hexadecimal" (the grid over the image and

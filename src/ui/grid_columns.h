@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keeps a grid's column widths in the proportions of the reference layout at any window size.
 class QTableView;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The "Firmware (JTag)" page: the address and length fields, the " Usar " source group, the
 // buttons, the erase-method group, the " Estado " group with the progress bar, and JtagLog.

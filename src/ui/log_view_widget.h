@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The read-only view of a log (EepromLog, TerminalLog, FirmwareLog, JtagLog) with its popup menu
 // "Guardar como..." / "Borrar" / "Copiar". The lines live in the core's LogView; this only draws.

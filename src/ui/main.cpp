@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tevarro: the windowed program.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QMessageBox>
+#include <QTimer>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "platform/parallel_backends.h"
 #include "platform/qt_serial_port.h"
@@ -17,9 +20,6 @@
 #include "ui/qt_dialogs.h"
 #include "ui/qt_repaint.h"
 
-#ifndef TEVARRO_INSTALLED_DATA_DIR
-#define TEVARRO_INSTALLED_DATA_DIR "/usr/local/share/tevarro/INIs"
-#endif
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -38,9 +38,15 @@ int main(int argc, char** argv) {
   parser.addOptions({simulate, sim_state, data_dir});
   parser.process(app);
 
-  std::string dir = parser.isSet(data_dir)
-                        ? tevarro::NormaliseDir(parser.value(data_dir).toStdString())
-                        : tevarro::ResolveDataDir(tevarro::ProgramDir(), TEVARRO_INSTALLED_DATA_DIR);
+  std::string dir;
+  std::optional<tevarro::DataDirLocation> located;  // none when --data-dir names the folder
+  if (parser.isSet(data_dir)) {
+    dir = tevarro::NormaliseDir(parser.value(data_dir).toStdString());
+  } else {
+    const std::string program_dir = tevarro::ProgramDir();
+    located = tevarro::LocateDataDir(program_dir, tevarro::ShippedCopyPlaces(program_dir, TEVARRO_INSTALLED_DATA_DIR));
+    dir = located->dir;
+  }
 
   // In the demonstration mode the simulated decoder answers on a pseudo-terminal, which the
   // program opens with the same serial backend as a real port.
@@ -96,6 +102,9 @@ int main(int argc, char** argv) {
     tevarro::TForm1 window(session);
     dialogs.SetParent(&window);
     window.show();
+    // What the data directory lacks is said once, over the shown window.
+    const std::string notice = located ? tevarro::DataDirNotice(*located, tevarro::FindDataDirGaps(dir)) : "";
+    if (!notice.empty()) QTimer::singleShot(0, &window, [&dialogs, notice] { dialogs.ShowInformation(notice); });
     status = app.exec();
   }
   if (decoder && parser.isSet(sim_state)) {

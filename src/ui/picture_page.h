@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The "Imagen" page: the captured picture centred on the page, "Leer archivo..." and
 // "Guardar como..." below it. The page stays usable while an operation runs elsewhere.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The repaint points of the synchronous parallel and JTAG operations: the changed controls have
 // drawn themselves; here the window system's other events are handled too, except user input and

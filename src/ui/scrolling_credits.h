@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A box that scrolls a list of names upwards, one step every 50 ms while it is visible.
 #include <QStringList>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/slot_dialog.h"
 
 #include <QHeaderView>
@@ -7,7 +8,7 @@
 #include <algorithm>
 
 #include "session/session.h"
-#include "tuning/table_dialogs.h"
+#include "tuning/dialog_fields.h"
 #include "ui/tuning_table_model.h"
 
 namespace tevarro {

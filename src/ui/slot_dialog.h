@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the channel and transponder information dialogs share: a modal window that opens at the
 // size it last had (kept in the settings, never below its minimum) and a channel list whose

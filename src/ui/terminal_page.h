@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The "Terminal" page: TerminalLog above, the command line below; Enter sends the line.
 #include <QWidget>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/tuning_page.h"
 
 #include <QApplication>
@@ -19,11 +20,11 @@
 
 #include "session/session.h"
 #include "shell/catalogue_keys.h"
-#include "tuning/table_dialogs.h"
-#include "ui/tform2_channel_dialog.h"
-#include "ui/tform3_transponder_dialog.h"
-#include "ui/tform4_section_chooser.h"
-#include "ui/tform5_channel_search.h"
+#include "tuning/channel_search_dialog.h"
+#include "ui/channel_dialog.h"
+#include "ui/transponder_dialog.h"
+#include "ui/section_chooser_dialog.h"
+#include "ui/channel_search_dialog.h"
 #include "ui/tuning_table_model.h"
 
 namespace tevarro {
@@ -39,7 +40,8 @@ constexpr std::uint8_t kStatusFlags[4] = {kStatusActive, kStatusParental, kStatu
 constexpr int kChannelWidths[11] = {22, 94, 34, 34, 34, 34, 34, 34, 34, 25, 34};
 constexpr int kTransponderWidths[11] = {22, 50, 44, 44, 44, 44, 44, 44, 40, 44, 44};
 
-// The character a key stands for on the grids, as the decoder tools always read them.
+// The character code a key stands for on the grids (Ctrl+C is 3, Backspace 8...): the table
+// editing rules in the core are written against these codes, so every host feeds them the same.
 int KeyCharacter(const QKeyEvent* e) {
   const bool ctrl = e->modifiers() & Qt::ControlModifier;
   if (ctrl && e->key() == Qt::Key_C) return 3;

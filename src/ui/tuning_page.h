@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The "Sintonización" page: the channel and transponder grids (views over the core's tables), the
 // column of table commands, the " Transpondedor " summary and " Status " box of the selected

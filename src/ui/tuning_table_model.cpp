@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/tuning_table_model.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two tuning grids and the dialogs' channel lists: table models over the core's tables (not
 // copies). Column 0 is the slot-number column, columns 1..10 the slot's fields; channel rows are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tool's decoder against the simulated decoder's encoder, which places every sample by the
 // per-pixel layout rules: a mistake in either shows up as a mismatch.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs tevarro-cli as a separate process: with given standard input, or kept running to be
 // talked to and stopped by a signal.

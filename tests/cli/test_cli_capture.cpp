@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tevarro-cli frame decode and firmware checksum-block, run as processes.
 #include <gtest/gtest.h>
 

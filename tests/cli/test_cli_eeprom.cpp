@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tevarro-cli eeprom, run as a process: the contract of convert, fields, read, write and verify.
 #include <gtest/gtest.h>
 

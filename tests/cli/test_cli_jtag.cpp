@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tevarro-cli jtag, run as a process against the simulated decoder's cable.
 #include <gtest/gtest.h>
 

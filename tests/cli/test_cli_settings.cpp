@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tevarro-cli settings, run as a process on a data directory of its own.
 #include <gtest/gtest.h>
 #include <sys/wait.h>

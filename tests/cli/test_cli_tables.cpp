@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tevarro-cli tables export and tables edit, run as processes.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include "eeprom/eeprom_transfer.h"
@@ -22,13 +23,13 @@ TEST(EepromTransfer, ReadAllFillsTheImageAndReportsSuccess) {
   rig.transfer.StartRead();
   EXPECT_TRUE(editor_shown);
   EXPECT_FALSE(rig.work_tabs.Enabled());
-  ASSERT_EQ(rig.port.written.size(), 1u);
-  EXPECT_EQ(rig.port.written[0], "%EE?00010F1");
+  ASSERT_EQ(rig.port.written().size(), 1u);
+  EXPECT_EQ(rig.port.written()[0], "%EE?00010F1");
   EXPECT_EQ(rig.link.operation_kind(), OperationKind::EepromReadAll);
   EXPECT_EQ(rig.transfer.status().task, "Recibe");
   rig.Pump();
-  ASSERT_EQ(rig.port.written.size(), 128u);
-  EXPECT_EQ(rig.port.written.back(), AppendCommandChecksum("%EE?7F010"));
+  ASSERT_EQ(rig.port.written().size(), 128u);
+  EXPECT_EQ(rig.port.written().back(), AppendCommandChecksum("%EE?7F010"));
   for (int r = 0; r < 128; ++r) ASSERT_EQ(rig.ImageRow(r), rig.MemoryRow(r)) << r;
   EXPECT_EQ(rig.dialogs.shown.back().kind, "information");
   EXPECT_EQ(rig.dialogs.LastText(), "¡ Eeprom leída con éxito !");
@@ -71,7 +72,7 @@ TEST_P(Lengths, EachTransferCoversItsRows) {
   rig.transfer.Start(direction);
   rig.Pump();
   std::vector<int> rows;
-  for (const auto& command : rig.port.written) rows.push_back(static_cast<int>(HexToInt64(RowOf(command))));
+  for (const auto& command : rig.port.written()) rows.push_back(static_cast<int>(HexToInt64(RowOf(command))));
   EXPECT_EQ(rows, c.rows);
   EXPECT_EQ(max_seen, c.progress_max);
   static const char* kSuccess[] = {"¡ Eeprom leída con éxito !", "¡ Eeprom escrita con éxito !",
@@ -116,8 +117,8 @@ TEST(EepromTransfer, OneErrorReplyRepeatsTheRowOnce) {
   EXPECT_EQ(rig.transfer.ErrorCount(), 0);
   EXPECT_EQ(rig.transfer.status().errors, "1") << "a good reply does not clear the count shown";
   rig.Pump();
-  ASSERT_EQ(rig.port.written.size(), 129u);
-  EXPECT_EQ(rig.port.written[5], rig.port.written[6]);
+  ASSERT_EQ(rig.port.written().size(), 129u);
+  EXPECT_EQ(rig.port.written()[5], rig.port.written()[6]);
   EXPECT_EQ(rig.dialogs.LastText(), "¡ Eeprom leída con éxito !");
 }
 
@@ -130,8 +131,8 @@ TEST_P(RetryLimit, TenErrorRepliesEndTheTransferAndKeepTheRowsDone) {
   rig.Pump(3);
   rig.monitor.faults.error_replies = 10;
   rig.Pump();
-  ASSERT_EQ(rig.port.written.size(), 13u);
-  for (std::size_t i = 3; i < 13; ++i) EXPECT_EQ(RowOf(rig.port.written[i]), "03");
+  ASSERT_EQ(rig.port.written().size(), 13u);
+  for (std::size_t i = 3; i < 13; ++i) EXPECT_EQ(RowOf(rig.port.written()[i]), "03");
   EXPECT_EQ(rig.dialogs.shown.back().kind, "error");
   EXPECT_EQ(rig.dialogs.LastText(), direction == EepromDirection::Verify ? kVerifyRetryLimitText : kRetryLimitText);
   EXPECT_EQ(rig.transfer.last_outcome(), TransferOutcome::RetryLimit);
@@ -156,7 +157,7 @@ TEST(EepromTransfer, ASingleRowIsRetriedLikeTheOthers) {
     rig.monitor.faults.error_replies = errors;
     rig.transfer.StartRead();
     rig.Pump();
-    EXPECT_EQ(rig.port.written.size(), errors == 10 ? 10u : 3u);
+    EXPECT_EQ(rig.port.written().size(), errors == 10 ? 10u : 3u);
     EXPECT_EQ(rig.dialogs.LastText(), errors == 10 ? kRetryLimitText : "¡ Eeprom leída con éxito !");
     EXPECT_EQ(rig.ImageRow(0x20), errors == 10 ? std::string(32, 'F') : rig.MemoryRow(0x20));
   }
@@ -172,8 +173,11 @@ TEST(EepromTransfer, VerifyComparesCaseSensitively) {
   auto b9 = reply.find("B9");
   ASSERT_NE(b9, std::string::npos);
   reply[b9] = 'b';
-  rig.port.Receive(reply + "\r");
-  rig.answered = rig.port.written.size();  // answered by hand above
+  // The monitor takes the command without answering; the reply comes by hand.
+  rig.monitor.faults.no_reply = true;
+  rig.Pump();
+  rig.monitor.faults.no_reply = false;
+  rig.port.Deliver(reply + "\r");
   EXPECT_EQ(rig.eeprom_log.Lines().back(), "¡ Esta línea no es igual que la original !");
   EXPECT_EQ(rig.transfer.differing_rows(), 1);
 
@@ -187,14 +191,14 @@ TEST(EepromTransfer, WriteChecksTheImageFirst) {
   TransferRig rig;
   rig.image.SetCell(0x0A3, "X");
   rig.transfer.StartWrite();
-  EXPECT_TRUE(rig.port.written.empty());
+  EXPECT_TRUE(rig.port.written().empty());
   EXPECT_TRUE(rig.work_tabs.Enabled());
   EXPECT_EQ(rig.dialogs.LastText(), "¡ La dirección 0A3 contiene un dato erroneo !");
   rig.image.ClearEepromGrid();
   rig.transfer.StartWrite();
-  ASSERT_EQ(rig.port.written.size(), 1u);
-  EXPECT_EQ(rig.port.written[0].size(), 43u);
-  EXPECT_EQ(rig.port.written[0], "%EE=00010" + std::string(32, 'F') + "F3");
+  ASSERT_EQ(rig.port.written().size(), 1u);
+  EXPECT_EQ(rig.port.written()[0].size(), 43u);
+  EXPECT_EQ(rig.port.written()[0], "%EE=00010" + std::string(32, 'F') + "F3");
 }
 
 TEST(EepromTransfer, ATimeOutAbandonsTheTransferAndKeepsTheRowsRead) {
@@ -217,9 +221,9 @@ TEST(EepromTransfer, ATimeOutAbandonsTheTransferAndKeepsTheRowsRead) {
   EXPECT_EQ(rig.dialogs.shown[0].text.rfind("¡ No hay respuesta", 0), 0u);
   for (int r = 0; r < 4; ++r) EXPECT_EQ(rig.ImageRow(r), rig.MemoryRow(r));
   // A late reply is logged and starts nothing.
-  rig.port.Receive("$EE=" + rig.MemoryRow(4) + "00\r");
+  rig.port.Deliver("$EE=" + rig.MemoryRow(4) + "00\r");
   EXPECT_EQ(rig.ImageRow(4), std::string(32, 'F'));
-  EXPECT_EQ(rig.port.written.size(), 5u);
+  EXPECT_EQ(rig.port.written().size(), 5u);
   EXPECT_EQ(rig.eeprom_log.Lines().back().substr(0, 4), "$EE=");
 }
 
@@ -247,6 +251,83 @@ TEST(EepromTransfer, SpeedFormat) {
   EXPECT_EQ(FormatTransferSpeed(95.123), "95.12");
   EXPECT_EQ(FormatTransferSpeed(1234.5678), "1234.60");  // five significant digits
   EXPECT_EQ(FormatTransferSpeed(12345.678), "12346.00");
+}
+
+}  // namespace
+}  // namespace tevarro
+
+namespace tevarro {
+namespace {
+
+// What the decoder's line can do to a transfer besides error replies: junk, and replies that
+// stop short of their carriage return.
+TEST(EepromTransferOnABadLine, AGarbageReplyIsKeptOutOfTheDecoder) {
+  TransferRig rig;
+  rig.transfer.StartRead();
+  rig.Pump(2);
+  rig.monitor.faults.garbage = true;
+  rig.Pump(1);
+  rig.monitor.faults.garbage = false;
+  rig.Pump();
+  EXPECT_EQ(rig.transfer.last_outcome(), TransferOutcome::Success);
+  EXPECT_EQ(rig.ImageRow(1), rig.MemoryRow(1));
+  EXPECT_NE(rig.ImageRow(2), rig.MemoryRow(2)) << "the junk is what the decoder said";
+  EXPECT_EQ(rig.ImageRow(3), rig.MemoryRow(3));
+  // Writing that image back is refused at the junk row, before anything is sent.
+  const std::size_t sent = rig.port.written().size();
+  rig.transfer.StartWrite();
+  EXPECT_EQ(rig.port.written().size(), sent);
+  EXPECT_EQ(rig.dialogs.LastText(), "¡ La dirección 020 contiene un dato erroneo !");
+
+  // A verify counts the junk reply as a differing row and goes on.
+  TransferRig verify;
+  verify.image.FillEepromGrid(verify.memories.eeprom.data(), 0, 2048);
+  verify.transfer.StartVerify();
+  verify.Pump(5);
+  verify.monitor.faults.garbage = true;
+  verify.Pump(1);
+  verify.monitor.faults.garbage = false;
+  verify.Pump();
+  EXPECT_EQ(verify.transfer.differing_rows(), 1);
+  EXPECT_EQ(verify.transfer.last_outcome(), TransferOutcome::Success);
+}
+
+TEST(EepromTransferOnABadLine, AHalfLineEndsByTheTimeOutAndTheNextTransferReadsClean) {
+  TransferRig rig;
+  rig.transfer.StartRead();
+  rig.Pump(3);
+  rig.monitor.faults.drop_carriage_return = true;
+  rig.Pump(1);
+  ASSERT_TRUE(rig.reply_timer().active) << "a reply without its carriage return keeps the time-out armed";
+  EXPECT_TRUE(rig.transfer.running());
+  rig.reply_timer().Fire();
+  EXPECT_EQ(rig.transfer.last_outcome(), TransferOutcome::TimedOut);
+  EXPECT_TRUE(rig.work_tabs.Enabled());
+  EXPECT_EQ(rig.link.reply_buffer(), "");
+
+  rig.monitor.faults.drop_carriage_return = false;
+  rig.transfer.StartRead();
+  rig.Pump();
+  EXPECT_EQ(rig.transfer.last_outcome(), TransferOutcome::Success);
+  for (int r = 0; r < 128; ++r) ASSERT_EQ(rig.ImageRow(r), rig.MemoryRow(r)) << r;
+}
+
+TEST(EepromTransferOnABadLine, RepliesInPiecesReadRightAndALoneCarriageReturnSpoilsOneRowVisibly) {
+  TransferRig rig;
+  rig.monitor.faults.split_chunks = 3;
+  rig.transfer.StartRead();
+  rig.Pump(1);
+  // A lone carriage return is no line: it stays and becomes the first character of the next
+  // reply, whose digits are then read one place off. The row is not retried (only "$?C0" is),
+  // but its cells are not hex, so the image check stops it from being written back.
+  rig.port.Deliver("\r");
+  rig.Pump();
+  EXPECT_EQ(rig.transfer.last_outcome(), TransferOutcome::Success);
+  EXPECT_EQ(rig.ImageRow(0), rig.MemoryRow(0));
+  EXPECT_NE(rig.ImageRow(1), rig.MemoryRow(1));
+  for (int r = 2; r < 128; ++r) ASSERT_EQ(rig.ImageRow(r), rig.MemoryRow(r)) << r;
+  rig.transfer.StartWrite();
+  EXPECT_EQ(rig.dialogs.LastText(), "¡ La dirección 010 contiene un dato erroneo !");
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// An EEPROM transfer wired to a real SerialLink over a fake port, with the simulator's service
-// monitor answering each command when the test pumps the replies.
-#include <deque>
+// An EEPROM transfer wired to a real SerialLink over the simulator's in-process serial port: the
+// service monitor answers each command when the test pumps the replies.
+#include <mutex>
 #include <string>
 
 #include "eeprom/eeprom_fields.h"
@@ -14,8 +15,8 @@
 #include "shell/settings.h"
 #include "shell/work_tabs.h"
 #include "sim/decoder_memories.h"
+#include "sim/in_process_serial_port.h"
 #include "sim/service_monitor.h"
-#include "support/fake_serial_port.h"
 #include "support/fakes.h"
 
 namespace tevarro::testing {
@@ -24,7 +25,10 @@ struct TransferRig {
   FakeDialogs dialogs;
   FakeTimerFactory timers;
   VirtualClock clock{1000};
-  FakeSerialPort port;
+  sim::DecoderMemories memories;
+  sim::ServiceMonitor monitor{memories};
+  std::mutex monitor_lock;
+  sim::InProcessSerialPort port{monitor, monitor_lock};
   MessageCatalogue catalogue;
   WorkTabs work_tabs;
   LogView eeprom_log, terminal_log, firmware_log;
@@ -34,11 +38,9 @@ struct TransferRig {
   SerialLink link{SerialLinkDeps{&port, timers, dialogs, catalogue, work_tabs}};
   EepromTransfer transfer{
       EepromTransferDeps{link, image, fields, eeprom_log, terminal_log, dialogs, catalogue, work_tabs, clock}};
-  sim::DecoderMemories memories;
-  sim::ServiceMonitor monitor{memories};
-  std::size_t answered = 0;  // commands in port.written already fed to the monitor
-
   TransferRig() {
+    OpenError unused;
+    port.Open(SerialParameters{}, unused);
     link.SetLog(LinkLog::Eeprom, &eeprom_log);
     link.SetLog(LinkLog::Firmware, &firmware_log);
     link.SetLog(LinkLog::Terminal, &terminal_log);
@@ -46,19 +48,9 @@ struct TransferRig {
     sim::FillDemoEeprom(memories);
   }
 
-  // Feeds the commands written since the last call to the monitor and delivers its replies, one
-  // command at a time, until nothing is left or max_replies have been delivered.
-  int Pump(int max_replies = 1 << 30) {
-    int delivered = 0;
-    while (answered < port.written.size() && delivered < max_replies) {
-      auto replies = monitor.Feed(port.written[answered++]);
-      for (const auto& r : replies) {
-        port.Receive(r);
-        ++delivered;
-      }
-    }
-    return delivered;
-  }
+  // Answers the commands written so far, one at a time, until nothing is left or max_replies
+  // have been delivered.
+  int Pump(int max_replies = 1 << 30) { return port.Pump(max_replies); }
 
   FakeTimer& reply_timer() { return *timers.created.at(0); }
 

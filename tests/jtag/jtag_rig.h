@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The JTAG stack over the simulated decoder's parallel port: the simulated JTAG target behind it,
 // a virtual clock, recorded dialogs, and the session's settings as the shipped chip files give them.

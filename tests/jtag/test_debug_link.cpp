@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The debug link, bulk memory access and the trap, end to end against the simulated JTAG target.
 #include <gtest/gtest.h>
 

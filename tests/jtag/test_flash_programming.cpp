@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Flash programming and chip erase through the trap, end to end against the simulated target.
 #include <gtest/gtest.h>
 

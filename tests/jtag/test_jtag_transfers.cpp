@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Recibir" and "Enviar" for every source, end to end: a session on the simulated decoder's cable
 // with the shipped chip and model files.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shipped chip and model examples: listed by the shipped settings, loaded as the configuration
 // page loads them, and laid out exactly as the simulated decoder's chips.
 #include <gtest/gtest.h>

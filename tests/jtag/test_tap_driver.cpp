@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The TAP driver and "Código de la CPU" against the simulated JTAG target.
 #include <gtest/gtest.h>
 

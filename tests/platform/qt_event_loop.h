@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A Qt application for the platform tests and a bounded wait on its event loop.
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // EEPROM read, write and verify through QSerialPort on a pseudo-terminal, the simulated decoder's
 // service monitor answering on the other side.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // QSerialPort on the simulated decoder's pseudo-terminal, the session's serial link on top.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in Spanish texts: which keys exist, what each says exactly, how it is used.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading a language file over the Spanish defaults.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shipped data directory: its settings file lists files that exist, the two language files
 // are complete, and the symbol-rate tables are full.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's end of the simulated decoder's pseudo-terminal, as a plain file descriptor.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The service monitor's grammar, checksums and replies, without a pseudo-terminal.
 #include "sim/service_monitor.h"
 

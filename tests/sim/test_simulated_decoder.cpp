@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated decoder's serial side through its pseudo-terminal.
 #include "sim/simulated_decoder.h"
 

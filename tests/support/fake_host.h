@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Everything a test session needs from its host: recorded dialogs, timers fired by hand, a
 // virtual clock and a data directory of its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A serial port that records what is written, opened and configured, fails opens when told to,
 // and delivers chunks when the test says so.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Test doubles of the host interfaces: they record what the core asked and answer as told.
 #include <cstdint>

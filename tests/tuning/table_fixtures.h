@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small table images built byte by byte for the tuning tests, and a tables object to read them.
 #include <gtest/gtest.h>

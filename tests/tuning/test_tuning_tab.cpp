@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -9,7 +10,9 @@
 #include "shell/work_tabs.h"
 #include "sim/demo_tables.h"
 #include "table_fixtures.h"
-#include "tuning/table_dialogs.h"
+#include "tuning/channel_dialog.h"
+#include "tuning/channel_search_dialog.h"
+#include "tuning/transponder_dialog.h"
 #include "tuning/table_export.h"
 #include "tuning/tuning_tab.h"
 

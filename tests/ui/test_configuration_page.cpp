@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,7 +24,7 @@ class ConfigurationPageTest : public QObject {
  private Q_SLOTS:
   void TypedTextIsFilteredAsItIsTyped() {
     Session session(Host(), host_.dir.str());
-    session.Start({.open_serial_port = false});
+    session.Start(OfflineStart());
     ConfigurationPage page(session, session.configuration);
     page.show();
 
@@ -46,7 +47,7 @@ class ConfigurationPageTest : public QObject {
 
   void EqualSatelliteNamesFallBackToAAndB() {
     Session session(Host(), host_.dir.str());
-    session.Start({.open_serial_port = false});
+    session.Start(OfflineStart());
     ConfigurationPage page(session, session.configuration);
     QLineEdit* a = page.SatelliteNameField(false);
     QLineEdit* b = page.SatelliteNameField(true);
@@ -78,7 +79,7 @@ class ConfigurationPageTest : public QObject {
 
   void ChoicesTakeEffectAndDefaultsComeBack() {
     Session session(Host(), host_.dir.str());
-    session.Start({.open_serial_port = false});
+    session.Start(OfflineStart());
     ConfigurationPage page(session, session.configuration);
     QComboBox* channels = page.Combo(ConfigList::ChannelCount);
     channels->setCurrentIndex(1);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Eeprom" page on the offscreen platform, talking to the simulated decoder through a
 // pseudo-terminal.
 #include <QComboBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -12,8 +13,8 @@
 #include "session/session.h"
 #include "sim/demo_tables.h"
 #include "support/fakes.h"
-#include "ui/tform2_channel_dialog.h"
-#include "ui/tform5_channel_search.h"
+#include "ui/channel_dialog.h"
+#include "ui/channel_search_dialog.h"
 #include "ui/tuning_page.h"
 #include "ui/tuning_table_model.h"
 

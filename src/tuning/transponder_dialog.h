@@ -1,66 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// What the channel dialog (TForm2), the transponder dialog (TForm3) and the search window (TForm5)
-// do: the fields they fill, their input rules, what "Ok" writes, and the channel search. The
-// dialog widgets only show these values and forward each change.
+// What the transponder dialog (TForm3) does for one transponder slot: the fields it fills, their
+// input rules and what "Ok" writes, satellite changes carried to the listed channels included.
 #include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "shell/host.h"
-#include "shell/message_catalogue.h"
+#include "tuning/dialog_fields.h"
 #include "tuning/tuning_tab.h"
 #include "tuning/tuning_tables.h"
 
 namespace tevarro {
 
-// A digit-only field: characters other than 0-9 removed, an emptied field refilled with
-// empty_text, and typing beyond max_length refused (text set when the dialog opens may be longer).
-std::string EditDigitField(std::string_view old_text, std::string_view new_text, std::size_t max_length,
-                           std::string_view empty_text);
-// A value above limit becomes the limit_text (or the limit in decimal when limit_text is empty).
-std::string LeaveLimitedField(std::string_view text, std::int64_t limit, std::string_view limit_text = {});
-
-// Widths of the eleven columns of a dialog's channel list that is width pixels wide.
-std::array<int, 11> DialogListColumnWidths(int width);
-
-// Minimum sizes of the two row dialogs.
-inline constexpr int kForm2MinWidth = 430, kForm2MinHeight = 379;
+// The dialog's minimum size.
 inline constexpr int kForm3MinWidth = 430, kForm3MinHeight = 358;
-
-// TForm2, for one channel slot.
-class ChannelDialogModel {
- public:
-  // Fields in dialog order: name, transponder, SID, VPID, APID, VECM, AECM, PCR (the channel
-  // fields 0..7). Maximum typed lengths: 16 characters for the name, 3 digits, then 5 digits.
-  static constexpr std::array<std::size_t, 8> kMaxLength = {16, 3, 5, 5, 5, 5, 5, 5};
-
-  ChannelDialogModel(TuningTables& tables, TuningTab& tab) : tables_(tables), tab_(tab) {}
-
-  // Fills every value from the slot.
-  void Open(int slot);
-  int slot() const { return slot_; }
-
-  std::array<std::string, 8> texts;
-  bool active = false, parental = false, favourite = false, unknown = false;
-  int encryption_choice = 0;
-  // "Canales en ese transpondedor": the channel slots using this channel's transponder.
-  std::vector<int> listed_channels;
-  // " Información del transpondedor ": empty for a RAM table or no valid transponder.
-  std::string frequency, polarisation, satellite;
-
-  // A change of field index; returns the text the field shows.
-  std::string Edit(int index, std::string_view old_text, std::string_view new_text) const;
-  // Leaving field index; returns the text it shows.
-  std::string Leave(int index, std::string_view text) const;
-  // "Ok": writes the fields and the status into the slot and recolours its row.
-  void Ok();
-
- private:
-  TuningTables& tables_;
-  TuningTab& tab_;
-  int slot_ = 0;
-};
 
 // TForm3, for one transponder slot.
 class TransponderDialogModel {
@@ -110,9 +64,5 @@ class TransponderDialogModel {
   TuningTab& tab_;
   int slot_ = 0;
 };
-
-// TForm5: the first channel slot after after_slot whose name contains text, letters a-z compared
-// without regard to case; 0 when there is none.
-int FindChannelByName(const TuningTables& tables, std::string_view text, int after_slot);
 
 }  // namespace tevarro

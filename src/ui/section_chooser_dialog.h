@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TForm4, "Secciones activas": picks one of several tables of the same kind found in an image.
 // It has no close box; only "Ok" ends it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TForm2, "Información del canal": edits one channel slot, lists the channels on its transponder
 // and shows that transponder. Modal; remembers its size in Form2Width / Form2Height.
@@ -5,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "tuning/table_dialogs.h"
+#include "tuning/channel_dialog.h"
 
 class QCheckBox;
 class QComboBox;

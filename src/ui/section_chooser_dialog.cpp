@@ -1,4 +1,5 @@
-#include "ui/tform4_section_chooser.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/section_chooser_dialog.h"
 
 #include <QHeaderView>
 #include <QLabel>

@@ -1,4 +1,5 @@
-#include "ui/tform2_channel_dialog.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/channel_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,5 @@
-#include "ui/tform5_channel_search.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/channel_search_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,5 @@
-#include "tuning/table_search.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tuning/table_signatures.h"
 
 #include <cstring>
 
@@ -8,8 +9,8 @@ namespace tevarro {
 
 std::int64_t FindTableSignature(std::span<const std::uint8_t> image, std::string_view signature,
                                 std::uint64_t start) {
-  // The decoder tools walk the image in 64 KiB windows from start; the windows are contiguous, so
-  // this is one linear scan for the first candidate, done with memchr for speed on large dumps.
+  // The first candidate from start on, whatever section it lies in (a window-by-window walk
+  // finds the same one): one linear scan, done with memchr for speed on large dumps.
   if (signature.size() != 3 || image.size() < 51) return -1;
   const std::uint64_t last = image.size() - 51;  // the last p with p + 50 inside the image
   const auto* data = image.data();

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TForm3, "Información de los Transpondedores": edits one transponder slot and lists the channels
 // that use it. Modal; remembers its size in Form3Width / Form3Height.
 #include "ui/slot_dialog.h"
 #include <string>
 
-#include "tuning/table_dialogs.h"
+#include "tuning/transponder_dialog.h"
 
 class QComboBox;
 class QLabel;

@@ -1,4 +1,5 @@
-#include "ui/tform3_transponder_dialog.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/transponder_dialog.h"
 
 #include <QComboBox>
 #include <QGridLayout>

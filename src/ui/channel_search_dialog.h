@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TForm5, "Buscar canal": a tool window that stays above the main window and is not modal, so a
 // name can be searched for repeatedly, each time from the channel after the current selection.

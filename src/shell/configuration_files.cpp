@@ -1,0 +1,141 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The configuration's files: the settings file read and written, the defaults restored, and the
+// decoder-model, flash-chip and symbol-rate files of the data directory read into the settings.
+#include "shell/configuration.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "shell/catalogue_keys.h"
+#include "shell/hex_text.h"
+#include "shell/ini_file.h"
+#include "shell/language.h"
+#include "shell/settings_store.h"
+
+namespace tevarro {
+
+
+void Configuration::LoadSettings(std::vector<SerialPortInfo> ports) {
+  IniFile ini = IniFile::Load(data_dir_ + std::string(kSettingsFileName));
+  std::sort(ports.begin(), ports.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+  std::vector<std::string> names;
+  settings_.serial_port_descriptions.clear();
+  for (const auto& p : ports) {
+    names.push_back(p.name);
+    settings_.serial_port_descriptions.push_back(p.description);
+  }
+  ReadSettingsFile(ini, settings_, data_dir_, names);
+
+  const std::string language = ValidIndex(settings_.Idioma, settings_.languages)
+                                   ? settings_.languages[static_cast<std::size_t>(settings_.Idioma)]
+                                   : std::string();
+  LoadLanguage(catalogue_, data_dir_, language);
+  settings_.models[0] = catalogue_.Text(msg::kCustomModel);
+  Notify([](ConfigurationListener& l) { l.LanguageChanged(); });
+
+  LoadSymbolRates();
+  ApplyChannelCount();
+  ApplyTransponderCount();
+  settings_.TrapAdr = FilterHexText(settings_.TrapAdr, kTrapAddresses[0]);
+  // Both chips are loaded at start whatever the model; a model then replaces them.
+  if (settings_.Model <= 0) {
+    for (int chip : {1, 2}) {
+      Flash(chip).start_address = FilterHexText(Flash(chip).start_address, kFlashStartAddresses[0]);
+      LoadFlashDefinition(chip);
+    }
+  }
+  ApplyModelSelection();
+  // The JTAG page's source sets its address and length, whatever DirecJtag and LongJtag held.
+  ApplyJtagSourcePreset(settings_);
+
+  settings_.LnbLow = FilterDigitText(settings_.LnbLow, "9750");
+  settings_.LnbHigh = FilterDigitText(settings_.LnbHigh, "10600");
+  CheckSatelliteNames();
+  settings_.RememberedSatA = settings_.SatA;
+  settings_.RememberedSatB = settings_.SatB;
+  ApplyCaptureSize();
+  // The parallel base is needed by the JTAG and boot-loader work even without a serial port.
+  ApplyParallelBase();
+  if (settings_.Puerto >= 0) ApplySerialSettings();
+}
+
+std::string Configuration::SaveSettings() const { return SaveSettingsFile(settings_, data_dir_); }
+
+void Configuration::RestoreDefaultSettings() {
+  ResetToRestoredDefaults(settings_);
+  ApplySerialSettings();
+  ApplyParallelBase();
+  ApplyChannelCount();
+  ApplyTransponderCount();
+  ApplyCaptureSize();
+  LoadSymbolRates();
+  // A decoder model keeps the first flash group locked: it shows the model's values again rather
+  // than the custom defaults it cannot be edited away from.
+  if (settings_.Model > 0) {
+    ApplyModelSelection();
+  } else {
+    LoadFlashDefinition(1);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The data directory's model, chip and symbol-rate files.
+
+void Configuration::ApplyModelSelection() {
+  Settings& s = settings_;
+  if (!ValidIndex(s.Model, s.models) || s.Model == 0) {
+    s.flash_fields_locked = false;
+    return;
+  }
+  s.flash_fields_locked = true;
+  const std::string& name = s.models[static_cast<std::size_t>(s.Model)];
+  IniFile model = IniFile::Load(data_dir_ + name + ".ini");
+  auto type = [&](const char* key) {
+    std::int64_t v = model.ReadInteger(name, key, 0);
+    return v >= 0 && v < static_cast<std::int64_t>(s.flash_chips.size()) ? static_cast<int>(v) : -1;
+  };
+  s.flash1.start_address = FilterHexText(model.ReadString(name, "Flash1Start", "7FE00000"), kFlashStartAddresses[0]);
+  s.flash1.type = type("Flash1Type");
+  s.flash2.start_address = FilterHexText(model.ReadString(name, "Flash2Start", "60000000"), kFlashStartAddresses[0]);
+  s.flash2.type = type("Flash2Type");
+  LoadFlashDefinition(1);
+  LoadFlashDefinition(2);
+}
+
+void Configuration::LoadFlashDefinition(int chip) {
+  FlashDefinition& f = Flash(chip);
+  // No type chosen reads like a missing file: every key takes its default.
+  const std::string name =
+      ValidIndex(f.type, settings_.flash_chips) ? settings_.flash_chips[static_cast<std::size_t>(f.type)] : std::string();
+  IniFile file = name.empty() ? IniFile() : IniFile::Load(data_dir_ + name + ".ini");
+  const auto values = file.SectionValues(name);
+  auto text = [&values](const std::string& key, const std::string& dflt) {
+    auto it = values.find(key);
+    return it == values.end() || it->second.empty() ? dflt : it->second;
+  };
+  // The offsets table has 1025 entries: a block count beyond 1024 would read past it.
+  std::int64_t blocks = IniFile::ParseInteger(text("NumBlocks", "1")).value_or(1);
+  f.NumBlocks = static_cast<int>(std::clamp<std::int64_t>(blocks, 0, 1024));
+  std::int64_t mode = IniFile::ParseInteger(text("ErasureMode", "48")).value_or(48);
+  f.ErasureMode = static_cast<std::uint8_t>(static_cast<std::uint64_t>(mode) & 0xFF);
+  for (std::size_t i = 0; i < f.block_offsets.size(); ++i) {
+    std::int64_t v = HexToInt64(text("block" + std::to_string(i), "0"));
+    f.block_offsets[i] = static_cast<std::uint32_t>(static_cast<std::uint64_t>(v));
+  }
+}
+
+void Configuration::LoadSymbolRates() {
+  const Settings& s = settings_;
+  const std::string name =
+      ValidIndex(s.SR, s.symbol_rate_files) ? s.symbol_rate_files[static_cast<std::size_t>(s.SR)] : std::string();
+  IniFile file = name.empty() ? IniFile() : IniFile::Load(data_dir_ + name + ".ini");
+  for (int i = 0; i < 16; ++i) {
+    std::int64_t v = file.ReadInteger(name, "value" + IntToHex(static_cast<std::uint64_t>(i), 2), 0);
+    // The table is 32-bit; a rate beyond that is not a rate.
+    settings_.SymbolRateTable[static_cast<std::size_t>(i)] =
+        v >= INT32_MIN && v <= INT32_MAX ? static_cast<std::int32_t>(v) : 0;
+  }
+  Notify([](ConfigurationListener& l) { l.SymbolRatesChanged(); });
+}
+
+}  // namespace tevarro
