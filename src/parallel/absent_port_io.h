@@ -10,12 +10,17 @@ class AbsentPortIo final : public PortIo {
   std::uint8_t PortIn(std::uint16_t) override { return 0xFF; }
   void PortOut(std::uint16_t, std::uint8_t) override {}
   bool OpenPortAccess(std::uint16_t, std::uint16_t, std::string& error) override {
-    error = "No parallel port backend is configured.";
+    error = reason_.empty() ? "No parallel port backend is configured." : reason_;
     return false;
   }
   bool ClosePortAccess(std::uint16_t, std::uint16_t) override { return true; }
   bool NeedsPermission() const override { return true; }
-  std::string Description() const override { return "none"; }
+  std::string Description() const override { return reason_.empty() ? "none" : reason_; }
+  // Why there is no port (the chosen backend could not be built); shown with each refusal.
+  void SetReason(std::string reason) { reason_ = std::move(reason); }
+
+ private:
+  std::string reason_;
 };
 
 }  // namespace tevarro

@@ -1,14 +1,9 @@
 #include "parallel/port_access.h"
 
 #include "parallel/port_registers.h"
+#include "shell/catalogue_keys.h"
 
 namespace tevarro {
-
-namespace {
-
-constexpr int kPortNotOpened = 39;  // "No se ha podido abrir el puerto paralelo."
-
-}  // namespace
 
 PortAccess::PortAccess(PortIo& io, Clock& clock) : io_(&io), clock_(clock) { io_->SetBase(base_); }
 
@@ -55,7 +50,7 @@ PortOperation::PortOperation(PortAccess& port, WorkTabs& tabs, DialogHost& dialo
   }
   ok_ = false;
   // The backend's reason says what to do (run as root, modprobe ppdev, join the lp group).
-  std::string text = catalogue.Text(kPortNotOpened);
+  std::string text = catalogue.Text(msg::kPortNotOpened);
   if (!error_.empty()) text += "\r\n" + error_;
   dialogs.ShowError(text);
 }

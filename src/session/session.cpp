@@ -19,6 +19,10 @@ Session::Session(HostServices host_services, std::string dir)
       tuning_tab(tuning_tables, settings, catalogue, *host.dialogs, file_dialogs, work_tabs),
       capture(settings, catalogue, *host.dialogs, file_dialogs),
       parallel_port(host.port_io ? *host.port_io : absent_port, *host.clock),
+      firmware_upload(FirmwareUploadDeps{serial_link, parallel_port, settings, firmware_log, terminal_log,
+                                         *host.dialogs, file_dialogs, catalogue, work_tabs, channel_list,
+                                         host.repaint}),
+      port_check(serial_link, firmware_log, *host.dialogs, work_tabs),
       trap_file(std::string(), data_dir),
       jtag(JtagServiceDeps{parallel_port, settings, catalogue, jtag_log, *host.dialogs,
                            host.repaint ? *host.repaint : no_repaint, work_tabs}),
@@ -39,6 +43,8 @@ Session::Session(HostServices host_services, std::string dir)
   // -- parallel port: the base follows the "Paralelo" choice
   parallel_port.SetBase(settings.ParallelBase);
   configuration.AddListener(&parallel_base_listener);
+  firmware_upload.ConnectToLink();
+  port_check.ConnectToLink();
   // -- jtag: the user's trap.bin until a host on the simulated decoder says otherwise
   jtag.SetTrapSource(&trap_file);
 }

@@ -28,7 +28,9 @@
 #include "tuning/tuning_tab.h"
 #include "tuning/tuning_tables.h"
 #include "parallel/absent_port_io.h"
+#include "parallel/firmware_upload.h"
 #include "parallel/port_access.h"
+#include "parallel/port_check.h"
 #include "jtag/jtag_service.h"
 #include "jtag/jtag_transfers.h"
 #include "jtag/trap_image.h"
@@ -121,6 +123,23 @@ class Session {
     void ParallelBaseChanged(std::uint16_t base) override { port.SetBase(base); }
     PortAccess& port;
   } parallel_base_listener{parallel_port};
+  // The channel list "Tabla canales FLASH" uploads: the tuning tables, rebuilt as a flash image.
+  struct TuningChannelList final : ChannelListSource {
+    explicit TuningChannelList(TuningTables& t) : tables(t) {}
+    State ChannelListState() const override {
+      if (!tables.image.TableImageLoaded) return State::NothingLoaded;
+      return tables.image.RamTableMode ? State::RamTable : State::FlashTable;
+    }
+    std::vector<std::uint8_t> BuildFlashImageBytes() override {
+      tables.BuildFlashImage();
+      const auto bytes = tables.image.Bytes();
+      return {bytes.begin(), bytes.end()};
+    }
+    TuningTables& tables;
+  } channel_list{tuning_tables};
+  // "Enviar" and "Comprobar LPT" of the "Firmware (Paralelo+Serie)" page.
+  FirmwareUpload firmware_upload;
+  ParallelPortCheck port_check;
   // -- jtag
   // Stands in for host.repaint when a host gives none (the progress is then only in the models).
   struct NoRepaint final : RepaintHost {

@@ -60,6 +60,31 @@ inline constexpr int kNoTransponderTable = 196;    // "¡ No se ha encontrado ni
 inline constexpr int kNoChannelTable = 197;        // "¡ No se ha encontrado ninguna tabla de canales !"
 inline constexpr int kNoChannelOfThatName = 202;   // "¡ No hay ningún canal con ese nombre !"
 
+// Parallel link and firmware upload.
+inline constexpr int kPhase2TimedOut = 1;          // "Ha pasado el tiempo de espera en la fase 2 de negociación."
+inline constexpr int kPhase6AckLow = 2;            // "Error en la fase 6 de negociación. Ack Low"
+inline constexpr int kPhase6SelectHigh = 3;        // "Error en la fase 6 de negociación. Select High"
+inline constexpr int kTaskSending = 16;            // "Enviando"
+inline constexpr int kLinkStateAfterOpening = 28;  // "Estado tras apertura y negociación: "
+inline constexpr int kOpeningLpt = 29;             // "Abriendo LPT1"
+inline constexpr int kTermination1Failed = 30;     // "Terminación 1 erronea."
+inline constexpr int kLinkStateNow = 31;           // "Estado actual: "
+inline constexpr int kSendingFile = 32;            // "Enviando archivo..."
+inline constexpr int kErrorAtPosition = 33;        // "Error en la posición "
+inline constexpr int kCorrectingTheError = 34;     // ". Continuo la transmisión corrigiendo el error..."
+inline constexpr int kRecoveryFailed = 35;         // "Error en la recuperación de un error anterior."
+inline constexpr int kClosingLpt = 36;             // "Cerrando LPT1"
+inline constexpr int kTermination2Failed = 37;     // "Terminación 2 erronea."
+inline constexpr int kAwaitingDecoder = 38;        // "Esperando respuesta del decodificador. Puede tardar algo más de un minuto..."
+inline constexpr int kPortNotOpened = 39;          // "No se ha podido abrir el puerto paralelo."
+inline constexpr int kUploadRefused = 40;          // "El decodificador no permite enviar ese archivo a esa dirección."
+inline constexpr int kUploadSucceeded = 41;        // "¡ Actualización completada con éxito !"
+inline constexpr int kUploadFailed = 42;           // "El decodificador informa que la actualización ha sido erronea."
+inline constexpr int kRamListHasNoTransponders = 194;  // "¡ La lista de canales en memoria no tiene transpondedores !"
+inline constexpr int kNoChannelListLoaded = 195;   // "¡ No hay ninguna lista de canales cargada !"
+inline constexpr int kFirmwareFileFilter = 227;    // "Archivo Binario (BIN, RCU o RCS)|*.bin;*.rcu;*.rcs|Todos los archivos (*.*)|*.*"
+inline constexpr int kKilobytesPerSecond = 238;    // "Kb/seg"
+
 // Captured picture.
 inline constexpr int kFrameFileFilter = 226;       // "Archivo RAM (BIN)|*.bin|Todos los archivos (*.*)|*.*"
 

@@ -256,6 +256,11 @@ void Configuration::ApplyTransponderCount() {
   Notify([rows](ConfigurationListener& l) { l.TransponderCountChanged(rows); });
 }
 
+void Configuration::ChooseParallelAccess(const std::string& text) {
+  settings_.AccesoParalelo = text;
+  Notify([](ConfigurationListener& l) { l.ParallelAccessChanged(); });
+}
+
 void Configuration::ApplyParallelBase() {
   if (ValidIndex(settings_.Paralelo, kParallelRanges)) {
     settings_.ParallelBase = kParallelRanges[static_cast<std::size_t>(settings_.Paralelo)].base;

@@ -31,6 +31,8 @@ class ConfigurationListener {
   virtual void CaptureSettingsChanged() {}
   // ParallelBase was set (load, defaults, a choice); the next parallel operation uses it.
   virtual void ParallelBaseChanged(std::uint16_t base) { (void)base; }
+  // The way the parallel port is reached (AccesoParalelo) was chosen again.
+  virtual void ParallelAccessChanged() {}
 };
 
 }  // namespace tevarro

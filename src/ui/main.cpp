@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/parallel_backends.h"
+#include "platform/parallel_backend_chooser.h"
 #include "platform/qt_serial_port.h"
 #include "platform/qt_timer.h"
 #include "platform/simulated_serial_port.h"
@@ -18,7 +18,7 @@
 #include "sim/simulated_trap.h"
 #include "ui/main_window.h"
 #include "ui/qt_dialogs.h"
-#include "ui/qt_repaint.h"
+#include "ui/window_keep_alive.h"
 
 
 int main(int argc, char** argv) {
@@ -77,28 +77,22 @@ int main(int argc, char** argv) {
   host.timers = &timers;
   host.clock = &clock;
   host.serial_port = port.get();
-  tevarro::QtRepaint repaint;
-  host.repaint = &repaint;
-  // The parallel cable: the simulated decoder's, or the port chosen automatically at the base the
-  // settings give (a missing port leaves every parallel operation refused with its message).
+  // The simulated decoder's cable, or the backend the settings choose (once they are loaded).
   if (decoder) host.port_io = &decoder->parallel_port();
-  tevarro::PortBackends backends;
-  std::unique_ptr<tevarro::PortIo> hardware_port;
+  tevarro::WindowKeepAlive keep_alive;
+  host.repaint = &keep_alive;
   tevarro::sim::SimulatedTrapSource simulated_trap;
 
   int status = 0;
   {
     tevarro::Session session(host, dir);
+    // Listening before the start sequence loads the settings, so that their choice is applied.
+    std::unique_ptr<tevarro::ParallelBackendChooser> parallel_backend;
+    if (!decoder) parallel_backend = std::make_unique<tevarro::ParallelBackendChooser>(session);
     session.Start();
     session.trap_file.set_program_dir(tevarro::ProgramDir());
-    if (decoder) {
-      // The simulator hands over its own trap placeholder; no trap.bin is needed or written.
-      session.jtag.SetTrapSource(&simulated_trap);
-    } else {
-      std::string error;
-      hardware_port = backends.Create(tevarro::LptChoice{}, session.settings.ParallelBase, error);
-      if (hardware_port) session.parallel_port.SetIo(*hardware_port);
-    }
+    // The simulator hands over its own trap placeholder; no trap.bin is needed or written.
+    if (decoder) session.jtag.SetTrapSource(&simulated_trap);
     tevarro::TForm1 window(session);
     dialogs.SetParent(&window);
     window.show();

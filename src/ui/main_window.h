@@ -11,6 +11,7 @@ class Session;
 class AboutPage;
 class ConfigurationPage;
 class EepromPage;
+class FirmwarePage;
 class JtagPage;
 class PicturePage;
 class TuningPage;
@@ -39,6 +40,7 @@ class TForm1 : public QWidget {
   AboutPage* About() const { return about_; }
   ConfigurationPage* ConfigurationView() const { return configuration_; }
   EepromPage* EepromView() const { return eeprom_; }
+  FirmwarePage* FirmwareView() const { return firmware_; }
   JtagPage* JtagView() const { return jtag_; }
   // Sets every caption from the message catalogue (at start and after a language change).
   void Retranslate();
@@ -64,6 +66,7 @@ class TForm1 : public QWidget {
   AboutPage* about_ = nullptr;
   ConfigurationPage* configuration_ = nullptr;
   EepromPage* eeprom_ = nullptr;
+  FirmwarePage* firmware_ = nullptr;
   JtagPage* jtag_ = nullptr;
   PicturePage* picture_ = nullptr;
   TuningPage* tuning_ = nullptr;

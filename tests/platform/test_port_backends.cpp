@@ -11,8 +11,10 @@
 #include <map>
 
 #include "parallel/port_registers.h"
+#include "platform/parallel_backend_chooser.h"
 #include "platform/parallel_backends.h"
 #include "platform/traced_port_io.h"
+#include "support/fake_host.h"
 #include "support/fakes.h"
 
 namespace tevarro {
@@ -243,6 +245,29 @@ TEST(PortBackends, AutomaticTakesThePpdevDeviceServingTheBaseElseDirectAccess) {
   ppdev_choice.kind = LptBackendKind::Ppdev;
   EXPECT_EQ(backends.Create(ppdev_choice, 0x3BC, error), nullptr);
   EXPECT_NE(error.find("modprobe"), std::string::npos) << error;
+}
+
+TEST(ParallelBackendChooser, FollowsTheAccessChoiceAndTheBase) {
+  FakeSystemTree tree;
+  tree.AddDeviceNode("parport1");  // ppdev serves 278 only
+  FakeIoPorts io;
+  FakePpdev ppdev;
+  testing::FakeHost host;
+  Session session(host.Services(), host.dir.str());
+  ParallelBackendChooser chooser(session, std::make_unique<PortBackends>(&io, &ppdev, tree.proc(), tree.dev()));
+  session.Start();  // Paralelo 1 (378), AccesoParalelo "auto": no ppdev device there
+  EXPECT_EQ(session.parallel_port.io().Description(), "direct register access at 378");
+
+  session.configuration.ChooseParallelRange(0);  // 278
+  EXPECT_EQ(session.parallel_port.io().Description(), tree.dev() + "/parport1");
+
+  session.configuration.ChooseParallelAccess("ppdev");
+  session.configuration.ChooseParallelRange(2);  // 3BC: the kernel knows no port there
+  EXPECT_FALSE(chooser.error().empty());
+  // Operations are then refused with the reason.
+  std::string error;
+  EXPECT_FALSE(session.parallel_port.OpenPortAccess(0x3BC, 0x7BC, error));
+  EXPECT_EQ(error, chooser.error());
 }
 
 TEST(TracedPortIo, AppendsEveryAccessInTheTraceFormat) {
