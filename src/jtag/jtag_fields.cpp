@@ -3,6 +3,7 @@
 
 #include "shell/configuration.h"
 #include "shell/hex.h"
+#include "shell/settings_store.h"
 
 namespace tevarro {
 
@@ -40,25 +41,8 @@ void ChooseJtagSource(Settings& s, JtagSource source) {
   s.UsarFirmJtagImagen = source == JtagSource::Frame;
   s.UsarFirmJtagEeprom = source == JtagSource::Eeprom;
   s.UsarFirmJtagArchivo = source == JtagSource::File;
-  switch (source) {
-    case JtagSource::RamTable:
-      s.DirecJtag = kJtagAddresses[0];
-      s.LongJtag = s.NumCanales == 1 ? kJtagLengths[2] : kJtagLengths[1];
-      break;
-    case JtagSource::FlashTable:
-      s.DirecJtag = s.flash2.start_address;
-      s.LongJtag = kJtagLengths[3];
-      break;
-    case JtagSource::Frame:
-      s.DirecJtag = kJtagAddresses[4];
-      s.LongJtag = kJtagLengths[5];
-      break;
-    case JtagSource::Eeprom:
-      s.DirecJtag = "00000000";
-      s.LongJtag = "00800";
-      break;
-    case JtagSource::File: break;
-  }
+  // The presets are those the settings load applies to the stored choice.
+  ApplyJtagSourcePreset(s);
 }
 
 }  // namespace tevarro
