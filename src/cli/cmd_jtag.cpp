@@ -9,6 +9,7 @@
 #include "cli/cli_host.h"
 #include "cli/cli_session.h"
 #include "cli/parallel_options.h"
+#include "cli/progress_line.h"
 #include "jtag/jtag_fields.h"
 #include "jtag/jtag_signals.h"
 #include "shell/safe_file.h"
@@ -32,6 +33,21 @@ class JtagSession {
     cli_.StartOffline();
     cli_.session().trap_file.set_program_dir(ctx.program_dir);
     cli_.EchoLog(cli_.session().jtag_log);
+    if (ctx.progress != nullptr && ctx.progress->active()) {
+      // The page's progress bar and status values, as a line at the foot of the terminal.
+      JtagDisplay& d = cli_.session().jtag.display;
+      progress_ = d.changed.Connect([&ctx, &d] {
+        if (d.task.empty()) {
+          ctx.progress->End();
+          return;
+        }
+        ctx.progress->Show(ProgressBar(static_cast<int>(d.progress / 1024), static_cast<int>(d.progress_max / 1024 + 1),
+                                       d.address + ' ' + d.speed + ' ' + d.time_left));
+      });
+    }
+  }
+  ~JtagSession() {
+    if (progress_ != 0) cli_.session().jtag.display.changed.Disconnect(progress_);
   }
 
   // False with the reason on standard error.
@@ -50,6 +66,7 @@ class JtagSession {
   CliSession cli_;
   ParallelBackend backend_;
   sim::SimulatedTrapSource simulated_trap_;
+  int progress_ = 0;
 };
 
 // An address option: hexadecimal, any case, at most 8 digits; the field's text (8 upper digits).
