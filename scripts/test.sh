@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}  # JOBS=6 on a shared machine
 export QT_QPA_PLATFORM=offscreen
 
 # The benchmarks are off by default; built here so that they keep compiling.

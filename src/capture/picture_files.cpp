@@ -11,6 +11,7 @@
 #include <jpeglib.h>
 
 #include "shell/safe_file.h"
+#include "shell/own_texts.h"
 
 namespace tevarro {
 
@@ -77,7 +78,7 @@ std::string EncodeBmp(const CapturedPicture& picture) {
 
 bool EncodeJpeg(const CapturedPicture& picture, int quality, std::string& jpeg, std::string& error) {
   if (picture.Empty()) {
-    error = "There is no picture to encode.";
+    error = OwnMessage(OwnText::NoPictureToEncode);
     return false;
   }
   jpeg_compress_struct cinfo;
@@ -119,7 +120,7 @@ bool SavePictureFile(const std::string& path, const CapturedPicture& picture, Pi
   std::string bytes;
   if (kind == PictureFileKind::Bmp) {
     if (picture.Empty()) {
-      error = "There is no picture to save.";
+      error = OwnMessage(OwnText::NoPictureToSave);
       return false;
     }
     bytes = EncodeBmp(picture);

@@ -131,6 +131,7 @@ bool CliSession::RunUntil(const std::function<bool()>& done) {
   // handler that neither sent nor finished would leave nothing to wait for: give up after a
   // reply time-out's worth of that rather than hang a script.
   QTimer watchdog;
+  watchdog.setTimerType(Qt::PreciseTimer);  // the stall limit is counted in its ticks
   watchdog.start(kWatchdogTickMs);
   int idle_ticks = 0;
   QObject::connect(&watchdog, &QTimer::timeout, [&] {

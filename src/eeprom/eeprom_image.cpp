@@ -40,6 +40,10 @@ void EepromImage::ClearEepromGrid() {
   Changed(0, kSize - 1);
 }
 
+bool EepromImage::IsErased() const {
+  return std::all_of(cells_.begin(), cells_.end(), [](const std::string& c) { return c == "FF"; });
+}
+
 void EepromImage::FillEepromGrid(const std::uint8_t* bytes, int start, int count) {
   int first = std::max(start, 0);
   int end = std::min(start + count, kSize);

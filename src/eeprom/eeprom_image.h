@@ -35,6 +35,8 @@ class EepromImage {
 
   // Every cell to "FF".
   void ClearEepromGrid();
+  // True while every cell reads "FF": nothing has been read or loaded, or the EEPROM is blank.
+  bool IsErased() const;
   // Cells start .. start+count-1 (below 2048) to the hex digits of bytes[0 ..]; others unchanged.
   void FillEepromGrid(const std::uint8_t* bytes, int start, int count);
   // The first cell that is not exactly two hex digits, in address order.

@@ -5,7 +5,8 @@ namespace tevarro {
 
 QtOneShotTimer::QtOneShotTimer() {
   timer_.setSingleShot(true);
-  QObject::connect(&timer_, &QTimer::timeout, [this] {
+  timer_.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&timer_, &QTimer::timeout, this, [this] {
     if (handler_) handler_();
   });
 }

@@ -21,7 +21,8 @@ class SimulatedSerialPort final : public SerialPort {
     port_.SetReceiveHandler(std::move(handler));
   }
   std::vector<SerialPortInfo> AvailablePorts() const override {
-    return {{device_path_, "Simulated decoder (demonstration)"}};
+    // The window describes this port in the user's language (see TForm1::SetDemonstration).
+    return {{device_path_, ""}};
   }
 
  private:

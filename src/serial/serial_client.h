@@ -12,10 +12,11 @@ class SerialClient {
   virtual ~SerialClient() = default;
   // A complete reply line of this client's route, carriage return included.
   virtual void OnLine(const std::string& line) = 0;
-  // The reply time-out fired while one of this client's kinds was current. The link has
-  // already done what the kind table says (its log line, the no-reply dialog where due);
-  // for kinds whose time-out branch is "client handles it" (the firmware upload, whose
-  // messages depend on its phase) the client does everything. Afterwards the link stops
+  // The reply time-out fired while one of this client's kinds was current. Right after this
+  // returns the link does what the kind table says (its log line, the no-reply dialog where
+  // due), so a client resets its own state here and the status is already clear while the
+  // dialog is up; for kinds whose time-out branch is "client handles it" (the firmware upload,
+  // whose messages depend on its phase) the client does everything. Afterwards the link stops
   // the timer and enables the work tabs.
   virtual void OnReplyTimeout() = 0;
   // A command of this client's kinds is about to be sent (before the link logs it).

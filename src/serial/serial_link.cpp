@@ -4,6 +4,7 @@
 #include <array>
 
 #include "shell/catalogue_keys.h"
+#include "shell/own_texts.h"
 
 namespace tevarro {
 
@@ -69,7 +70,7 @@ void SerialLink::SendCommand(const std::string& command) {
   // The log entries and the armed time-out stay after a failed write: the time-out then ends
   // the operation and gives the pages back.
   if (deps_.port == nullptr) {
-    deps_.dialogs.ShowError("This program has no serial port to send the command on.");
+    deps_.dialogs.ShowError(OwnMessage(OwnText::NoSerialPortToSend));
   } else if (!deps_.port->Write(command, error)) {
     deps_.dialogs.ShowError(error);
   }

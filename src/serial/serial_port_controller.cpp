@@ -1,31 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "serial/serial_port_controller.h"
 
+#include "shell/own_texts.h"
+
 namespace tevarro {
 
 std::string OpenFailureText(const OpenError& e) {
-  const std::string& device = e.device;
   switch (e.reason) {
-    case OpenFailure::NotFound:
-      return "The serial port " + device +
-             " does not exist. Check that the cable or the USB adapter is plugged in and that the port name is right.";
-    case OpenFailure::NotASerialPort:
-      return device + " is not a serial port. Choose a serial device such as /dev/ttyUSB0 or /dev/ttyS0.";
-    case OpenFailure::Permission: {
-      // Debian and most others give serial devices to dialout; the device's own group is surer.
-      const std::string group = e.group.empty() ? "dialout" : e.group;
-      return "No permission to use the serial port " + device + ". Add your user to the group that owns it, " + group +
-             " (sudo usermod -aG " + group + " $USER), then log out and in again.";
-    }
-    case OpenFailure::InUse:
-      return "The serial port " + device +
-             " is in use by another program. Close that program (a terminal, a modem manager) and choose the port "
-             "again.";
+    case OpenFailure::NotFound: return OwnMessage(OwnText::PortNotFound, {e.device});
+    case OpenFailure::NotASerialPort: return OwnMessage(OwnText::PortNotSerial, {e.device});
+    // Debian and most others give serial devices to dialout; the device's own group is surer.
+    case OpenFailure::Permission: return OwnMessage(OwnText::PortPermission, {e.device, e.group.empty() ? "dialout" : e.group});
+    case OpenFailure::InUse: return OwnMessage(OwnText::PortInUse, {e.device});
     case OpenFailure::None:
     case OpenFailure::Other: break;
   }
-  return "Cannot open the serial port " + device + ": " + (e.system_text.empty() ? "unknown error" : e.system_text) +
-         ". Check the cable and the port, then choose the port again.";
+  return OwnMessage(OwnText::PortOpenFailed, {e.device, e.system_text.empty() ? "unknown error" : e.system_text});
 }
 
 bool OpenOrExplain(SerialPort& port, const SerialParameters& parameters, std::string& message) {
@@ -65,7 +55,7 @@ void SerialPortController::SerialSettingsChanged(bool reopen) {
   const SerialParameters& p = configuration_.serial_parameters();
   std::string error;
   if (!port_->Configure(p, error)) {
-    dialogs_.ShowError("The serial port \"" + p.port_name + "\" did not accept the new settings: " + error);
+    dialogs_.ShowError(OwnMessage(OwnText::PortRefusedSettings, {p.port_name, error}));
   }
 }
 

@@ -37,8 +37,9 @@ void Configuration::LoadSettings(std::vector<SerialPortInfo> ports) {
   ApplyChannelCount();
   ApplyTransponderCount();
   settings_.TrapAdr = FilterHexText(settings_.TrapAdr, kTrapAddresses[0]);
-  // Both chips are loaded at start whatever the model; a model then replaces them.
-  if (settings_.Model <= 0) {
+  // The custom model's chips are loaded from their settings; a model (or a hand-edited index that
+  // names no entry) leaves them to ApplyModelSelection.
+  if (settings_.Model == 0) {
     for (int chip : {1, 2}) {
       Flash(chip).start_address = FilterHexText(Flash(chip).start_address, kFlashStartAddresses[0]);
       LoadFlashDefinition(chip);

@@ -209,8 +209,9 @@ void IniFile::WriteString(const std::string& section, const std::string& key, co
   const std::string line = OneLine(key) + "=" + OneLine(value);
   std::size_t header = FindSection(section);
   if (header == kNone) {
-    // A file that is still empty gets no leading blank line.
-    if (!lines_.empty()) lines_.emplace_back();
+    // Every new section, the first of an empty file too, is preceded by an empty line, so that a
+    // file written afresh has the same bytes as one that grew section by section.
+    lines_.emplace_back();
     lines_.push_back("[" + OneLine(section) + "]");
     lines_.push_back(line);
     return;

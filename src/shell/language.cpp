@@ -42,6 +42,13 @@ void LoadLanguage(MessageCatalogue& catalogue, const std::string& data_dir, cons
 
   // A missing file reads as empty and a missing section yields no values: both keep the defaults.
   const IniFile file = IniFile::Load(data_dir + language_name + ".ini");
+  // The file names its language for the texts the catalogue has no key for and for the toolkit's
+  // own dialogs; a file without it is taken as Spanish, the program's language.
+  catalogue.SetLocale(file.ReadString(language_name, "Locale", std::string()));
+  for (const OwnTextRow& row : kOwnTexts) {
+    std::string value = file.ReadString(language_name, std::string(row.key), std::string());
+    if (!value.empty()) catalogue.SetOwnText(row.id, std::move(value));
+  }
   for (const MessageDefault& row : MessageCatalogue::Defaults()) {
     const std::string value = file.ReadString(language_name, MessageCatalogue::KeyName(row.number), std::string());
     if (value.empty()) continue;

@@ -430,6 +430,12 @@ void MessageCatalogue::SetText(int number, std::string text) {
 
 void MessageCatalogue::ResetToDefaults() {
   for (int i = 0; i < kKeyCount; ++i) texts_[static_cast<std::size_t>(i)] = std::string(DefaultText(i));
+  SetLocale(std::string());
+}
+
+void MessageCatalogue::SetLocale(std::string locale) {
+  locale_ = std::move(locale);
+  for (const OwnTextRow& row : kOwnTexts) own_[static_cast<std::size_t>(row.id)] = std::string(OwnTextFor(row.id, locale_));
 }
 
 }  // namespace tevarro

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "shell/own_texts.h"
+
 namespace tevarro {
 
 // What the program does with a text once a language is loaded: keeps it for the parts that show
@@ -32,8 +34,16 @@ class MessageCatalogue {
   const std::string& Text(int number) const;
   // Replaces one text (what a language file does); ignored for numbers not in use.
   void SetText(int number, std::string text);
-  // Every text back to its Spanish default.
+  // Every text back to its Spanish default, the locale to Spanish.
   void ResetToDefaults();
+  // The language of the loaded texts ("es", "en", ...), for the toolkit's own dialogs and the
+  // program's own texts; empty means Spanish.
+  const std::string& Locale() const { return locale_; }
+  // Sets the locale and takes every own text from its column (a language file may then replace
+  // single ones with SetOwnText).
+  void SetLocale(std::string locale);
+  const std::string& Own(OwnText id) const { return own_[static_cast<std::size_t>(id)]; }
+  void SetOwnText(OwnText id, std::string text) { own_[static_cast<std::size_t>(id)] = std::move(text); }
   // The Spanish default of traduc<number>; empty for unused numbers.
   static std::string_view DefaultText(int number);
   static bool IsUsed(int number);
@@ -48,6 +58,8 @@ class MessageCatalogue {
 
  private:
   std::array<std::string, kKeyCount> texts_;
+  std::string locale_;
+  std::array<std::string, kOwnTextCount> own_;
 };
 
 }  // namespace tevarro

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "shell/hex.h"
+#include "shell/own_texts.h"
 #include "shell/safe_file.h"
 #include "tuning/tuning_tables.h"
 
@@ -213,7 +214,7 @@ bool TuningTables::BuildFlashImage() {
 
 bool TuningTables::SaveTableImage(const std::string& path, std::string& error) {
   if (!image.TableImageLoaded) {
-    error = "No table image is loaded.";
+    error = OwnMessage(OwnText::NoTableImage);
     return false;
   }
   if (image.RamTableMode) {

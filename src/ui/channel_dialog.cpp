@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "session/session.h"
+#include "ui/field_width.h"
 #include "ui/tuning_table_model.h"
 
 namespace tevarro {
@@ -40,6 +41,8 @@ TForm2::TForm2(Session& session, QWidget* parent)
     captions_[static_cast<std::size_t>(i)] = new QLabel(this);
     auto* field = new QLineEdit(this);
     fields_[static_cast<std::size_t>(i)] = field;
+    // The name holds 16 characters, the transponder 3 digits, the PIDs 5.
+    SetMinimumChars(field, i == 0 ? 16 : i == 1 ? 3 : 5);
     grid->addWidget(captions_[static_cast<std::size_t>(i)], i % 4, (i / 4) * 2, Qt::AlignRight);
     grid->addWidget(field, i % 4, (i / 4) * 2 + 1);
     connect(field, &QLineEdit::textEdited, this, [this, i, field](const QString& text) {

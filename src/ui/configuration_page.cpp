@@ -37,6 +37,7 @@ ConfigurationPage::ConfigurationPage(Session& session, Configuration& configurat
     : QWidget(parent), session_(session), config_(configuration) {
   auto* content = new QWidget;
   auto* grid = new QGridLayout(content);
+  grid->setContentsMargins(4, 4, 4, 4);
   // Two columns of groups, the JTAG group across the bottom.
   auto* left = new QVBoxLayout;
   left->addWidget(BuildSerialGroup());
@@ -179,7 +180,7 @@ void ConfigurationPage::AddTrack(QGridLayout* grid, int row, TrackBarId id) {
   t.label = Label(e.label_key);
   t.slider = new QSlider(Qt::Horizontal);
   t.slider->setRange(e.min, e.max);
-  t.slider->setMinimumWidth(110);
+  t.slider->setMinimumWidth(70);
   t.value = new QLabel;
   t.value->setMinimumWidth(36);
   t.value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -233,7 +234,8 @@ QWidget* ConfigurationPage::BuildParallelGroup() {
 
 QWidget* ConfigurationPage::BuildTerminalAndLanguageGroups() {
   auto* box = new QWidget;
-  auto* h = new QHBoxLayout(box);
+  // One above the other: side by side they pushed the page wider than the default window.
+  auto* h = new QVBoxLayout(box);
   h->setContentsMargins(0, 0, 0, 0);
   auto* terminal = new QGroupBox;
   AddCaption(terminal, 75);
@@ -319,9 +321,10 @@ QWidget* ConfigurationPage::BuildTuningGroup() {
 QWidget* ConfigurationPage::BuildJtagGroup() {
   auto* g = new QGroupBox;
   AddCaption(g, 222);
-  auto* columns = new QHBoxLayout(g);
+  // The flash groups under the JTAG settings, not beside them, so the page fits the default width.
+  auto* columns = new QVBoxLayout(g);
   auto* v = new QVBoxLayout;
-  auto* chips = new QVBoxLayout;
+  auto* chips = new QHBoxLayout;
   columns->addLayout(v);
   columns->addLayout(chips);
   auto* f = new QGridLayout;
@@ -403,7 +406,7 @@ QWidget* ConfigurationPage::BuildPictureGroup() {
   format_4_3_ = new QRadioButton("4:3");
   format_original_ = new QRadioButton;
   AddCaption(format_original_, 235);
-  auto* formats = new QHBoxLayout;
+  auto* formats = new QVBoxLayout;
   for (auto [button, format] : {std::pair{format_16_9_, PictureFormat::Wide16_9},
                                 std::pair{format_4_3_, PictureFormat::Standard4_3},
                                 std::pair{format_original_, PictureFormat::Original}}) {
@@ -472,6 +475,8 @@ void ConfigurationPage::Refresh() {
                                  : QString());
   parallel_access_->setCurrentText(Q(s.AccesoParalelo));
   parallel_served_->setText(Q(session_.parallel_port.io().Description()));
+  // The simulated decoder's port is the only one listed in the demonstration mode.
+  if (demonstration_ && port == 0) port_description_->setText(Q(session_.catalogue.Own(OwnText::SimulatedPort)));
   bool locked = config_.FlashFieldsLocked();
   for (ConfigList l : {ConfigList::Flash1Start, ConfigList::Flash1Type, ConfigList::Flash2Start, ConfigList::Flash2Type})
     Combo(l)->setEnabled(!locked);
@@ -491,6 +496,19 @@ void ConfigurationPage::Retranslate() {
     }
   }
   Refresh();
+}
+
+void ConfigurationPage::SetDemonstration(bool on) {
+  demonstration_ = on;
+  Refresh();
+}
+
+void ConfigurationPage::showEvent(QShowEvent* event) {
+  // Other pages change values this page shows (a table load sets the TCS and TPT positions): the
+  // page shows the current ones whenever it comes into view, so re-picking the entry shown never
+  // moves a table by surprise.
+  Refresh();
+  QWidget::showEvent(event);
 }
 
 void ConfigurationPage::hideEvent(QHideEvent* event) {

@@ -31,6 +31,9 @@ class ConfigurationPage : public QWidget {
   void Refresh();
   // Every caption and translated list entry from the catalogue.
   void Retranslate();
+  // In the demonstration mode the port is described as the simulated decoder, in the user's
+  // language.
+  void SetDemonstration(bool on);
 
   QComboBox* Combo(ConfigList list) const;
   QSlider* Slider(TrackBarId id) const { return tracks_[static_cast<std::size_t>(id)].slider; }
@@ -45,6 +48,7 @@ class ConfigurationPage : public QWidget {
   void LanguageChanged();
 
  protected:
+  void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
 
  private:
@@ -96,6 +100,7 @@ class ConfigurationPage : public QWidget {
   QComboBox* parallel_access_ = nullptr;
   QLabel* parallel_served_ = nullptr;
   bool refreshing_ = false;
+  bool demonstration_ = false;
 };
 
 }  // namespace tevarro

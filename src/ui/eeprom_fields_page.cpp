@@ -2,6 +2,7 @@
 #include "ui/eeprom_fields_page.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -10,15 +11,45 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "eeprom/eeprom_fields.h"
 #include "shell/message_catalogue.h"
+#include "ui/field_width.h"
 
 namespace tevarro {
 
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// Calls leave whenever the watched widget loses the focus. Every leave writes the field, also when
+// the text did not change (a hand edit in the grid is then overwritten by the value shown), which
+// the line edit's own "editing finished" does not report.
+class LeaveWatcher final : public QObject {
+ public:
+  LeaveWatcher(QObject* parent, std::function<void()> leave) : QObject(parent), leave_(std::move(leave)) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::FocusOut) leave_();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> leave_;
+};
+
+// Hex digits a box holds at the most.
+constexpr int kDigitsInColumn = 8;
+
+int HexDigits(FieldId id) { return 2 * EepromFields::Length(id); }
+
+// A display the user cannot type into looks like the page behind it, not like a field.
+void LookReadOnly(QLineEdit* display) {
+  QPalette p = display->palette();
+  p.setColor(QPalette::Base, p.color(QPalette::Window));
+  display->setPalette(p);
+}
 
 bool HasList(FieldKind k) {
   return k == FieldKind::ChoiceWithHexBox || k == FieldKind::Choice || k == FieldKind::SatelliteName;
@@ -50,23 +81,30 @@ EepromFieldsPage::EepromFieldsPage(EepromFields& fields, const MessageCatalogue&
   }
   column->addLayout(satellites);
 
-  // Captions in one column, lists or decimal boxes in a second, hex boxes in a third.
+  // Captions in one column, lists or decimal boxes in a second, hex boxes in a third. A hex box
+  // longer than its column (the 28 digits of the sections, the 24 of the serial number) takes the
+  // row below, across both columns, so that it is never cut.
   auto* grid = new QGridLayout;
+  int row = 0;
   for (int i = 0; i < kFirstSatelliteField; ++i) {
     auto id = static_cast<FieldId>(i);
     Build(id, content);
     const auto& w = widgets_[static_cast<std::size_t>(id)];
-    grid->addWidget(w.caption, i, 0);
-    if (w.list) {
-      grid->addWidget(w.list, i, 1);
-      grid->addWidget(w.box, i, 2);
-    } else {
-      grid->addWidget(w.box, i, 1);
-      if (w.hex) grid->addWidget(w.hex, i, 2);
+    QWidget* first = w.list ? static_cast<QWidget*>(w.list) : w.box;
+    QLineEdit* hex = w.list ? w.box : w.hex;
+    // The longest captions take two lines rather than push the boxes out of the page.
+    w.caption->setWordWrap(true);
+    grid->addWidget(w.caption, row, 0);
+    grid->addWidget(first, row, 1);
+    if (hex != nullptr && HexDigits(id) > kDigitsInColumn) {
+      grid->addWidget(hex, ++row, 1, 1, 2);
+    } else if (hex != nullptr) {
+      grid->addWidget(hex, row, 2);
     }
+    ++row;
   }
-  grid->setColumnStretch(1, 1);
-  grid->setColumnStretch(2, 1);
+  // Space beyond what the boxes need goes to the captions, so that they wrap only when they must.
+  grid->setColumnStretch(0, 1);
   column->addLayout(grid);
   column->addStretch();
   scroll->setWidget(content);
@@ -98,12 +136,15 @@ void EepromFieldsPage::Build(FieldId id, QWidget* owner) {
   switch (def.kind) {
     case FieldKind::ChoiceWithHexBox:
       w.box = new QLineEdit(owner);
+      SetMinimumChars(w.box, HexDigits(id));
       break;
     case FieldKind::NumberWithHex:
     case FieldKind::DigitsWithHex:
       w.box = new QLineEdit(owner);
       w.hex = new QLineEdit(owner);
       w.hex->setReadOnly(true);
+      LookReadOnly(w.hex);
+      SetMinimumChars(w.hex, HexDigits(id));
       w.hex->setObjectName(Q(EepromFields::Key(id) + ".hex"));
       break;
     case FieldKind::Number:
@@ -141,7 +182,12 @@ void EepromFieldsPage::Bind(FieldId id) {
         box->setCursorPosition(std::min<int>(cursor, static_cast<int>(kept.size())));
       }
     });
-    connect(box, &QLineEdit::editingFinished, this, [this, id] { fields_.Leave(id); });
+    // Leaving the box writes it; Enter writes it too, without leaving.
+    auto* leave = new LeaveWatcher(this, [this, id] { fields_.Leave(id); });
+    box->installEventFilter(leave);
+    // An editable list keeps the focus itself; its line edit only shows the text.
+    if (w.list && w.list->lineEdit() == box) w.list->installEventFilter(leave);
+    connect(box, &QLineEdit::returnPressed, this, [this, id] { fields_.Leave(id); });
   }
 }
 

@@ -93,7 +93,16 @@ EepromPage::EepromPage(Session& session, QWidget* parent) : QWidget(parent), ses
   splitter->addWidget(log_);
   splitter->setStretchFactor(0, 3);
   splitter->setStretchFactor(1, 1);
-  sub_pages_->addTab(splitter, QString());
+  // A newcomer facing 2048 "FF" cells learns what to press.
+  auto* hex_page = new QWidget(sub_pages_);
+  auto* hex_layout = new QVBoxLayout(hex_page);
+  hex_layout->setContentsMargins(0, 0, 0, 0);
+  unread_hint_ = new QLabel(hex_page);
+  unread_hint_->setWordWrap(true);
+  unread_hint_->setContentsMargins(4, 2, 4, 2);
+  hex_layout->addWidget(unread_hint_);
+  hex_layout->addWidget(splitter, 1);
+  sub_pages_->addTab(hex_page, QString());
   fields_page_ = new EepromFieldsPage(session_.eeprom_fields, session_.catalogue, sub_pages_);
   sub_pages_->addTab(fields_page_, QString());
 
@@ -121,6 +130,7 @@ EepromPage::EepromPage(Session& session, QWidget* parent) : QWidget(parent), ses
 
   status_connection_ = transfer.status_changed.Connect([this] { ShowStatus(); });
   editor_connection_ = transfer.show_hex_editor.Connect([this] { sub_pages_->setCurrentIndex(0); });
+  rows_connection_ = session_.eeprom_image.rows_changed.Connect([this](int, int) { UpdateUnreadHint(); });
   Retranslate();
   ShowStatus();
 }
@@ -128,7 +138,10 @@ EepromPage::EepromPage(Session& session, QWidget* parent) : QWidget(parent), ses
 EepromPage::~EepromPage() {
   session_.eeprom_transfer.status_changed.Disconnect(status_connection_);
   session_.eeprom_transfer.show_hex_editor.Disconnect(editor_connection_);
+  session_.eeprom_image.rows_changed.Disconnect(rows_connection_);
 }
+
+void EepromPage::UpdateUnreadHint() { unread_hint_->setVisible(session_.eeprom_image.IsErased()); }
 
 void EepromPage::ShowStatus() {
   const EepromStatus& s = session_.eeprom_transfer.status();
@@ -152,6 +165,8 @@ void EepromPage::Retranslate() {
   sub_pages_->setTabText(0, Q(t.Text(281)));
   sub_pages_->setTabText(1, Q(t.Text(282)));
   fields_page_->Retranslate();
+  unread_hint_->setText(Q(FillPlaceholders(t.Own(OwnText::UnreadEepromHint), {t.Text(kButtonText[kReceive])})));
+  UpdateUnreadHint();
 }
 
 }  // namespace tevarro

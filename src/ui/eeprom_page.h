@@ -41,9 +41,12 @@ class EepromPage : public QWidget {
   QPushButton* ButtonAt(Button b) const { return buttons_[b]; }
   // The five status values: task, address, errors, speed, time left.
   QLabel* StatusValue(int i) const { return status_values_[i]; }
+  // What to do with a grid that is still all FF, shown above it until something is read or loaded.
+  QLabel* UnreadHint() const { return unread_hint_; }
 
  private:
   void ShowStatus();
+  void UpdateUnreadHint();
 
   Session& session_;
   QPushButton* buttons_[kButtonCount] = {};
@@ -60,6 +63,8 @@ class EepromPage : public QWidget {
   EepromFieldsPage* fields_page_ = nullptr;
   int status_connection_ = 0;
   int editor_connection_ = 0;
+  int rows_connection_ = 0;
+  QLabel* unread_hint_ = nullptr;
 };
 
 }  // namespace tevarro

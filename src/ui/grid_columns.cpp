@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/grid_columns.h"
 
+#include <QAbstractItemModel>
 #include <QEvent>
 #include <QHeaderView>
+#include <QStyle>
 #include <QTableView>
+#include <QTimer>
+#include <algorithm>
 #include <span>
 
 #include "shell/window_layout.h"
@@ -12,56 +16,101 @@ namespace tevarro {
 
 namespace {
 
-void Apply(QTableView* grid, std::span<const int> widths) {
-  // The row-heading column is either the grid's vertical header or, where the grid shows its row
-  // numbers as a model column, the first section.
-  QHeaderView* header = grid->horizontalHeader();
-  int first_section = 0;
-  std::size_t first_width = 0;
-  if (!grid->verticalHeader()->isHidden()) {
-    grid->verticalHeader()->setFixedWidth(std::max(widths[0], 1));
-    first_width = 1;
+constexpr char kFitterName[] = "tevarro-column-fitter";
+
+// What each model column needs: its heading and its widest cell, with the margins the style draws.
+std::vector<int> ContentWidths(const QTableView* grid) {
+  const QAbstractItemModel* model = grid->model();
+  std::vector<int> widths;
+  if (model == nullptr) return widths;
+  const int columns = model->columnCount();
+  const int rows = model->rowCount();
+  widths.assign(static_cast<std::size_t>(columns), 0);
+  const QFontMetrics cell = grid->fontMetrics();
+  const QFontMetrics heading = grid->horizontalHeader()->fontMetrics();
+  const int cell_margin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 2;
+  const int heading_margin = 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid) + 4;
+  for (int c = 0; c < columns; ++c) {
+    int w = heading.horizontalAdvance(model->headerData(c, Qt::Horizontal).toString()) + heading_margin;
+    for (int r = 0; r < rows; ++r) {
+      const QVariant text = model->data(model->index(r, c));
+      if (text.isValid()) w = std::max(w, cell.horizontalAdvance(text.toString()) + cell_margin);
+    }
+    widths[static_cast<std::size_t>(c)] = w;
   }
-  for (std::size_t i = first_width; i < widths.size(); ++i, ++first_section) {
-    if (first_section >= header->count()) break;
-    header->resizeSection(first_section, std::max(widths[i], 1));
-  }
+  return widths;
 }
 
+// Remembers a grid's content widths between size changes; they change only with the contents.
 class ColumnFitter : public QObject {
  public:
-  ColumnFitter(QTableView* grid, GridKind kind) : QObject(grid), grid_(grid), kind_(kind) {}
+  ColumnFitter(QTableView* grid, GridKind kind) : QObject(grid), grid_(grid), kind_(kind) {
+    setObjectName(kFitterName);
+    QAbstractItemModel* model = grid->model();
+    if (model == nullptr) return;
+    // A paste or a load changes many rows at once: measure once, when the changes are done.
+    refit_.setSingleShot(true);
+    refit_.setInterval(0);
+    connect(&refit_, &QTimer::timeout, this, [this] { FitGridColumns(grid_, kind_); });
+    auto changed = [this] {
+      content_.clear();
+      refit_.start();
+    };
+    connect(model, &QAbstractItemModel::modelReset, this, changed);
+    connect(model, &QAbstractItemModel::dataChanged, this, changed);
+    connect(model, &QAbstractItemModel::rowsInserted, this, changed);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(model, &QAbstractItemModel::headerDataChanged, this, changed);
+  }
+
+  const std::vector<int>& Content() {
+    if (content_.empty()) content_ = ContentWidths(grid_);
+    return content_;
+  }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == grid_ && event->type() == QEvent::Resize) FitGridColumns(grid_, kind_);
+    if (watched == grid_ && event->type() == QEvent::FontChange) content_.clear();
     return QObject::eventFilter(watched, event);
   }
 
  private:
   QTableView* grid_;
   GridKind kind_;
+  std::vector<int> content_;
+  QTimer refit_{this};
 };
 
+void Apply(QTableView* grid, std::span<const int> rule) {
+  // The row-heading column is either the grid's vertical header or, where the grid shows its row
+  // numbers as a model column, the first section.
+  QHeaderView* header = grid->horizontalHeader();
+  std::size_t first = 0;
+  if (!grid->verticalHeader()->isHidden()) {
+    grid->verticalHeader()->setFixedWidth(std::max(rule[0], grid->verticalHeader()->sizeHint().width()));
+    first = 1;
+  }
+  std::vector<int> widths(rule.begin() + static_cast<std::ptrdiff_t>(first), rule.end());
+  auto* fitter = static_cast<ColumnFitter*>(grid->findChild<QObject*>(kFitterName, Qt::FindDirectChildrenOnly));
+  const std::vector<int> content = fitter != nullptr ? fitter->Content() : ContentWidths(grid);
+  for (std::size_t i = 0; i < widths.size() && i < content.size(); ++i) widths[i] = std::max(widths[i], content[i]);
+  for (int c = 0; c < header->count() && c < static_cast<int>(widths.size()); ++c)
+    header->resizeSection(c, std::max(widths[static_cast<std::size_t>(c)], 1));
+}
+
 }  // namespace
+
+void WidenColumnsToContent(const QTableView* grid, std::vector<int>& widths) {
+  const std::vector<int> content = ContentWidths(grid);
+  for (std::size_t i = 0; i < widths.size() && i < content.size(); ++i) widths[i] = std::max(widths[i], content[i]);
+}
 
 void FitGridColumns(QTableView* grid, GridKind kind) {
   int w = grid->width();
   switch (kind) {
-    case GridKind::Hex: {
-      auto c = HexGridColumnWidths(w);
-      Apply(grid, c);
-      break;
-    }
-    case GridKind::Channels: {
-      auto c = ChannelGridColumnWidths(w);
-      Apply(grid, c);
-      break;
-    }
-    case GridKind::Transponders: {
-      auto c = TransponderGridColumnWidths(w);
-      Apply(grid, c);
-      break;
-    }
+    case GridKind::Hex: Apply(grid, HexGridColumnWidths(w)); break;
+    case GridKind::Channels: Apply(grid, ChannelGridColumnWidths(w)); break;
+    case GridKind::Transponders: Apply(grid, TransponderGridColumnWidths(w)); break;
   }
 }
 

@@ -94,6 +94,7 @@ int main(int argc, char** argv) {
     // The simulator hands over its own trap placeholder; no trap.bin is needed or written.
     if (decoder) session.jtag.SetTrapSource(&simulated_trap);
     tevarro::TForm1 window(session);
+    window.SetDemonstration(decoder != nullptr);
     dialogs.SetParent(&window);
     window.show();
     // What the data directory lacks is said once, over the shown window.

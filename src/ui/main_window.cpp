@@ -2,8 +2,13 @@
 #include "ui/main_window.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QProxyStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -19,6 +24,7 @@
 #include "ui/picture_page.h"
 #include "ui/tuning_page.h"
 #include "ui/terminal_page.h"
+#include "ui/wheel_guard.h"
 
 namespace tevarro {
 
@@ -31,16 +37,30 @@ constexpr int kPageCaptionKeys[kNumPages] = {47, 48, 18, 51, 128, 228, 50, 49};
 constexpr PageIndex kWorkPages[] = {kPageEeprom,   kPageFirmwareJtag,  kPageFirmwareParallel, kPageAbout,
                                     kPageConfiguration, kPageTerminal, kPageTuning};
 
+// The application's style with less padding on each side of a tab caption.
+class CompactTabStyle final : public QProxyStyle {
+ public:
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    if (metric == PM_TabBarTabHSpace) return std::min(QProxyStyle::pixelMetric(metric, option, widget), 10);
+    return QProxyStyle::pixelMetric(metric, option, widget);
+  }
+};
+
 }  // namespace
 
 TForm1::TForm1(Session& session, QWidget* parent) : QWidget(parent), session_(session) {
-  setWindowTitle("Tevarro v4.0 (FINAL)");
+  UpdateTitle();
   setWindowIcon(QIcon(":/tevarro/tevarro.svg"));
   resize(756, 687);
 
   pages_ = new QTabWidget(this);
-  // Qt tabs do not wrap onto several rows; scroll buttons keep every tab reachable at 736 pixels.
+  // Qt tabs do not wrap onto several rows. With the style's own tab padding the eight captions
+  // need some 820 pixels, more than the default 736: narrower padding, in the style's own look,
+  // puts them all in view; scroll buttons stay for fonts larger still.
   pages_->setUsesScrollButtons(true);
+  auto* tab_style = new CompactTabStyle;
+  tab_style->setParent(pages_->tabBar());
+  pages_->tabBar()->setStyle(tab_style);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(pages_);
@@ -61,6 +81,8 @@ TForm1::TForm1(Session& session, QWidget* parent) : QWidget(parent), session_(se
     if (i == kPageTuning) page = tuning_ = new TuningPage(session_, this);
     if (page == nullptr) page = new QWidget(this);
     page_widgets_[i] = page;
+    // Rolling the wheel over a page scrolls it and edits nothing (dialogs a page owns included).
+    GuardWheelEdits(page);
     // A window made as small as allowed (756 x 570) is smaller than some pages need: the page
     // then scrolls instead of squeezing its controls over each other.
     auto* scroll = new QScrollArea(this);
@@ -94,11 +116,39 @@ TForm1::TForm1(Session& session, QWidget* parent) : QWidget(parent), session_(se
 TForm1::~TForm1() {
   session_.work_tabs.changed.Disconnect(work_tabs_connection_);
   session_.jtag_transfers.show_page.Disconnect(jtag_page_connection_);
+  if (toolkit_translator_installed_) QCoreApplication::removeTranslator(&toolkit_translator_);
 }
 
 QWidget* TForm1::Page(PageIndex index) const { return page_widgets_[index]; }
 
+void TForm1::UpdateTitle() {
+  // The program's own caption; the demonstration mode adds what a newcomer must know first.
+  QString title = "Tevarro v4.0 (FINAL)";
+  if (demonstration_) title += QString::fromUtf8(" \u2014 ") + QString::fromStdString(session_.catalogue.Own(OwnText::DemonstrationTitle));
+  setWindowTitle(title);
+}
+
+void TForm1::SetDemonstration(bool on) {
+  demonstration_ = on;
+  configuration_->SetDemonstration(on);
+  UpdateTitle();
+}
+
+void TForm1::ApplyToolkitLanguage() {
+  if (toolkit_translator_installed_) QCoreApplication::removeTranslator(&toolkit_translator_);
+  toolkit_translator_installed_ = false;
+  // The toolkit's texts are written in English; any other language comes from its translations
+  // (Spanish too when no language file names one, as the program speaks Spanish then).
+  QString locale = QString::fromStdString(session_.catalogue.Locale());
+  if (locale.isEmpty()) locale = "es";
+  if (locale.startsWith("en")) return;
+  if (toolkit_translator_.load(QLocale(locale), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    toolkit_translator_installed_ = QCoreApplication::installTranslator(&toolkit_translator_);
+}
+
 void TForm1::Retranslate() {
+  ApplyToolkitLanguage();
+  UpdateTitle();
   for (int i = 0; i < kNumPages; ++i)
     pages_->setTabText(i, QString::fromStdString(session_.catalogue.Text(kPageCaptionKeys[i])));
   about_->Retranslate();

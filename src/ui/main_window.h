@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TForm1: the main window, its eight pages and the rules of its size.
+#include <QTranslator>
 #include <QWidget>
 
 class QTabWidget;
@@ -45,6 +46,9 @@ class TForm1 : public QWidget {
   // Sets every caption from the message catalogue (at start and after a language change).
   void Retranslate();
   bool ViewsInitialised() const { return views_initialised_; }
+  // The demonstration mode: the title and the port's description say that a simulated decoder
+  // answers.
+  void SetDemonstration(bool on);
   // The error of the last settings save at close, empty when it went well.
   const std::string& LastSaveError() const { return last_save_error_; }
 
@@ -59,6 +63,8 @@ class TForm1 : public QWidget {
   void ApplyWorkTabs(bool enabled);
   void FitGridColumns();
   void UpdateMinimumSize();
+  void UpdateTitle();
+  void ApplyToolkitLanguage();
 
   Session& session_;
   QTabWidget* pages_ = nullptr;
@@ -76,6 +82,11 @@ class TForm1 : public QWidget {
   std::string last_save_error_;
   int work_tabs_connection_ = 0;
   int jtag_page_connection_ = 0;
+  bool demonstration_ = false;
+  // The toolkit's own texts (file dialogs, message-box buttons, the overwrite question) in the
+  // language chosen on "Configuración".
+  QTranslator toolkit_translator_;
+  bool toolkit_translator_installed_ = false;
 };
 
 }  // namespace tevarro

@@ -16,6 +16,9 @@ std::optional<FileChoice> RunFileDialog(QWidget* parent, QFileDialog::AcceptMode
                                         const std::string& initial_dir, const std::string& file_name,
                                         int filter_index) {
   QFileDialog dialog(parent);
+  // The toolkit's own dialog speaks the language chosen in the program (a desktop's native one
+  // would follow the desktop's); it asks before it overwrites a file, in that language.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(mode);
   dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   QStringList filters = ToQtNameFilters(filter);

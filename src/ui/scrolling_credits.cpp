@@ -15,6 +15,8 @@ ScrollingCredits::ScrollingCredits(QStringList entries, QWidget* parent) : QWidg
   f.setBold(true);
   setFont(f);
   timer_.setInterval(kStepMs);
+  // A steady step: the toolkit's default timers may come up to 5% early or late.
+  timer_.setTimerType(Qt::PreciseTimer);
   connect(&timer_, &QTimer::timeout, this, &ScrollingCredits::Step);
 }
 

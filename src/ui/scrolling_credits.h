@@ -24,7 +24,7 @@ class ScrollingCredits : public QWidget {
   void Step();
 
   QStringList entries_;
-  QTimer timer_;
+  QTimer timer_{this};
   int offset_ = 0;
   bool started_ = false;
 };

@@ -28,6 +28,8 @@ class SlotDialog : public QDialog {
   void resizeEvent(QResizeEvent* event) override;
   void done(int result) override;
 
+  // The minimum is what the layout needs in this font and language, and never below the fixed one.
+  void UpdateMinimumSize();
   // Adds the caption and the read-only list of channels (the ones on the slot's transponder).
   void AddChannelList(Session& session, QVBoxLayout* layout);
 

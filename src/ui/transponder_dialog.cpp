@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "session/session.h"
+#include "ui/field_width.h"
 #include "ui/tuning_table_model.h"
 
 namespace tevarro {
@@ -73,6 +74,9 @@ TForm3::TForm3(Session& session, QWidget* parent)
   band_->setEditable(true);
   band_->addItems({"Ku", "C"});
   for (const auto& f : TransponderDialogModel::FecEntries()) fec_->addItem(Q(f));
+  SetMinimumChars(tuner_, 11);
+  for (QLineEdit* f : {id_, network_}) SetMinimumChars(f, 5);
+  SetMinimumChars(channels_, 3);
 
   QWidget* controls[11] = {transponder_frequency_, tuner_, id_, network_, fec_, polarity_,
                            symbol_rate_, tone_, channels_, satellite_, band_};

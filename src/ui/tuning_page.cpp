@@ -89,11 +89,13 @@ TuningPage::TuningPage(Session& session, QWidget* parent) : QWidget(parent), ses
   }
   left->addWidget(summary_box_);
 
+  // The status box sits under the grid, beside " Secciones Activas ": the page then fits the
+  // window without a scroll bar of its own beside the grid's.
   status_box_ = new QGroupBox(this);
-  auto* status = new QVBoxLayout(status_box_);
+  auto* status = new QGridLayout(status_box_);
   for (int i = 0; i < 4; ++i) {
     status_checks_[i] = new QCheckBox(status_box_);
-    status->addWidget(status_checks_[i]);
+    status->addWidget(status_checks_[i], i / 2, i % 2);
     // clicked, not toggled: showing a channel's flags must not set them.
     connect(status_checks_[i], &QCheckBox::clicked, this, [this, i](bool on) {
       auto [first, last] = Selection(TableKind::Channels);
@@ -102,14 +104,13 @@ TuningPage::TuningPage(Session& session, QWidget* parent) : QWidget(parent), ses
   }
   encryption_caption_ = new QLabel(status_box_);
   encryption_ = new QComboBox(status_box_);
-  status->addWidget(encryption_caption_);
-  status->addWidget(encryption_);
+  status->addWidget(encryption_caption_, 2, 0);
+  status->addWidget(encryption_, 2, 1);
   connect(encryption_, &QComboBox::activated, this, [this](int index) {
     if (index < 0 || index >= static_cast<int>(kEncryptionChoices.size())) return;
     auto [first, last] = Selection(TableKind::Channels);
     session_.tuning_tables.SetEncryption(kEncryptionChoices[static_cast<std::size_t>(index)].code, first, last);
   });
-  left->addWidget(status_box_);
   left->addStretch();
   layout->addLayout(left);
 
@@ -148,16 +149,18 @@ TuningPage::TuningPage(Session& session, QWidget* parent) : QWidget(parent), ses
   right->addWidget(pages_, 1);
 
   sections_box_ = new QGroupBox(this);
-  auto* sections = new QHBoxLayout(sections_box_);
+  auto* sections = new QGridLayout(sections_box_);
   for (int i = 0; i < 2; ++i) {
     position_captions_[i] = new QLabel(sections_box_);
     position_values_[i] = new QLabel(sections_box_);
-    sections->addWidget(position_captions_[i]);
-    sections->addWidget(position_values_[i]);
-    sections->addSpacing(24);
+    sections->addWidget(position_captions_[i], i, 0);
+    sections->addWidget(position_values_[i], i, 1);
   }
-  sections->addStretch();
-  right->addWidget(sections_box_);
+  sections->setColumnStretch(1, 1);
+  auto* boxes = new QHBoxLayout;
+  boxes->addWidget(status_box_);
+  boxes->addWidget(sections_box_, 1);
+  right->addLayout(boxes);
   layout->addLayout(right, 1);
 
   connect(destination_, &QLineEdit::textEdited, this, [this](const QString& text) {

@@ -261,14 +261,20 @@ namespace {
 
 // What the decoder's line can do to a transfer besides error replies: junk, and replies that
 // stop short of their carriage return.
-TEST(EepromTransferOnABadLine, AGarbageReplyIsKeptOutOfTheDecoder) {
-  TransferRig rig;
-  rig.transfer.StartRead();
-  rig.Pump(2);
+// Runs the transfer started on rig to its end, the reply to command number garbled (0-based)
+// replaced by junk.
+void RunWithOneJunkReply(TransferRig& rig, int garbled) {
+  rig.Pump(garbled);
   rig.monitor.faults.garbage = true;
   rig.Pump(1);
   rig.monitor.faults.garbage = false;
   rig.Pump();
+}
+
+TEST(EepromTransferOnABadLine, AGarbageReplyIsKeptOutOfTheDecoder) {
+  TransferRig rig;
+  rig.transfer.StartRead();
+  RunWithOneJunkReply(rig, 2);
   EXPECT_EQ(rig.transfer.last_outcome(), TransferOutcome::Success);
   EXPECT_EQ(rig.ImageRow(1), rig.MemoryRow(1));
   EXPECT_NE(rig.ImageRow(2), rig.MemoryRow(2)) << "the junk is what the decoder said";
@@ -283,11 +289,7 @@ TEST(EepromTransferOnABadLine, AGarbageReplyIsKeptOutOfTheDecoder) {
   TransferRig verify;
   verify.image.FillEepromGrid(verify.memories.eeprom.data(), 0, 2048);
   verify.transfer.StartVerify();
-  verify.Pump(5);
-  verify.monitor.faults.garbage = true;
-  verify.Pump(1);
-  verify.monitor.faults.garbage = false;
-  verify.Pump();
+  RunWithOneJunkReply(verify, 5);
   EXPECT_EQ(verify.transfer.differing_rows(), 1);
   EXPECT_EQ(verify.transfer.last_outcome(), TransferOutcome::Success);
 }

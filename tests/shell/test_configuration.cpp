@@ -167,6 +167,45 @@ TEST_F(ModelTest, CustomModelLoadsBothChipsFromTheSettings) {
   EXPECT_EQ(settings.flash2.block_offsets[3], 0xFFFFFFFFu);  // lower-case digits are not hexadecimal here
 }
 
+TEST_F(ModelTest, AnIndexThatNamesNoModelLoadsNoChips) {
+  Load(kFile + "Model=7\nFlash1Type=0\nFlash2Type=1\n");
+  EXPECT_EQ(settings.Model, -1);
+  EXPECT_EQ(settings.flash1.NumBlocks, 1);  // the built-in definitions, not ChipA and ChipB
+  EXPECT_EQ(settings.flash2.NumBlocks, 1);
+  Load(kFile + "Model=0\nFlash1Type=0\nFlash2Type=1\n");
+  EXPECT_EQ(settings.flash1.NumBlocks, 2);
+}
+
+TEST_F(ConfigurationTest, TrueChoiceKeysTakeEffectInTheReadOrder) {
+  struct Case {
+    std::string keys;
+    std::string address, length;
+    bool ram, eeprom, file;
+  } cases[] = {
+      // RAM then "Archivo": the file source stays chosen with the RAM table's preset in its fields.
+      {"Usar-firm-jtag-flash=1\nUsar-firm-jtag-archivo=1\n", "401289A0", "7600", false, false, true},
+      // RAM then EEPROM: the later preset and choice.
+      {"Usar-firm-jtag-flash=1\nUsar-firm-jtag-eeprom=1\nUsar-firm-jtag-archivo=0\n", "00000000", "00800", false, true,
+       false},
+      {"Usar-firm-jtag-archivo=1\n", "1234", "99", false, false, true},
+  };
+  for (const Case& c : cases) {
+    Load("[TForm1]\nDirecJtag=1234\nLongJtag=99\n" + c.keys);
+    EXPECT_EQ(settings.DirecJtag, c.address) << c.keys;
+    EXPECT_EQ(settings.LongJtag, c.length) << c.keys;
+    EXPECT_EQ(settings.UsarFirmJtagRamTable, c.ram) << c.keys;
+    EXPECT_EQ(settings.UsarFirmJtagEeprom, c.eeprom) << c.keys;
+    EXPECT_EQ(settings.UsarFirmJtagArchivo, c.file) << c.keys;
+  }
+  // Picture formats are read 4:3, 16:9, original: of two true keys the later one in that order wins.
+  Load("[TForm1]\nFormatoOriginal=0\nFormato16:9=1\nFormato4:3=1\n");
+  EXPECT_TRUE(settings.Formato16_9);
+  EXPECT_FALSE(settings.Formato4_3);
+  Load("[TForm1]\nFormato4:3=1\nFormatoOriginal=1\n");
+  EXPECT_TRUE(settings.FormatoOriginal);
+  EXPECT_FALSE(settings.Formato4_3);
+}
+
 TEST_F(ModelTest, ModelLocksAndFillsTheFlashFieldsAndCustomUnlocksKeepingThem) {
   Load(kFile);
   configuration.ChooseModel(1);

@@ -76,17 +76,24 @@ TEST(IniFile, WritesInPlaceIntoTheSectionOrAsANewSection) {
   EXPECT_EQ(ini.Lines(), expected);
 }
 
-TEST(IniFile, NewFileGetsNoLeadingBlankLine) {
+// A missing section is appended as an empty line, its header and the key, the first section of an
+// empty file too: a new file and one that had its sections appended one by one read the same.
+TEST(IniFile, NewFileGetsTheSameBytesAsOneThatGrewSectionBySection) {
   IniFile ini;
   ini.WriteInteger("TForm1", "Top", 5);
-  std::vector<std::string> expected = {"[TForm1]", "Top=5"};
+  std::vector<std::string> expected = {"", "[TForm1]", "Top=5"};
   EXPECT_EQ(ini.Lines(), expected);
+  ini.WriteInteger("Other", "A", 1);
+  IniFile grown = IniFile::FromBytes("\r\n[TForm1]\r\nTop=5\r\n");
+  grown.WriteInteger("Other", "A", 1);
+  EXPECT_EQ(ini.ToBytes(), grown.ToBytes());
+  EXPECT_EQ(ini.ToBytes(), "\r\n[TForm1]\r\nTop=5\r\n\r\n[Other]\r\nA=1\r\n");
 }
 
 TEST(IniFile, ValuesCannotBreakIntoNewLines) {
   IniFile ini;
   ini.WriteString("S", "K", "one\r\n[Evil]\nX=1");
-  EXPECT_EQ(ini.Lines().size(), 2u);
+  EXPECT_EQ(ini.Lines().size(), 3u);  // the empty line, the header and the key
   EXPECT_FALSE(ini.HasSection("Evil"));
 }
 
@@ -122,7 +129,7 @@ TEST(IniFile, LineEndsFollowTheFile) {
   EXPECT_EQ(mixed.ToBytes(), "[S]\r\nA=1\r\nB=2\r\nC=3\r\n");
   IniFile fresh;
   fresh.WriteString("S", "A", "1");
-  EXPECT_EQ(fresh.ToBytes(), "[S]\r\nA=1\r\n");
+  EXPECT_EQ(fresh.ToBytes(), "\r\n[S]\r\nA=1\r\n");
 }
 
 TEST(IniFile, MissingOrUnreadableFileReadsAsEmpty) {

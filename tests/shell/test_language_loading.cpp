@@ -98,3 +98,49 @@ TEST_F(LanguageLoading, KeysOutsideTheCatalogueAreIgnored) {
 
 }  // namespace
 }  // namespace tevarro
+
+namespace tevarro {
+namespace {
+
+// The program's own texts follow the language file's locale; a file may also word them itself,
+// and switching back to a file without a locale brings back the Spanish ones.
+TEST(OwnTexts, FollowTheLanguageFilesLocaleOrItsOwnWording) {
+  testing::TempDir dir;
+  MessageCatalogue catalogue;
+  EXPECT_EQ(catalogue.Locale(), "");
+  EXPECT_EQ(catalogue.Own(OwnText::SimulatedPort), "Decodificador simulado (demostración)");
+
+  testing::WriteFileBytes(dir.path() / "English.ini", "[English]\r\nLocale=en\r\ntraduc52=Receive\r\n");
+  LoadLanguage(catalogue, dir.str(), "English");
+  EXPECT_EQ(catalogue.Locale(), "en");
+  EXPECT_EQ(catalogue.Own(OwnText::SimulatedPort), "Simulated decoder (demonstration)");
+
+  testing::WriteFileBytes(dir.path() / "Deutsch.ini",
+                          "[Deutsch]\r\nLocale=de\r\nTevarro.SimulatedPort=Simulierter Decoder\r\n");
+  LoadLanguage(catalogue, dir.str(), "Deutsch");
+  EXPECT_EQ(catalogue.Locale(), "de");
+  EXPECT_EQ(catalogue.Own(OwnText::SimulatedPort), "Simulierter Decoder");
+  EXPECT_EQ(catalogue.Own(OwnText::DemonstrationTitle), "Demonstration: simulated decoder");
+
+  testing::WriteFileBytes(dir.path() / "Old.ini", "[Old]\r\ntraduc52=Recibir\r\n");
+  LoadLanguage(catalogue, dir.str(), "Old");
+  EXPECT_EQ(catalogue.Locale(), "");
+  EXPECT_EQ(catalogue.Own(OwnText::SimulatedPort), "Decodificador simulado (demostración)");
+}
+
+// Every own text has both columns and a key of its own, and the hint keeps its place for the button.
+TEST(OwnTexts, TableIsComplete) {
+  for (std::size_t i = 0; i < kOwnTextCount; ++i) {
+    const OwnTextRow& row = kOwnTexts[i];
+    EXPECT_EQ(static_cast<std::size_t>(row.id), i);
+    EXPECT_FALSE(row.spanish.empty());
+    EXPECT_FALSE(row.english.empty());
+    EXPECT_EQ(row.key.substr(0, 8), "Tevarro.");
+    for (std::size_t j = 0; j < i; ++j) EXPECT_NE(row.key, kOwnTexts[j].key);
+  }
+  EXPECT_NE(kOwnTexts[static_cast<std::size_t>(OwnText::UnreadEepromHint)].spanish.find("{1}"), std::string_view::npos);
+  EXPECT_NE(kOwnTexts[static_cast<std::size_t>(OwnText::UnreadEepromHint)].english.find("{1}"), std::string_view::npos);
+}
+
+}  // namespace
+}  // namespace tevarro

@@ -46,6 +46,9 @@ std::vector<std::string> FilterPatterns(std::string_view filter) {
 std::vector<std::string> UnknownKeys(const IniFile& file) {
   std::set<std::string> known;
   for (const MessageDefault& row : MessageCatalogue::Defaults()) known.insert(MessageCatalogue::KeyName(row.number));
+  // The file's language, and the program's own texts.
+  known.insert("Locale");
+  for (const OwnTextRow& row : kOwnTexts) known.insert(std::string(row.key));
   std::vector<std::string> unknown;
   for (const std::string& line : file.Lines()) {
     const std::size_t eq = line.find('=');
@@ -148,6 +151,25 @@ TEST(LanguageShippedFiles, SymbolRateTablesHoldSixteenRates) {
       EXPECT_LE(rate, 45000) << key;
     }
     ExpectCrLfLines(name);
+  }
+}
+
+}  // namespace
+}  // namespace tevarro
+
+namespace tevarro {
+namespace {
+
+// The shipped language files word the program's own texts as the table does, so a translator who
+// copies Castellano.ini finds them all.
+TEST(LanguageShippedFiles, OwnTextsMatchTheTableInBothLanguages) {
+  for (const char* name : {"Castellano", "English"}) {
+    MessageCatalogue catalogue;
+    LoadLanguage(catalogue, ShippedDir(), name);
+    const bool spanish = std::string(name) == "Castellano";
+    EXPECT_EQ(catalogue.Locale(), spanish ? "es" : "en");
+    for (const OwnTextRow& row : kOwnTexts)
+      EXPECT_EQ(catalogue.Own(row.id), spanish ? row.spanish : row.english) << name << " " << row.key;
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "session/session.h"
 #include "shell/configuration.h"
+#include "sim/demo_tables.h"
 #include "support/fake_host.h"
 #include "support/fake_serial_port.h"
 #include "ui/configuration_page.h"
@@ -100,6 +101,25 @@ class ConfigurationPageTest : public QObject {
     QCOMPARE(session.settings.RetardoBusy, std::int64_t(500));
     QCOMPARE(page.Slider(TrackBarId::RetardoBusy)->value(), 500);
     QCOMPARE(channels->currentText(), QString("2000"));
+  }
+
+  void TablePositionsSetByATableLoadShowWhenThePageComesBack() {
+    Session session(Host(), host_.dir.str());
+    StartOptions offline;
+    offline.open_serial_port = false;
+    session.Start(offline);
+    ConfigurationPage page(session, session.configuration);
+    page.show();
+    QCOMPARE(page.Combo(ConfigList::TcsPosition)->currentText(), QString("00000"));
+    page.hide();  // the user goes to "Sintonización" and loads a table image there
+    auto image = sim::DemoFlashTableImage();
+    testing::WriteFileBytes(host_.dir.str() + "demo.rcs", std::string(image.begin(), image.end()));
+    QVERIFY(session.tuning_tab.LoadFile(host_.dir.str() + "demo.rcs", kLoadFlashFilter));
+    QCOMPARE(session.settings.TCS, 3);
+    QCOMPARE(session.settings.TPT, 4);
+    page.show();
+    QCOMPARE(page.Combo(ConfigList::TcsPosition)->currentText(), QString("30000"));
+    QCOMPARE(page.Combo(ConfigList::TptPosition)->currentText(), QString("40000"));
   }
 };
 

@@ -126,6 +126,35 @@ class EepromPageTest : public QObject {
     QCOMPARE(country->currentText(), QString("otro"));
     QCOMPARE(fields->Box(FieldId::Country)->text(), QString("FFFFFF"));
   }
+
+  void LeavingAFieldBoxWritesItEvenWhenItsTextDidNotChange() {
+    Session session(Host(nullptr), dir_.str());
+    EepromPage page(session);
+    page.FieldsPage()->setParent(nullptr);  // the sub-page alone, in a window of its own
+    page.FieldsPage()->show();
+    page.FieldsPage()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(page.FieldsPage()));
+    session.eeprom_image.ClearEepromGrid();
+    session.eeprom_fields.DecodeEepromFields();
+    auto* fields = page.FieldsPage();
+    QCOMPARE(fields->Box(FieldId::Country)->text(), QString("FFFFFF"));
+    // Hand edits in the hex grid between visits of the boxes; the field page still shows the
+    // decoded values, and every leave writes them back.
+    for (int visit = 0; visit < 2; ++visit) {
+      session.eeprom_image.SetCell(0x002, "12");
+      session.eeprom_image.SetCell(0x7D2, "41");
+      session.eeprom_image.SetCell(0x00B, "42");
+      for (FieldId id : {FieldId::Country, FieldId::SerialNumber, FieldId::Sat1Name}) {
+        fields->Box(id)->setFocus();
+        QVERIFY(fields->Box(id)->hasFocus());
+        fields->Box(FieldId::Sat1Frequency)->setFocus();
+      }
+      QCOMPARE(QString::fromStdString(session.eeprom_image.Cell(0x002)), QString("FF"));
+      QCOMPARE(QString::fromStdString(session.eeprom_image.Cell(0x7D2)), QString("30"));  // "000000000000"
+      QCOMPARE(QString::fromStdString(session.eeprom_image.Cell(0x00B)), QString("41"));  // "ASTRA"
+    }
+    page.FieldsPage()->setParent(&page);
+  }
 };
 
 QTEST_MAIN(EepromPageTest)

@@ -84,6 +84,10 @@ class MainWindowTest : public QObject {
     QVERIFY(!w.About()->Credits()->Animating());
     w.Pages()->setCurrentIndex(kPageAbout);
     QVERIFY(w.About()->Credits()->Animating());
+    // A steady step: the animation runs on a precise timer, like every timer of the program.
+    auto* step = w.About()->Credits()->findChild<QTimer*>();
+    QVERIFY(step != nullptr);
+    QCOMPARE(step->timerType(), Qt::PreciseTimer);
     int first = w.About()->Credits()->Offset();
     QTRY_VERIFY(w.About()->Credits()->Offset() != first);
     w.Pages()->setCurrentIndex(kPageTerminal);

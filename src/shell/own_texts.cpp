@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/own_texts.h"
+
+namespace tevarro {
+
+const std::array<OwnTextRow, kOwnTextCount> kOwnTexts = {{
+    {OwnText::NoTableImage, "Tevarro.NoTableImage", "No hay ninguna imagen de tablas cargada.",
+     "No table image is loaded."},
+    {OwnText::NoPictureToEncode, "Tevarro.NoPictureToEncode", "No hay ninguna imagen que codificar.",
+     "There is no picture to encode."},
+    {OwnText::NoPictureToSave, "Tevarro.NoPictureToSave", "No hay ninguna imagen que guardar.",
+     "There is no picture to save."},
+    {OwnText::NoSerialPortToSend, "Tevarro.NoSerialPortToSend",
+     "Este programa no tiene puerto serie por el que enviar la orden.",
+     "This program has no serial port to send the command on."},
+    {OwnText::PortRefusedSettings, "Tevarro.PortRefusedSettings",
+     "El puerto serie \"{1}\" no ha aceptado los nuevos parámetros: {2}",
+     "The serial port \"{1}\" did not accept the new settings: {2}"},
+    {OwnText::PortNotFound, "Tevarro.PortNotFound",
+     "El puerto serie {1} no existe. Compruebe que el cable o el adaptador USB está conectado y que el nombre del "
+     "puerto es correcto.",
+     "The serial port {1} does not exist. Check that the cable or the USB adapter is plugged in and that the port "
+     "name is right."},
+    {OwnText::PortNotSerial, "Tevarro.PortNotSerial",
+     "{1} no es un puerto serie. Elija un dispositivo serie como /dev/ttyUSB0 o /dev/ttyS0.",
+     "{1} is not a serial port. Choose a serial device such as /dev/ttyUSB0 or /dev/ttyS0."},
+    {OwnText::PortPermission, "Tevarro.PortPermission",
+     "No tiene permiso para usar el puerto serie {1}. Añada su usuario al grupo propietario, {2} (sudo usermod -aG "
+     "{2} $USER), y vuelva a iniciar la sesión.",
+     "No permission to use the serial port {1}. Add your user to the group that owns it, {2} (sudo usermod -aG {2} "
+     "$USER), then log out and in again."},
+    {OwnText::PortInUse, "Tevarro.PortInUse",
+     "Otro programa está usando el puerto serie {1}. Cierre ese programa (un terminal, un gestor de módems) y vuelva "
+     "a elegir el puerto.",
+     "The serial port {1} is in use by another program. Close that program (a terminal, a modem manager) and choose "
+     "the port again."},
+    {OwnText::PortOpenFailed, "Tevarro.PortOpenFailed",
+     "No se puede abrir el puerto serie {1}: {2}. Compruebe el cable y el puerto y vuelva a elegir el puerto.",
+     "Cannot open the serial port {1}: {2}. Check the cable and the port, then choose the port again."},
+    {OwnText::SimulatedPort, "Tevarro.SimulatedPort", "Decodificador simulado (demostración)",
+     "Simulated decoder (demonstration)"},
+    {OwnText::DemonstrationTitle, "Tevarro.DemonstrationTitle", "Demostración: decodificador simulado",
+     "Demonstration: simulated decoder"},
+    {OwnText::UnreadEepromHint, "Tevarro.UnreadEepromHint",
+     "La Eeprom aún no se ha leído (todo FF): pulse \"{1}\" para leerla del decodificador.",
+     "The EEPROM has not been read yet (all FF): press \"{1}\" to read it from the decoder."},
+}};
+
+std::string_view OwnTextFor(OwnText id, std::string_view locale) {
+  const OwnTextRow& row = kOwnTexts[static_cast<std::size_t>(id)];
+  // The program speaks Spanish unless told otherwise; for a language the table lacks, English is
+  // the likelier second language of the bench.
+  const bool spanish = locale.empty() || locale.substr(0, 2) == "es";
+  return spanish ? row.spanish : row.english;
+}
+
+std::string FillPlaceholders(std::string_view text, std::initializer_list<std::string_view> values) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '{' && i + 2 < text.size() && text[i + 2] == '}' && text[i + 1] >= '1' && text[i + 1] <= '9') {
+      const auto n = static_cast<std::size_t>(text[i + 1] - '1');
+      if (n < values.size()) out += *(values.begin() + n);
+      i += 2;
+      continue;
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+std::string OwnMessage(OwnText id, std::initializer_list<std::string_view> values) {
+  return FillPlaceholders(kOwnTexts[static_cast<std::size_t>(id)].english, values);
+}
+
+}  // namespace tevarro

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The program's own texts, beside the catalogue: situations the catalogue has no text for (the
+// serial port's failures on Linux, states the window never reaches but a command can, the
+// demonstration mode, first-start hints). One row each, in Spanish and English, with the key under
+// which a language file may word it itself; "{1}", "{2}" and "{3}" stand for the values the caller
+// gives, in order. The window takes the language file's column (MessageCatalogue::Own); the
+// command line and the core's messages without a catalogue at hand use the English one.
+#include <array>
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace tevarro {
+
+enum class OwnText : std::size_t {
+  NoTableImage,
+  NoPictureToEncode,
+  NoPictureToSave,
+  NoSerialPortToSend,
+  PortRefusedSettings,  // {1} port, {2} the port's reason
+  PortNotFound,         // {1} device
+  PortNotSerial,        // {1} device
+  PortPermission,       // {1} device, {2} group
+  PortInUse,            // {1} device
+  PortOpenFailed,       // {1} device, {2} the system's words
+  SimulatedPort,        // the description shown for the simulated decoder's port
+  DemonstrationTitle,   // appended to the window title in the demonstration mode
+  UnreadEepromHint,     // beside the all-FF grid; {1} is the caption of the read button
+  kCount,
+};
+
+struct OwnTextRow {
+  OwnText id;
+  std::string_view key;  // its key in a language file
+  std::string_view spanish;
+  std::string_view english;
+};
+
+inline constexpr std::size_t kOwnTextCount = static_cast<std::size_t>(OwnText::kCount);
+
+// In the order of OwnText.
+extern const std::array<OwnTextRow, kOwnTextCount> kOwnTexts;
+
+// The text of the table for a language file's locale ("es", "en", ...; empty for Spanish): the
+// Spanish column for Spanish, the English one for any other language.
+std::string_view OwnTextFor(OwnText id, std::string_view locale);
+
+// text with its placeholders filled from values; a missing value leaves nothing.
+std::string FillPlaceholders(std::string_view text, std::initializer_list<std::string_view> values);
+
+// The English text of id with its placeholders filled from values.
+std::string OwnMessage(OwnText id, std::initializer_list<std::string_view> values = {});
+
+}  // namespace tevarro

@@ -1,0 +1,194 @@
+// The window at its default size with this machine's fonts: nothing a technician needs is cut or
+// pushed behind a second scroll bar.
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTimer>
+#include <QLabel>
+#include <QHeaderView>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QtTest>
+
+#include "session/session.h"
+#include "sim/demo_tables.h"
+#include "support/fake_host.h"
+#include "ui/configuration_page.h"
+#include "ui/eeprom_fields_page.h"
+#include "ui/eeprom_page.h"
+#include "ui/main_window.h"
+#include "ui/channel_dialog.h"
+#include "ui/transponder_dialog.h"
+#include "ui/tuning_page.h"
+
+using namespace tevarro;
+
+namespace {
+
+QScrollArea* ScrollAreaAround(QWidget* w) {
+  for (QWidget* p = w->parentWidget(); p != nullptr; p = p->parentWidget())
+    if (auto* a = qobject_cast<QScrollArea*>(p)) return a;
+  return nullptr;
+}
+
+// Every heading and cell of the grid fits its column.
+void VerifyColumnsShowTheirContent(QTableView* grid) {
+  const QAbstractItemModel* model = grid->model();
+  const QFontMetrics cells = grid->fontMetrics();
+  const QFontMetrics headings = grid->horizontalHeader()->fontMetrics();
+  for (int c = 0; c < model->columnCount(); ++c) {
+    const int width = grid->columnWidth(c);
+    const QString heading = model->headerData(c, Qt::Horizontal).toString();
+    QVERIFY2(headings.horizontalAdvance(heading) + 4 <= width, qPrintable(grid->objectName() + " " + heading));
+    for (int r = 0; r < model->rowCount(); ++r) {
+      const QString text = model->data(model->index(r, c)).toString();
+      QVERIFY2(cells.horizontalAdvance(text) + 4 <= width,
+               qPrintable(QString("%1 row %2: %3").arg(grid->objectName()).arg(r + 1).arg(text)));
+    }
+  }
+}
+
+// Every caption, value and field of a dialog is shown whole, and its channel list shows rows enough.
+void VerifyDialogShowsEverythingWhole(QDialog* dialog, QTableView* list) {
+  for (QLabel* l : dialog->findChildren<QLabel*>()) {
+    if (!l->isVisible() || l->text().isEmpty()) continue;
+    QVERIFY2(l->width() >= l->fontMetrics().horizontalAdvance(l->text()), qPrintable(l->text()));
+  }
+  for (QLineEdit* f : dialog->findChildren<QLineEdit*>()) {
+    if (!f->isVisible()) continue;
+    QVERIFY2(f->width() >= f->fontMetrics().horizontalAdvance(f->text()) + 8, qPrintable(f->text()));
+  }
+  QVERIFY(list->viewport()->height() >= 6 * list->verticalHeader()->defaultSectionSize());
+  QVERIFY(dialog->minimumWidth() <= dialog->width() && dialog->minimumHeight() <= dialog->height());
+}
+
+}  // namespace
+
+class DefaultLayoutTest : public QObject {
+  Q_OBJECT
+
+  testing::FakeHost host_;
+
+ private Q_SLOTS:
+  void EveryTabCaptionIsInViewAtTheDefaultSize() {
+    Session session(host_.Services(), host_.dir.str());
+    session.Start();
+    TForm1 w(session);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.size(), QSize(736, 657));
+    QTabBar* tabs = w.Pages()->tabBar();
+    w.Pages()->setCurrentIndex(0);
+    QTest::qWait(10);
+    for (int i = 0; i < tabs->count(); ++i) {
+      const QRect r = tabs->tabRect(i);
+      QVERIFY2(r.left() >= 0 && r.right() < tabs->width(), qPrintable(tabs->tabText(i)));
+      QVERIFY2(r.width() >= tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)), qPrintable(tabs->tabText(i)));
+    }
+  }
+
+  void TuningPageFitsAndItsGridsShowWholeValues() {
+    Session session(host_.Services(), host_.dir.str());
+    session.Start();
+    auto image = sim::DemoFlashTableImage();
+    testing::WriteFileBytes(host_.dir.str() + "demo.rcs", std::string(image.begin(), image.end()));
+    TForm1 w(session);
+    w.Pages()->setCurrentIndex(kPageTuning);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(session.tuning_tab.LoadFile(host_.dir.str() + "demo.rcs", kLoadFlashFilter));
+    QTest::qWait(20);
+    auto* page = qobject_cast<TuningPage*>(w.Page(kPageTuning));
+    // The page's own controls are in view without a scroll bar beside the grid's.
+    QScrollArea* area = ScrollAreaAround(page);
+    QVERIFY(area != nullptr);
+    QVERIFY(!area->verticalScrollBar()->isVisible());
+    QVERIFY(!area->horizontalScrollBar()->isVisible());
+    for (QWidget* c : {static_cast<QWidget*>(page->EncryptionList()), static_cast<QWidget*>(page->TransponderPositionText())}) {
+      const QRect in_page(c->mapTo(page, QPoint(0, 0)), c->size());
+      QVERIFY(page->rect().contains(in_page));
+    }
+    VerifyColumnsShowTheirContent(page->ChannelGrid());
+    page->TablePages()->setCurrentIndex(1);
+    QTest::qWait(20);
+    VerifyColumnsShowTheirContent(page->TransponderGrid());
+  }
+
+  void ConfigurationPageNeedsNoSidewaysScrolling() {
+    Session session(host_.Services(), host_.dir.str());
+    session.Start();
+    TForm1 w(session);
+    w.Pages()->setCurrentIndex(kPageConfiguration);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTest::qWait(20);
+    for (QScrollArea* area : w.ConfigurationView()->findChildren<QScrollArea*>()) {
+      QVERIFY2(!area->horizontalScrollBar()->isVisible(),
+               qPrintable(QString("content needs %1, view has %2")
+                              .arg(area->widget()->minimumSizeHint().width())
+                              .arg(area->viewport()->width())));
+    }
+    QVERIFY(!ScrollAreaAround(w.ConfigurationView())->horizontalScrollBar()->isVisible());
+  }
+
+  void InterpretedFieldsAreWholeAndReadOnlyDisplaysLookReadOnly() {
+    Session session(host_.Services(), host_.dir.str());
+    session.Start();
+    TForm1 w(session);
+    w.EepromView()->SubPages()->setCurrentIndex(1);
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTRY_VERIFY(w.ViewsInitialised());  // all FF: every box at its longest
+    EepromFieldsPage* fields = w.EepromView()->FieldsPage();
+    QScrollArea* area = fields->findChild<QScrollArea*>();
+    QVERIFY(area != nullptr);
+    QVERIFY(!area->horizontalScrollBar()->isVisible());
+    for (QLineEdit* box : fields->findChildren<QLineEdit*>()) {
+      QVERIFY2(box->fontMetrics().horizontalAdvance(box->text()) + 8 <= box->width(), qPrintable(box->text()));
+      QVERIFY(box->mapTo(fields, QPoint(box->width(), 0)).x() <= fields->width());
+    }
+    QLineEdit* serial_hex = fields->HexDisplay(FieldId::SerialNumber);
+    QLineEdit* country_box = fields->Box(FieldId::Country);  // "otro": editable
+    QVERIFY(serial_hex->isReadOnly());
+    QVERIFY(country_box->isEnabled() && !country_box->isReadOnly());
+    QCOMPARE(serial_hex->palette().color(QPalette::Base), serial_hex->palette().color(QPalette::Window));
+    QVERIFY(country_box->palette().color(QPalette::Base) != serial_hex->palette().color(QPalette::Base));
+  }
+
+  void ChannelAndTransponderDialogsShowEveryFieldWholeAtTheirDefaultSize() {
+    Session session(host_.Services(), host_.dir.str());
+    session.Start();
+    auto image = sim::DemoFlashTableImage();
+    testing::WriteFileBytes(host_.dir.str() + "demo.rcs", std::string(image.begin(), image.end()));
+    TForm1 w(session);
+    QVERIFY(session.tuning_tab.LoadFile(host_.dir.str() + "demo.rcs", kLoadFlashFilter));
+    auto* page = qobject_cast<TuningPage*>(w.Page(kPageTuning));
+    bool shown = false;
+    // Each dialog opens modally at the remembered (here: default) size and is checked while it is up.
+    auto check_then_close = [&](QDialog* dialog, QTableView* list) {
+      QTimer::singleShot(0, dialog, [&shown, dialog, list] {
+        VerifyDialogShowsEverythingWhole(dialog, list);
+        shown = true;
+        dialog->reject();
+      });
+    };
+    page->ChannelGrid()->selectRow(5);  // "Infantil"
+    check_then_close(page->ChannelDialog(), page->ChannelDialog()->ChannelList());
+    page->EditSelected(TableKind::Channels);
+    QVERIFY(shown);
+    shown = false;
+    page->TablePages()->setCurrentIndex(1);
+    page->TransponderGrid()->selectRow(0);
+    check_then_close(page->TransponderDialog(), page->TransponderDialog()->ChannelList());
+    page->EditSelected(TableKind::Transponders);
+    QVERIFY(shown);
+  }
+};
+
+QTEST_MAIN(DefaultLayoutTest)
+#include "test_default_layout.moc"
