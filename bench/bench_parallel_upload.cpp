@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of the upload's byte loop. On real hardware every port access is an I/O cycle of
 // about 1 us on the ISA-speed parallel port, so the loop's speed is set by how many accesses a
 // byte needs; the program's own work per byte should stay a small fraction of that.

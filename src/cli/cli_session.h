@@ -2,7 +2,7 @@
 #pragma once
 // The one session assembly of the command line: the CLI host, a Session whose settings come from
 // the data directory, and for the commands that talk to the decoder the serial port (or the
-// in-process simulated decoder on its pseudo-terminal), a Qt event loop and a way to run until an
+// simulated decoder, served on a pseudo-terminal), a Qt event loop and a way to run until an
 // operation ends. A command that touches no decoder starts it offline.
 //
 //   CliSession cli(ctx);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What every command that uses the parallel port shares: --lpt and --trace-port, and the backend
 // they name, handed to the session's port access.

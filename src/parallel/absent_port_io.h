@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The backend of a host that has no parallel port to offer: every operation is refused at its
 // permission step, with a reason, and the port is never touched.
 #include "parallel/port_io.h"
+#include "shell/own_texts.h"
 
 namespace tevarro {
 
@@ -10,7 +12,7 @@ class AbsentPortIo final : public PortIo {
   std::uint8_t PortIn(std::uint16_t) override { return 0xFF; }
   void PortOut(std::uint16_t, std::uint8_t) override {}
   bool OpenPortAccess(std::uint16_t, std::uint16_t, std::string& error) override {
-    error = reason_.empty() ? "No parallel port backend is configured." : reason_;
+    error = reason_.empty() ? OwnMessage(OwnText::NoParallelBackend) : reason_;
     return false;
   }
   bool ClosePortAccess(std::uint16_t, std::uint16_t) override { return true; }

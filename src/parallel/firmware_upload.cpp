@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "parallel/firmware_upload.h"
 
 #include <cmath>
@@ -252,6 +253,7 @@ void FirmwareUpload::DataPhase() {
     deps_.port.DelayMs(static_cast<std::uint32_t>(s.RetardoComienzo));
 
     Clock& clock = deps_.port.clock();
+    double speed = 0;  // KiB per second, kept from one refresh point to the next
     const std::uint64_t start = clock.NowMs();
     const bool show_progress = s.Progreso;
     const auto gap = static_cast<std::uint32_t>(s.RetardoEntreBytes);
@@ -260,16 +262,17 @@ void FirmwareUpload::DataPhase() {
       ++i;
       if (show_progress && i % kProgressStep == 0) {
         const std::uint64_t elapsed = clock.NowMs() - start;
-        if (elapsed != 0) {
-          const double speed = (static_cast<double>(i) / 1024.0) / (static_cast<double>(elapsed) / 1000.0);
-          status_.speed = FormatUploadSpeed(speed, text.Text(msg::kKilobytesPerSecond));
-          if (speed != 0)
-            status_.time_left =
-                FormatUploadTimeLeft(static_cast<double>(count - i) / (speed * 1024.0), text.Text(msg::kSeconds));
-        }
+        if (elapsed != 0) speed = (static_cast<double>(i) / 1024.0) / (static_cast<double>(elapsed) / 1000.0);
+        status_.speed = FormatUploadSpeed(speed, text.Text(msg::kKilobytesPerSecond));
+        if (speed != 0)
+          status_.time_left =
+              FormatUploadTimeLeft(static_cast<double>(count - i) / (speed * 1024.0), text.Text(msg::kSeconds));
         status_.progress = i;
         status_.address = IntToHex(static_cast<std::uint32_t>(target_ + i), 8);
         Refresh();
+      } else if (i % kProgressStep == 0 && deps_.repaint != nullptr) {
+        // No labels change, but the window host still gets its chance to keep the window alive.
+        deps_.repaint->ShowProgressNow();
       }
       if (gap > 0) deps_.port.DelayCycles(gap);
       if (result != ByteResult::Sent) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The "Firmware (Paralelo+Serie)" upload: a loader command announces the image on the serial line
 // (address, length, byte sum); on the decoder's acceptance the bytes go out over the parallel

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "parallel/parallel_link.h"
 
 #include "parallel/port_registers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The IEEE 1284 link to the decoder's boot loaders: reset and negotiation with request byte
 // 0x00, termination back to compatibility mode, the Busy/Strobe byte handshake, the recovery

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "parallel/port_access.h"
 
 #include "parallel/port_registers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Port access as the parallel and JTAG operations use it: register reads and writes at the
 // configured base, the status-bit test, the two delay primitives, and the frame that holds the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "parallel/port_check.h"
 
 #include "shell/hex.h"

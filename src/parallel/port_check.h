@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Comprobar LPT": the decoder tests its own parallel port and answers on the serial line
 // ("%PR?"). Kind 11 of the serial link.

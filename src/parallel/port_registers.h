@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The PC parallel port as the protocol code and the simulator's pin layer both see it: register
 // offsets, the meaning of each bit, and which bits the hardware inverts between register and line.

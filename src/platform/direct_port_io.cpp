@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/direct_port_io.h"
 
 #include <cerrno>
@@ -9,6 +10,8 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <sys/io.h>
 #endif
+
+#include "shell/own_texts.h"
 
 
 namespace tevarro {
@@ -54,18 +57,15 @@ std::unique_ptr<IoPortSystem> CreateSystemIoPorts() {
 std::string DirectPortIo::Description() const { return "direct register access at " + Hex(base_); }
 
 std::string DirectPortIo::Reason(int error_number, std::uint16_t base) {
-  const std::string what = "Direct register access at " + Hex(base);
+  const std::string at = Hex(base);
   switch (error_number) {
     case EPERM:
-      if (system_.KernelLockedDown())
-        return what + " is blocked by kernel lockdown / Secure Boot. Use the ppdev backend instead "
-                      "(modprobe ppdev; members of group lp need no root).";
-      return what + " needs root or CAP_SYS_RAWIO. Run as root, or use the ppdev backend "
-                    "(modprobe ppdev; members of group lp need no root).";
+      // Root is refused too when the kernel is locked down: say which of the two it is.
+      return OwnMessage(system_.KernelLockedDown() ? OwnText::DirectLockedDown : OwnText::DirectNeedsPrivilege, {at});
     case ENOSYS:
-      return what + ": this kernel has no I/O port access. Use the ppdev backend (modprobe ppdev).";
+      return OwnMessage(OwnText::DirectNoIoPorts, {at});
     default:
-      return what + " failed: " + std::strerror(error_number) + ".";
+      return OwnMessage(OwnText::DirectFailed, {at, std::strerror(error_number)});
   }
 }
 
@@ -73,7 +73,10 @@ bool DirectPortIo::OpenPortAccess(std::uint16_t base, std::uint16_t extended_bas
   // Both ranges are asked for even when the first is refused, as the permission step always does.
   const int first = system_.IoPerm(base, kRangeLength, true);
   const int second = system_.IoPerm(extended_base, kRangeLength, true);
-  if (first == 0 && second == 0) return true;
+  if (first == 0 && second == 0) {
+    granted_ = true;
+    return true;
+  }
   // A half-granted permission is given back: the caller does not close after a failure.
   if (first == 0) system_.IoPerm(base, kRangeLength, false);
   if (second == 0) system_.IoPerm(extended_base, kRangeLength, false);
@@ -82,6 +85,7 @@ bool DirectPortIo::OpenPortAccess(std::uint16_t base, std::uint16_t extended_bas
 }
 
 bool DirectPortIo::ClosePortAccess(std::uint16_t base, std::uint16_t extended_base) {
+  granted_ = false;
   const int second = system_.IoPerm(extended_base, kRangeLength, false);
   const int first = system_.IoPerm(base, kRangeLength, false);
   return first == 0 && second == 0;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Direct register access (x86 only): ioperm of the port's two ranges is the permission step,
 // then every access is one in/out instruction. Needs root or CAP_SYS_RAWIO, and a kernel that
@@ -29,8 +30,12 @@ class DirectPortIo final : public PortIo {
  public:
   explicit DirectPortIo(IoPortSystem& system) : system_(system) {}
 
-  std::uint8_t PortIn(std::uint16_t address) override { return system_.In(address); }
-  void PortOut(std::uint16_t address, std::uint8_t value) override { system_.Out(address, value); }
+  // Without the permission an in/out instruction kills the process: outside an operation reads
+  // give 0xFF and writes are dropped, as on a port that is not there.
+  std::uint8_t PortIn(std::uint16_t address) override { return granted_ ? system_.In(address) : 0xFF; }
+  void PortOut(std::uint16_t address, std::uint8_t value) override {
+    if (granted_) system_.Out(address, value);
+  }
   bool OpenPortAccess(std::uint16_t base, std::uint16_t extended_base, std::string& error) override;
   bool ClosePortAccess(std::uint16_t base, std::uint16_t extended_base) override;
   bool NeedsPermission() const override { return true; }
@@ -42,6 +47,7 @@ class DirectPortIo final : public PortIo {
 
   IoPortSystem& system_;
   std::uint16_t base_ = 0x378;
+  bool granted_ = false;
 };
 
 }  // namespace tevarro

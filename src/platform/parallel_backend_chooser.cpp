@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/parallel_backend_chooser.h"
+
+#include "shell/own_texts.h"
 
 namespace tevarro {
 
@@ -26,7 +29,7 @@ void ParallelBackendChooser::Apply() {
   if (choice.kind != LptBackendKind::Simulated)
     io = backends_->Create(choice, session_.parallel_port.base(), error_);
   else
-    error_ = "The simulated port exists only with --simulate.";
+    error_ = OwnMessage(OwnText::SimulatedPortOnly);
   session_.absent_port.SetReason(error_);
   // The old backend goes only after the session holds the new one (or none).
   session_.parallel_port.SetIo(io ? *io : static_cast<PortIo&>(session_.absent_port));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The windowed program's parallel backend: chosen from AccesoParalelo at ParallelBase when the
 // settings are loaded, and again whenever either is chosen anew on the configuration page.

@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/parallel_backends.h"
 
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+
+#include "shell/own_texts.h"
 
 namespace tevarro {
 
@@ -92,15 +95,13 @@ std::unique_ptr<PortIo> PortBackends::Create(const LptChoice& choice, std::uint1
       if (!found) {
         char text[8];
         std::snprintf(text, sizeof text, "%03X", base);
-        error = std::string("No parallel port at ") + text +
-                " is known to the kernel. Load its driver (\"modprobe parport_pc\" and \"modprobe ppdev\"), "
-                "or name the device (ppdev:/dev/parport0).";
+        error = OwnMessage(OwnText::PpdevNoPortAtBase, {text});
         return nullptr;
       }
       device = *found;
     }
     if (ppdev_ == nullptr) {
-      error = "ppdev is not available on this system.";
+      error = OwnMessage(OwnText::PpdevUnavailable);
       return nullptr;
     }
     auto io = std::make_unique<PpdevPortIo>(*ppdev_, device);
@@ -109,14 +110,14 @@ std::unique_ptr<PortIo> PortBackends::Create(const LptChoice& choice, std::uint1
   }
   if (kind == LptBackendKind::Direct) {
     if (io_ == nullptr) {
-      error = "Direct register access exists only on x86 processors; use ppdev (ppdev:/dev/parport0).";
+      error = OwnMessage(OwnText::DirectNotOnThisProcessor);
       return nullptr;
     }
     auto io = std::make_unique<DirectPortIo>(*io_);
     io->SetBase(choice.base.value_or(base));
     return io;
   }
-  error = "The simulated port belongs to the simulated decoder.";
+  error = OwnMessage(OwnText::SimulatedPortOnly);
   return nullptr;
 }
 

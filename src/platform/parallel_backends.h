@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Choosing the parallel-port backend: direct register access at a base, a ppdev device, or the
 // simulated decoder's cable; "automatic" takes the ppdev device serving the configured base when

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ppdev_port_io.h"
 
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include <fstream>
 
 #include "parallel/port_registers.h"
+#include "shell/own_texts.h"
 
 namespace tevarro {
 
@@ -42,22 +44,15 @@ PpdevPortIo::~PpdevPortIo() {
   if (fd_ >= 0) ClosePortAccess(base_, static_cast<std::uint16_t>(base_ + lpt::kExtendedBlock));
 }
 
-std::string PpdevPortIo::Reason(const std::string& step, int error_number) const {
+std::string PpdevPortIo::Reason(int error_number) const {
   switch (error_number) {
-    case ENOENT:
-      return device_ + " does not exist. Load the driver with \"modprobe ppdev\" (the port itself needs "
-                       "parport_pc), or choose another port.";
+    case ENOENT: return OwnMessage(OwnText::PpdevMissing, {device_});
     case EACCES:
-    case EPERM:
-      return "No permission to use " + device_ +
-             ". Add your user to group lp (\"sudo usermod -aG lp $USER\", then log in again).";
+    case EPERM: return OwnMessage(OwnText::PpdevPermission, {device_});
     case ENXIO:
-    case ENODEV:
-      return "No parallel port behind " + device_ + ". Load its driver with \"modprobe parport_pc\".";
-    case EBUSY:
-      return device_ + " is in use by another program or driver (unload lp with \"modprobe -r lp\").";
-    default:
-      return step + " " + device_ + " failed: " + std::strerror(error_number) + ".";
+    case ENODEV: return OwnMessage(OwnText::PpdevNoPort, {device_});
+    case EBUSY: return OwnMessage(OwnText::PpdevBusy, {device_});
+    default: return OwnMessage(OwnText::PpdevFailed, {device_, std::strerror(error_number)});
   }
 }
 
@@ -66,12 +61,12 @@ bool PpdevPortIo::OpenPortAccess(std::uint16_t, std::uint16_t, std::string& erro
   int error_number = 0;
   const int fd = system_.Open(device_, error_number);
   if (fd < 0) {
-    error = Reason("Opening", error_number);
+    error = Reason(error_number);
     return false;
   }
   if (const int e = system_.Ioctl(fd, PPCLAIM, nullptr); e != 0) {
     system_.Close(fd);
-    error = Reason("Claiming", e);
+    error = Reason(e);
     return false;
   }
   fd_ = fd;

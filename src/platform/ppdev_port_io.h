@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Linux ppdev backend: /dev/parportN, claimed for one operation (no root; group lp). The
 // registers map onto its ioctls: data to PPWDATA/PPRDATA, status to PPRSTATUS (the raw byte,
@@ -45,7 +46,7 @@ class PpdevPortIo final : public PortIo {
   const std::string& device() const { return device_; }
 
  private:
-  std::string Reason(const std::string& step, int error_number) const;
+  std::string Reason(int error_number) const;
 
   PpdevSystem& system_;
   std::string device_;

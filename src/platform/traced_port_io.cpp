@@ -1,14 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/traced_port_io.h"
 
 #include <cerrno>
 #include <cstring>
+
+#include "shell/own_texts.h"
 
 namespace tevarro {
 
 std::unique_ptr<TracedPortIo> TracedPortIo::Open(PortIo& inner, const std::string& path, std::string& error) {
   std::FILE* file = std::fopen(path.c_str(), "ae");
   if (file == nullptr) {
-    error = "Cannot open the port trace \"" + path + "\": " + std::strerror(errno) + ".";
+    error = OwnMessage(OwnText::PortTraceNotOpened, {path, std::strerror(errno)});
     return nullptr;
   }
   return std::unique_ptr<TracedPortIo>(new TracedPortIo(inner, file));

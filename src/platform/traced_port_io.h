@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // --trace-port: a backend wrapped so that every register access is appended to a file, one line
 // each, "W 0378 05" for a write and "R 0379 7F" for a read.

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Names for the catalogue keys the code looks up by itself (messages, file-type lists, status
-// words). A key is traduc<number>; the Spanish default is quoted so that a reader sees the text.
-// Captions that a page applies to its controls come from the tables of the page and the
-// configuration lists, not from here.
+// words, the captions a window sets by itself). A key is traduc<number>; the Spanish default is
+// quoted so that a reader sees the text. Lists of keys that belong to one table (a page's column
+// headings, the configuration lists' entries) stay in that table.
 
 namespace tevarro::msg {
 
@@ -84,6 +84,15 @@ inline constexpr int kRamListHasNoTransponders = 194;  // "¡ La lista de canale
 inline constexpr int kNoChannelListLoaded = 195;   // "¡ No hay ninguna lista de canales cargada !"
 inline constexpr int kFirmwareFileFilter = 227;    // "Archivo Binario (BIN, RCU o RCS)|*.bin;*.rcu;*.rcs|Todos los archivos (*.*)|*.*"
 inline constexpr int kKilobytesPerSecond = 238;    // "Kb/seg"
+// The firmware page's captions set one by one.
+inline constexpr int kTwoPhaseCaption = 61;        // "Envío con fase 1 y 2"
+inline constexpr int kShowProgressCaption = 17;    // "Mostrar Progreso"
+inline constexpr int kCommandGroupCaption = 72;    // " Comando "
+inline constexpr int kFirmwareStatusCaption = 73;  // " Estado "
+inline constexpr int kFirmwareAddressCaption = 79; // "Dirección : "
+inline constexpr int kSourceGroupCaption = 132;    // " Usar "
+inline constexpr int kFirmwareSendCaption = 60;    // "Enviar"
+inline constexpr int kCheckLptCaption = 254;       // "Comprobar LPT"
 
 // Captured picture.
 inline constexpr int kFrameFileFilter = 226;       // "Archivo RAM (BIN)|*.bin|Todos los archivos (*.*)|*.*"
@@ -91,5 +100,38 @@ inline constexpr int kFrameFileFilter = 226;       // "Archivo RAM (BIN)|*.bin|T
 // Configuration lists and EEPROM fields.
 inline constexpr int kCustomModel = 269;           // "Personalizado": the first decoder model, the user's own flash layout
 inline constexpr int kOtherChoice = 304;           // "otro": the hex box holds the value
+
+// Window captions set one by one.
+inline constexpr int kStatusGroupCaption = 70;      // " Estado "
+inline constexpr int kActiveSectionsCaption = 131;  // " Secciones Activas "
+inline constexpr int kTcsPositionCaption = 134;     // "Canales (TCS) :"
+inline constexpr int kTptPositionCaption = 135;     // "Transp. (TPT) :"
+inline constexpr int kStatusCaption = 149;          // " Status : "
+inline constexpr int kActiveCaption = 150;          // "Activo"
+inline constexpr int kParentalLockCaption = 151;    // "Bloqueo Parental"
+inline constexpr int kFavouriteCaption = 152;       // "Favorito"
+inline constexpr int kChannelsOnTransponderCaption = 153;  // "Canales en ese transpondedor : "
+inline constexpr int kFrequencyCaption = 154;       // "Frecuencia : "
+inline constexpr int kPolarisationCaption = 155;    // "Polarización : "
+inline constexpr int kTransponderInfoCaption = 156; // " Información del transpondedor : "
+inline constexpr int kChannelDialogTitle = 159;     // "Información del canal"
+inline constexpr int kTransponderDialogTitle = 160; // "Información de los Transpondedores"
+inline constexpr int kTransponderChannelsCaption = 170;  // "Canales en ese transpondedor : "
+inline constexpr int kSectionChooserTitle = 171;    // "Secciones activas"
+inline constexpr int kChooseSectionCaption = 172;   // "Elige una de las siguientes secciones : "
+inline constexpr int kSectionHeading = 182;         // "Sección"
+inline constexpr int kContentsHeading = 183;        // "Contenido"
+inline constexpr int kChannelSearchTitle = 203;     // "Buscar canal"
+inline constexpr int kChannelNameCaption = 204;     // "Nombre del canal : "
+inline constexpr int kSearchCaption = 205;          // "Buscar"
+inline constexpr int kChannelTablePage = 206;       // "Tabla de Canales"
+inline constexpr int kTransponderTablePage = 207;   // "Tabla de Transpondedores"
+inline constexpr int kSatelliteCaption = 211;       // "Satélite :"
+inline constexpr int kTransponderGroupCaption = 219;  // " Transpondedor "
+inline constexpr int kLengthGroupCaption = 245;     // " Longitud "
+inline constexpr int kUnknownCaption = 278;         // "Desconocido"
+inline constexpr int kEncryptionCaption = 279;      // "Encriptación :"
+inline constexpr int kHexEditorPage = 281;          // "Editor Hexadecimal"
+inline constexpr int kInterpretedFieldsPage = 282;  // "Datos Interpretados"
 
 }  // namespace tevarro::msg

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The decoder's boot loader on the parallel cable: an IEEE 1284 peripheral that answers the
 // negotiation and termination, takes bytes with the compatibility-mode Busy/Strobe handshake,

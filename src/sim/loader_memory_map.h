@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the boot loaders put an upload: the address windows of the decoder's flash chips as the
 // loaders see them. An upload outside every window is refused by the service monitor.

@@ -7,9 +7,10 @@ SimulatedDecoder::SimulatedDecoder()
     : memories_(DemoMemories()),
       monitor_(memories_),
       server_(monitor_, lock_),
+      in_process_serial_(monitor_, lock_),
+      // Called under lock_ from a port access; neither serial path takes it.
       boot_loader_(memories_, [this](const std::string& line) { SendSerialLine(line); }),
       jtag_target_(memories_),
-      in_process_serial_(monitor_, lock_),
       parallel_port_(&lock_) {
   monitor_.SetBootLoader(&boot_loader_);
   // Both cables in one: the JTAG target first, the boot loader last, so that while the boot loader

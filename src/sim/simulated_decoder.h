@@ -19,8 +19,8 @@
 
 #include "sim/boot_loader.h"
 #include "sim/decoder_memories.h"
-#include "sim/jtag_target.h"
 #include "sim/in_process_serial_port.h"
+#include "sim/jtag_target.h"
 #include "sim/serial_server.h"
 #include "sim/service_monitor.h"
 #include "sim/simulated_parallel_port.h"
@@ -61,6 +61,9 @@ class SimulatedDecoder {
   // A line the decoder sends without being asked (the loaders' report after the data phase).
   void SendSerialLine(const std::string& line);
 
+  // The service monitor as an in-process serial port (see in_process_serial_port.h).
+  InProcessSerialPort& in_process_serial() { return in_process_serial_; }
+
   // The parallel cable, a port backend for the session (every access takes the decoder's lock).
   SimulatedParallelPort& parallel_port() { return parallel_port_; }
   // The boot loader's fault switches, taken at the next port access.
@@ -70,8 +73,6 @@ class SimulatedDecoder {
   // The processor's JTAG port on the same cable. Its fault switches are read at each port access;
   // set them while no operation runs.
   JtagTarget& jtag_target() { return jtag_target_; }
-  // The service monitor as an in-process serial port (see in_process_serial_port.h).
-  InProcessSerialPort& in_process_serial() { return in_process_serial_; }
 
  private:
   mutable std::mutex lock_;
@@ -79,12 +80,12 @@ class SimulatedDecoder {
   ServiceMonitor monitor_;
   // The serial side: both backends serve the same monitor under lock_.
   SerialServer server_;
-  BootLoader boot_loader_;
-  JtagTarget jtag_target_;
   InProcessSerialPort in_process_serial_;
   // The parallel side, over the same memories and lock: the simulated parallel port, with the
   // JTAG target attached first and the boot-loader peripheral last (the boot loader only drives
   // its lines once the monitor has accepted an upload).
+  BootLoader boot_loader_;
+  JtagTarget jtag_target_;
   SimulatedParallelPort parallel_port_;
 };
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The simulated decoder's parallel cable as a port backend: the host's register writes become
 // line levels through the port's inversions, the devices on the cable see those levels, and a

@@ -16,6 +16,7 @@
 #include "session/session.h"
 #include "ui/field_width.h"
 #include "ui/tuning_table_model.h"
+#include "shell/catalogue_keys.h"
 
 namespace tevarro {
 
@@ -112,26 +113,26 @@ TForm2::TForm2(Session& session, QWidget* parent)
 
 void TForm2::Retranslate() {
   const auto& c = session_.catalogue;
-  setWindowTitle(Q(c.Text(159)));
+  setWindowTitle(Q(c.Text(msg::kChannelDialogTitle)));
   for (std::size_t i = 0; i < 8; ++i) captions_[i]->setText(Q(c.Text(kFieldCaptions[i])));
-  status_box_->setTitle(Q(c.Text(149)));
-  active_->setText(Q(c.Text(150)));
-  parental_->setText(Q(c.Text(151)));
-  favourite_->setText(Q(c.Text(152)));
-  unknown_->setText(Q(c.Text(278)));
-  encryption_caption_->setText(Q(c.Text(279)));
+  status_box_->setTitle(Q(c.Text(msg::kStatusCaption)));
+  active_->setText(Q(c.Text(msg::kActiveCaption)));
+  parental_->setText(Q(c.Text(msg::kParentalLockCaption)));
+  favourite_->setText(Q(c.Text(msg::kFavouriteCaption)));
+  unknown_->setText(Q(c.Text(msg::kUnknownCaption)));
+  encryption_caption_->setText(Q(c.Text(msg::kEncryptionCaption)));
   int chosen = encryption_->currentIndex();
   encryption_->clear();
   for (const auto& e : kEncryptionChoices)
     encryption_->addItem(e.catalogue_key >= 0 ? Q(c.Text(e.catalogue_key)) : Q(std::string(e.name)));
   encryption_->setCurrentIndex(chosen < 0 ? 0 : chosen);
-  list_caption_->setText(Q(c.Text(153)));
-  transponder_box_->setTitle(Q(c.Text(156)));
-  frequency_caption_->setText(Q(c.Text(154)));
-  polarisation_caption_->setText(Q(c.Text(155)));
-  satellite_caption_->setText(Q(c.Text(211)));
-  ok_->setText(Q(c.Text(157)));
-  cancel_->setText(Q(c.Text(158)));
+  list_caption_->setText(Q(c.Text(msg::kChannelsOnTransponderCaption)));
+  transponder_box_->setTitle(Q(c.Text(msg::kTransponderInfoCaption)));
+  frequency_caption_->setText(Q(c.Text(msg::kFrequencyCaption)));
+  polarisation_caption_->setText(Q(c.Text(msg::kPolarisationCaption)));
+  satellite_caption_->setText(Q(c.Text(msg::kSatelliteCaption)));
+  ok_->setText(Q(c.Text(msg::kOk)));
+  cancel_->setText(Q(c.Text(msg::kCancel)));
 }
 
 void TForm2::Fill(int slot) {

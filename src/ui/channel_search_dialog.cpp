@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "shell/message_catalogue.h"
+#include "shell/catalogue_keys.h"
 
 namespace tevarro {
 
@@ -40,10 +41,10 @@ TForm5::TForm5(const MessageCatalogue& catalogue, QWidget* parent)
 }
 
 void TForm5::Retranslate() {
-  setWindowTitle(QString::fromStdString(catalogue_.Text(203)));
-  caption_->setText(QString::fromStdString(catalogue_.Text(204)));
-  search_->setText(QString::fromStdString(catalogue_.Text(205)));
-  cancel_->setText(QString::fromStdString(catalogue_.Text(158)));
+  setWindowTitle(QString::fromStdString(catalogue_.Text(msg::kChannelSearchTitle)));
+  caption_->setText(QString::fromStdString(catalogue_.Text(msg::kChannelNameCaption)));
+  search_->setText(QString::fromStdString(catalogue_.Text(msg::kSearchCaption)));
+  cancel_->setText(QString::fromStdString(catalogue_.Text(msg::kCancel)));
 }
 
 void TForm5::showEvent(QShowEvent* event) {

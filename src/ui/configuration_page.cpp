@@ -473,10 +473,10 @@ void ConfigurationPage::Refresh() {
   port_description_->setText(port >= 0 && port < static_cast<int>(s.serial_port_descriptions.size())
                                  ? Q(s.serial_port_descriptions[static_cast<std::size_t>(port)])
                                  : QString());
-  parallel_access_->setCurrentText(Q(s.AccesoParalelo));
-  parallel_served_->setText(Q(session_.parallel_port.io().Description()));
   // The simulated decoder's port is the only one listed in the demonstration mode.
   if (demonstration_ && port == 0) port_description_->setText(Q(session_.catalogue.Own(OwnText::SimulatedPort)));
+  parallel_access_->setCurrentText(Q(s.AccesoParalelo));
+  parallel_served_->setText(Q(session_.parallel_port.io().Description()));
   bool locked = config_.FlashFieldsLocked();
   for (ConfigList l : {ConfigList::Flash1Start, ConfigList::Flash1Type, ConfigList::Flash2Start, ConfigList::Flash2Type})
     Combo(l)->setEnabled(!locked);

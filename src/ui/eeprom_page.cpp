@@ -21,6 +21,7 @@
 #include "ui/eeprom_fields_page.h"
 #include "ui/eeprom_grid_model.h"
 #include "ui/log_view_widget.h"
+#include "shell/catalogue_keys.h"
 
 namespace tevarro {
 
@@ -158,12 +159,12 @@ void EepromPage::ShowStatus() {
 void EepromPage::Retranslate() {
   const auto& t = session_.catalogue;
   for (int b = 0; b < kButtonCount; ++b) buttons_[b]->setText(Q(t.Text(kButtonText[b])));
-  length_group_->setTitle(Q(t.Text(245)));
+  length_group_->setTitle(Q(t.Text(msg::kLengthGroupCaption)));
   for (int i = 0; i < 3; ++i) lengths_[i]->setText(Q(t.Text(kLengthText[i])));
-  status_group_->setTitle(Q(t.Text(70)));
+  status_group_->setTitle(Q(t.Text(msg::kStatusGroupCaption)));
   for (int i = 0; i < 5; ++i) status_captions_[i]->setText(Q(t.Text(kStatusText[i])));
-  sub_pages_->setTabText(0, Q(t.Text(281)));
-  sub_pages_->setTabText(1, Q(t.Text(282)));
+  sub_pages_->setTabText(0, Q(t.Text(msg::kHexEditorPage)));
+  sub_pages_->setTabText(1, Q(t.Text(msg::kInterpretedFieldsPage)));
   fields_page_->Retranslate();
   unread_hint_->setText(Q(FillPlaceholders(t.Own(OwnText::UnreadEepromHint), {t.Text(kButtonText[kReceive])})));
   UpdateUnreadHint();

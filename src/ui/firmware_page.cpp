@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/firmware_page.h"
 
 #include <QButtonGroup>
@@ -14,6 +15,7 @@
 #include <limits>
 
 #include "session/session.h"
+#include "shell/catalogue_keys.h"
 #include "shell/configuration_lists.h"
 #include "ui/log_view_widget.h"
 
@@ -150,16 +152,16 @@ void FirmwarePage::ShowStatus() {
 
 void FirmwarePage::Retranslate() {
   const auto& t = session_.catalogue;
-  command_group_->setTitle(Q(t.Text(72)));
+  command_group_->setTitle(Q(t.Text(msg::kCommandGroupCaption)));
   for (int i = 0; i < 3; ++i) commands_[i]->setText(Q(t.Text(kCommandText[i])));
-  address_caption_->setText(Q(t.Text(79)));
-  two_phase_->setText(Q(t.Text(61)));
-  show_progress_->setText(Q(t.Text(17)));
-  source_group_->setTitle(Q(t.Text(132)));
+  address_caption_->setText(Q(t.Text(msg::kFirmwareAddressCaption)));
+  two_phase_->setText(Q(t.Text(msg::kTwoPhaseCaption)));
+  show_progress_->setText(Q(t.Text(msg::kShowProgressCaption)));
+  source_group_->setTitle(Q(t.Text(msg::kSourceGroupCaption)));
   for (int i = 0; i < 2; ++i) sources_[i]->setText(Q(t.Text(kSourceText[i])));
-  send_->setText(Q(t.Text(60)));
-  check_->setText(Q(t.Text(254)));
-  status_group_->setTitle(Q(t.Text(73)));
+  send_->setText(Q(t.Text(msg::kFirmwareSendCaption)));
+  check_->setText(Q(t.Text(msg::kCheckLptCaption)));
+  status_group_->setTitle(Q(t.Text(msg::kFirmwareStatusCaption)));
   for (int i = 0; i < 5; ++i) status_captions_[i]->setText(Q(t.Text(kStatusText[i])));
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The "Firmware (Paralelo+Serie)" page: the command choice, the address list, the two options,
 // the source, "Enviar" and "Comprobar LPT", the " Estado " group, FirmwareLog and the progress

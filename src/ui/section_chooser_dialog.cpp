@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "shell/message_catalogue.h"
+#include "shell/catalogue_keys.h"
 
 namespace tevarro {
 
@@ -35,10 +36,10 @@ TForm4::TForm4(const MessageCatalogue& catalogue, QWidget* parent)
 }
 
 void TForm4::Retranslate() {
-  setWindowTitle(QString::fromStdString(catalogue_.Text(171)));
-  caption_->setText(QString::fromStdString(catalogue_.Text(172)));
-  list_->setHeaderLabels({QString::fromStdString(catalogue_.Text(182)), QString::fromStdString(catalogue_.Text(183))});
-  ok_->setText(QString::fromStdString(catalogue_.Text(157)));
+  setWindowTitle(QString::fromStdString(catalogue_.Text(msg::kSectionChooserTitle)));
+  caption_->setText(QString::fromStdString(catalogue_.Text(msg::kChooseSectionCaption)));
+  list_->setHeaderLabels({QString::fromStdString(catalogue_.Text(msg::kSectionHeading)), QString::fromStdString(catalogue_.Text(msg::kContentsHeading))});
+  ok_->setText(QString::fromStdString(catalogue_.Text(msg::kOk)));
 }
 
 void TForm4::showEvent(QShowEvent* event) {

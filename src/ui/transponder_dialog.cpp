@@ -14,6 +14,7 @@
 #include "session/session.h"
 #include "ui/field_width.h"
 #include "ui/tuning_table_model.h"
+#include "shell/catalogue_keys.h"
 
 namespace tevarro {
 
@@ -124,11 +125,11 @@ TForm3::TForm3(Session& session, QWidget* parent)
 
 void TForm3::Retranslate() {
   const auto& c = session_.catalogue;
-  setWindowTitle(Q(c.Text(160)));
+  setWindowTitle(Q(c.Text(msg::kTransponderDialogTitle)));
   for (int i = 0; i < 11; ++i) captions_[i]->setText(Q(c.Text(kCaptions[i])));
-  list_caption_->setText(Q(c.Text(170)));
-  ok_->setText(Q(c.Text(157)));
-  cancel_->setText(Q(c.Text(158)));
+  list_caption_->setText(Q(c.Text(msg::kTransponderChannelsCaption)));
+  ok_->setText(Q(c.Text(msg::kOk)));
+  cancel_->setText(Q(c.Text(msg::kCancel)));
 }
 
 void TForm3::Fill(int slot) {

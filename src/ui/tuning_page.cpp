@@ -203,21 +203,21 @@ TuningPage::~TuningPage() {
 void TuningPage::Retranslate() {
   const auto& c = session_.catalogue;
   for (int b = 0; b < kButtonCount; ++b) buttons_[b]->setText(Q(c.Text(kButtonCaptions[b])));
-  pages_->setTabText(0, Q(c.Text(206)));
-  pages_->setTabText(1, Q(c.Text(207)));
-  summary_box_->setTitle(Q(c.Text(219)));
+  pages_->setTabText(0, Q(c.Text(msg::kChannelTablePage)));
+  pages_->setTabText(1, Q(c.Text(msg::kTransponderTablePage)));
+  summary_box_->setTitle(Q(c.Text(msg::kTransponderGroupCaption)));
   for (int i = 0; i < 8; ++i) summary_captions_[i]->setText(Q(c.Text(kSummaryCaptions[i])));
-  status_box_->setTitle(Q(c.Text(149)));
+  status_box_->setTitle(Q(c.Text(msg::kStatusCaption)));
   for (int i = 0; i < 4; ++i) status_checks_[i]->setText(Q(c.Text(kStatusCaptions[i])));
-  encryption_caption_->setText(Q(c.Text(279)));
+  encryption_caption_->setText(Q(c.Text(msg::kEncryptionCaption)));
   const int chosen = encryption_->currentIndex();
   encryption_->clear();
   for (const auto& e : kEncryptionChoices)
     encryption_->addItem(e.catalogue_key >= 0 ? Q(c.Text(e.catalogue_key)) : Q(std::string(e.name)));
   encryption_->setCurrentIndex(chosen < 0 ? 0 : chosen);
-  sections_box_->setTitle(Q(c.Text(131)));
-  position_captions_[0]->setText(Q(c.Text(134)));
-  position_captions_[1]->setText(Q(c.Text(135)));
+  sections_box_->setTitle(Q(c.Text(msg::kActiveSectionsCaption)));
+  position_captions_[0]->setText(Q(c.Text(msg::kTcsPositionCaption)));
+  position_captions_[1]->setText(Q(c.Text(msg::kTptPositionCaption)));
   for (auto* m : models_) m->Retranslate();
   form2_->Retranslate();
   form3_->Retranslate();

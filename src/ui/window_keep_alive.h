@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The windowed program's answer to the repaint points of the long parallel and JTAG operations:
 // draw what changed and handle the other pending window-system events (exposes, the window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tevarro-cli firmware upload and test-lpt against the in-process simulated decoder.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The link protocol against the simulated cable with the boot loader listening on it.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The firmware upload end to end: the session's serial link on QSerialPort over the simulated
 // decoder's pseudo-terminal, the parallel data through the simulated cable into the boot loader,
 // the bytes checked in the decoder's memories. Pauses and waits run on a virtual clock; the reply
@@ -81,6 +82,8 @@ class UploadOverPty : public ::testing::Test {
     return nullptr;
   }
   bool Ended() { return !upload().running() && session->work_tabs.Enabled(); }
+  // A safety bound only: two mebibytes through the simulated cable take a while in a sanitized build.
+  static constexpr int kUploadLimitMs = 180000;
   std::string WriteFile(const std::vector<std::uint8_t>& bytes) {
     const std::string path = dir.str() + "image.bin";
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
@@ -92,7 +95,7 @@ class UploadOverPty : public ::testing::Test {
     upload().ChooseSource(FirmwareSource::File);
     dialogs.next_open = FileChoice{path, 1};
     upload().Send();
-    ASSERT_TRUE(RunEventsUntil([&] { return Ended(); }));
+    ASSERT_TRUE(RunEventsUntil([&] { return Ended(); }, kUploadLimitMs));
   }
   // Waits a moment for a reply that must not come, then fires the reply time-out.
   void FireTimeoutAfterSilence() {
@@ -165,7 +168,7 @@ TEST_F(UploadOverPty, TheLoadedFlashChannelListIsRebuiltAndSent) {
   upload().ChooseAddress(1);  // "7FF80000": FL, queried at once
   upload().ChooseSource(FirmwareSource::ChannelList);
   upload().Send();
-  ASSERT_TRUE(RunEventsUntil([&] { return Ended(); }));
+  ASSERT_TRUE(RunEventsUntil([&] { return Ended(); }, kUploadLimitMs));
   EXPECT_EQ(upload().last_outcome(), UploadOutcome::Succeeded);
   const auto sent = session->tuning_tables.image.Bytes();
   ASSERT_EQ(sent.size(), demo.size());
@@ -307,6 +310,7 @@ TEST_F(UploadOverPty, ANegotiationTheLoaderNeverAnswersDoesNotStopTheTransfer) {
   SendFile(WriteFile(image));
   // The opening's error, the closing negotiation's error, then the decoder's verdict.
   EXPECT_TRUE(LogHas("Estado tras apertura y negociación: ERROR"));
+  EXPECT_TRUE(LogHas("Estado actual: ERROR"));
   EXPECT_TRUE(LogHas("Terminación 2 erronea."));
   ASSERT_GE(dialogs.shown.size(), 3u);
   EXPECT_EQ(dialogs.shown[0].text, "Ha pasado el tiempo de espera en la fase 2 de negociación.");

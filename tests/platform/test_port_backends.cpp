@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hardware backends as far as a machine without a parallel port allows: the ppdev register
 // mapping against a fake ioctl layer, base discovery from a fake /proc tree, the direct backend's
 // permission step against fake ioperm answers, the trace, and the choice of backend.
@@ -147,7 +148,8 @@ class FakeIoPorts : public IoPortSystem {
   }
   bool KernelLockedDown() override { return locked_down; }
   std::uint8_t In(std::uint16_t) override { return 0; }
-  void Out(std::uint16_t, std::uint8_t) override {}
+  void Out(std::uint16_t, std::uint8_t) override { ++outs; }
+  int outs = 0;
 
   struct Call {
     unsigned long from, count;
@@ -160,12 +162,19 @@ class FakeIoPorts : public IoPortSystem {
   bool locked_down = false;
 };
 
-TEST(DirectPortIo, TakesAndGivesBackBothRanges) {
+TEST(DirectPortIo, TakesAndGivesBackBothRangesAndTouchesNothingWithout) {
   FakeIoPorts system;
   DirectPortIo port(system);
+  port.PortOut(0x378, 1);  // no permission yet: dropped, not executed
+  EXPECT_EQ(port.PortIn(0x379), 0xFF);
+  EXPECT_EQ(system.outs, 0);
   std::string error;
   ASSERT_TRUE(port.OpenPortAccess(0x378, 0x778, error));
+  port.PortOut(0x378, 1);
+  EXPECT_EQ(system.outs, 1);
   EXPECT_TRUE(port.ClosePortAccess(0x378, 0x778));
+  port.PortOut(0x378, 1);
+  EXPECT_EQ(system.outs, 1);
   using Call = FakeIoPorts::Call;
   EXPECT_EQ(system.calls, (std::vector<Call>{{0x378, 3, true}, {0x778, 3, true}, {0x778, 3, false}, {0x378, 3, false}}));
 }
@@ -280,6 +289,7 @@ TEST(TracedPortIo, AppendsEveryAccessInTheTraceFormat) {
   {
     auto traced = TracedPortIo::Open(inner, path, error);
     ASSERT_NE(traced, nullptr) << error;
+    ASSERT_TRUE(traced->OpenPortAccess(0x378, 0x778, error));
     traced->PortOut(0x378, 0x05);
     traced->PortIn(0x379);
   }

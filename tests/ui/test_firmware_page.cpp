@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -142,6 +143,33 @@ class FirmwarePageTest : public QObject {
     QCOMPARE(loader.stats().bytes_taken, 30000u);
     QCOMPARE(session.firmware_upload.FirmwarePhase(), 2);
     QCOMPARE(port_.written.back(), AppendCommandChecksum("%DL?"));
+  }
+
+  void WithoutProgressTheLabelsStayEmptyButTheWindowIsStillServed() {
+    sim::DecoderMemories memories;
+    sim::BootLoader loader(memories, nullptr);
+    sim::SimulatedParallelPort cable;
+    cable.Attach(&loader);
+    ProgressWatch watch;
+    HostServices services = host_.Services(&port_);
+    services.port_io = &cable;
+    services.repaint = &watch;
+    Session session(services, host_.dir.str());
+    FirmwarePage page(session);
+    watch.page = &page;
+    page.ShowProgress()->click();
+    QVERIFY(!session.settings.Progreso);
+    session.firmware_upload.Start(std::vector<std::uint8_t>(30000, 1));
+    loader.Listen(sim::LoaderJob{"DL", 0x7FE00000, 30000, static_cast<std::uint16_t>(30000 & 0xFFFF)});
+    watch.values.clear();
+    watch.speeds.clear();
+    port_.Receive("$.DL\r");
+    // Refresh points at 12287 and 24574 (and the opening's), all with the bar still at 0.
+    QVERIFY(watch.values.size() >= 2);
+    for (int v : watch.values) QCOMPARE(v, 0);
+    for (const auto& speed : watch.speeds) QVERIFY(speed.isEmpty());
+    QCOMPARE(page.Progress()->value(), 30000);  // then straight to the count
+    QCOMPARE(page.StatusValue(3)->text(), QString());
   }
 
   void KeepAliveHandlesPendingEventsAtARefreshPoint() {
