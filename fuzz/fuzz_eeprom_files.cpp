@@ -11,7 +11,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view content(reinterpret_cast<const char*>(data), size);
-  tevarro::MessageCatalogue catalogue;
+  // The catalogue only lends the readers their message texts: built once.
+  static const tevarro::MessageCatalogue catalogue;
   for (auto format : {tevarro::EepromFileFormat::TevarroText, tevarro::EepromFileFormat::FendralText,
                       tevarro::EepromFileFormat::EepromBinary}) {
     tevarro::EepromImage image;

@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A frame file may be any length: decoding reads only what is there.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
 #include "capture/frame_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static tevarro::FrameDecoder decoder;
+  // One decoder and one picture per width, kept across inputs: building the conversion tables
+  // and the layout is the decoder's start-up, not what a frame file exercises.
+  static std::array<tevarro::FrameDecoder, tevarro::kCaptureWidths.size()> decoders;
+  static std::array<tevarro::CapturedPicture, tevarro::kCaptureWidths.size()> pictures;
   if (size == 0) return 0;
-  const int widths[] = {352, 528, 544, 704, 720};
-  int width = widths[data[0] % 5];
-  (void)decoder.Decode(data + 1, size - 1, width);
+  const std::size_t which = data[0] % tevarro::kCaptureWidths.size();
+  decoders[which].Decode(data + 1, size - 1, tevarro::kCaptureWidths[which], pictures[which]);
   return 0;
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Table images are raw memory dumps of any size and content: the search, the parse and the
-// rebuild must never read or write outside the image.
+// rebuild must never read or write outside the image. (RAM tables: see fuzz_table_export.)
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -10,23 +10,20 @@
 #include "tuning/tuning_tables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  tevarro::Settings settings;
-  tevarro::SilentDialogs dialogs;
+  // The tables and their slots are made once; every input starts from empty tables.
+  static tevarro::Settings settings;
+  static tevarro::SilentDialogs dialogs;
+  static tevarro::TuningTables& tables = [] () -> tevarro::TuningTables& {
+    auto* t = new tevarro::TuningTables(settings, dialogs);
+    t->SyncSlotCounts();
+    return *t;
+  }();
   std::span<const std::uint8_t> bytes(data, size);
-  {
-    tevarro::TuningTables tables(settings, dialogs);
-    tables.SyncSlotCounts();
-    tables.image.Assign(bytes);
-    if (tables.ParseFlashTables(tables.image.Bytes(), false) == 0) {
-      tables.BuildFlashImage();
-      tables.AppendTables(bytes);
-    }
-  }
-  {
-    tevarro::TuningTables tables(settings, dialogs);
-    tables.SyncSlotCounts();
-    tables.image.Assign(bytes);
-    tables.ParseRamTable();
+  tables.EmptyTables();
+  tables.image.Assign(bytes);
+  if (tables.ParseFlashTables(tables.image.Bytes(), false) == 0) {
+    tables.BuildFlashImage();
+    tables.AppendTables(bytes);
   }
   return 0;
 }

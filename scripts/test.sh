@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what the build needs, then builds and runs every test twice: a plain build and one
-# with the address and undefined-behaviour sanitizers.
+# with the address and undefined-behaviour sanitizers; then builds the fuzz targets with clang and
+# runs each for a few seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -17,4 +18,5 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTEVARRO_SANITIZE=ON
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600
-echo "All tests passed (plain and sanitized builds)."
+scripts/fuzz.sh smoke 10
+echo "All tests passed (plain and sanitized builds, fuzz smoke run)."

@@ -30,8 +30,10 @@ void CaptureState::ReadFrameFile() {
   auto choice = file_dialogs_.Open(catalogue_.Text(msg::kFrameFileFilter));
   if (!choice) return;
   std::string bytes, error;
-  if (!ReadWholeFile(choice->path, bytes, error)) {
-    dialogs_.ShowError(catalogue_.Text(msg::kFileInUse));
+  ReadFailure failure = ReadFailure::None;
+  if (!ReadWholeFile(choice->path, bytes, error, kMaxFrameFileBytes, &failure)) {
+    // The file-in-use text covers a file that cannot be opened; the rest need their own words.
+    dialogs_.ShowError(failure == ReadFailure::CannotOpen ? catalogue_.Text(msg::kFileInUse) : error);
     return;
   }
   DecodeFrame(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());

@@ -17,6 +17,8 @@ inline constexpr std::size_t kFrameBytesUsed = 640000;
 inline constexpr std::size_t kChromaStart = 414720;
 // What a JTAG read of the frame takes: enough for every width.
 inline constexpr std::size_t kFrameReadLength = 0x98000;
+// A frame file longer than this is no frame (the largest frame, with room to spare).
+inline constexpr std::size_t kMaxFrameFileBytes = 1 << 20;
 // The widths of "Tamaño de la imagen capturada :".
 inline constexpr std::array<int, 5> kCaptureWidths = {352, 528, 544, 704, 720};
 

@@ -7,6 +7,7 @@
 
 #include "cli/progress_line.h"
 #include "shell/data_dir.h"
+#include "shell/safe_file.h"
 
 
 namespace tevarro::cli {
@@ -38,12 +39,18 @@ void PrintCommandList(std::ostream& os, const std::string& prefix, const std::ve
 
 }  // namespace
 
+int RunCliUnguarded(int argc, char** argv);
+
 int DispatchSubcommand(Context& ctx, const std::string& prefix, const std::vector<Command>& commands,
                        std::vector<std::string> args) {
-  if (args.empty()) {
-    PrintCommandList(ctx.err, prefix, commands);
+  // A usage error is one line saying what is wrong, then where the usage is.
+  auto usage_error = [&](const std::string& what) {
+    ctx.err << prefix << ": " << what << "\nRun '" << prefix << " --help' for usage.\n";
     return kExitUsage;
-  }
+  };
+  std::string names;
+  for (const auto& c : commands) names += (names.empty() ? "" : ", ") + c.name;
+  if (args.empty()) return usage_error("a command is needed (" + names + ")");
   if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     PrintCommandList(ctx.out, prefix, commands);
     return kExitOk;
@@ -60,19 +67,29 @@ int DispatchSubcommand(Context& ctx, const std::string& prefix, const std::vecto
       }
     }
   }
-  ctx.err << prefix << ": unknown command '" << args[0] << "'\n";
-  PrintCommandList(ctx.err, prefix, commands);
-  return kExitUsage;
+  return usage_error("unknown command '" + PrintablePath(args[0]) + "' (commands: " + names + ")");
 }
 
 int RunCli(int argc, char** argv) {
+  // Whatever goes wrong inside a command is reported, never left to abort the program.
+  try {
+    return RunCliUnguarded(argc, argv);
+  } catch (const std::exception& e) {
+    std::cerr << "tevarro-cli: the operation failed: " << e.what() << '\n';
+  } catch (...) {
+    std::cerr << "tevarro-cli: the operation failed on an unexpected error\n";
+  }
+  return kExitFailed;
+}
+
+int RunCliUnguarded(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string data_dir;
   // --data-dir is accepted anywhere on the line, for every command.
   for (std::size_t i = 0; i < args.size();) {
     if (args[i] == "--data-dir") {
       if (i + 1 >= args.size()) {
-        std::cerr << "tevarro-cli: option --data-dir needs a value\n";
+        std::cerr << "tevarro-cli: option --data-dir needs a value\nRun 'tevarro-cli --help' for usage.\n";
         return kExitUsage;
       }
       data_dir = args[i + 1];

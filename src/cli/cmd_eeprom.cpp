@@ -35,7 +35,7 @@ EepromFileFormat ParseFormat(const std::string& option, const std::optional<std:
 bool LoadImage(Context& ctx, const std::string& path, EepromFileFormat format, EepromImage& image,
                const MessageCatalogue& catalogue) {
   std::string content, error;
-  if (!ReadWholeFile(path, content, error)) {
+  if (!ReadWholeFile(path, content, error, kMaxEepromFileBytes)) {
     ctx.err << error << '\n';
     return false;
   }

@@ -32,13 +32,15 @@ int ChecksumBlock(Context& ctx, std::vector<std::string> raw) {
   const auto out = args.Get("-o");
 
   std::string bytes, error;
-  if (!ReadWholeFile(in, bytes, error)) {
+  // Well above the largest flash chip a decoder carries.
+  constexpr std::uint64_t kMaxFirmwareFileBytes = 64ull << 20;
+  if (!ReadWholeFile(in, bytes, error, kMaxFirmwareFileBytes)) {
     ctx.err << error << '\n';
     return kExitFailed;
   }
   const std::size_t needed = out ? kChecksumBlockOffset + kChecksumBlockSize : kChecksumBlockOffset;
   if (bytes.size() < needed) {
-    ctx.err << "\"" << in << "\" holds 0x" << IntToHex(bytes.size(), 1) << " bytes; "
+    ctx.err << "\"" << PrintablePath(in) << "\" holds 0x" << IntToHex(bytes.size(), 1) << " bytes; "
             << (out ? "writing the checksum block into it" : "the checksum block") << " needs at least 0x"
             << IntToHex(needed, 6) << " bytes.\n";
     return kExitFailed;

@@ -77,8 +77,10 @@ int Decode(Context& ctx, std::vector<std::string> raw) {
   }
 
   std::string bytes, error;
-  if (!ReadWholeFile(in, bytes, error)) {
-    ctx.err << OneLine(setup.catalogue.Text(msg::kFileInUse)) << '\n' << error << '\n';
+  ReadFailure failure = ReadFailure::None;
+  if (!ReadWholeFile(in, bytes, error, kMaxFrameFileBytes, &failure)) {
+    if (failure == ReadFailure::CannotOpen) ctx.err << OneLine(setup.catalogue.Text(msg::kFileInUse)) << '\n';
+    ctx.err << error << '\n';
     return kExitFailed;
   }
   CaptureState capture(s, setup.catalogue, cli.dialogs(), setup.file_dialogs);

@@ -65,10 +65,12 @@ int Set(Context& ctx, std::vector<std::string> args) {
   }
 
   const std::string path = ctx.data_dir + std::string(kSettingsFileName);
+  // Held from the read to the rename: two updates at once both keep their keys.
+  FileUpdateLock lock(path);
   std::string bytes;
   std::string error;
   std::error_code ec;
-  if (std::filesystem::exists(path, ec) && !ReadWholeFile(path, bytes, error)) {
+  if (std::filesystem::exists(path, ec) && !ReadWholeFile(path, bytes, error, kMaxIniFileBytes)) {
     ctx.err << "tevarro-cli settings set: " << error << "; the file was not changed\n";
     return kExitFailed;
   }

@@ -10,21 +10,25 @@
 #include <string>
 
 #include "cli/cli.h"
+#include "sim/fault_switches.h"
 #include "sim/simulated_decoder.h"
 
 namespace tevarro::cli {
 
 namespace {
 
-constexpr const char* kUsage =
-    "Usage: tevarro-cli simulate [--sim-state DIR] [--link PATH]\n"
-    "\n"
-    "Runs the simulated decoder's serial service monitor on a new pseudo-terminal and prints its\n"
-    "device path on the first line. Serves until interrupted (Ctrl+C, SIGTERM).\n"
-    "\n"
-    "Options:\n"
-    "  --sim-state DIR   load the decoder's memories from DIR and save them there at the end\n"
-    "  --link PATH       make PATH a symbolic link to the device (replacing an older link)\n";
+std::string Usage() {
+  return "Usage: tevarro-cli simulate [--sim-state DIR] [--link PATH] [--fault KIND[:N]]...\n"
+         "\n"
+         "Runs the simulated decoder's serial service monitor on a new pseudo-terminal and prints its\n"
+         "device path on the first line. Serves until interrupted (Ctrl+C, SIGTERM).\n"
+         "\n"
+         "Options:\n"
+         "  --sim-state DIR   load the decoder's memories from DIR and save them there at the end\n"
+         "  --link PATH       make PATH a symbolic link to the device (replacing an older link)\n"
+         "  --fault KIND[:N]  make the decoder misbehave, to rehearse a failure (repeatable):\n" +
+         sim::FaultSwitchHelp();
+}
 
 // Points link at target through a new link renamed over it, so an older link is replaced in
 // one step. Refuses to replace anything that is not a symbolic link.
@@ -57,12 +61,17 @@ void RemoveLinkIfOurs(const std::string& link, const std::string& target) {
 }  // namespace
 
 int RunSimulateCommand(Context& ctx, std::vector<std::string> raw) {
-  ArgParser args(kUsage, std::move(raw));
-  args.Value("--sim-state").Value("--link");
+  ArgParser args(Usage(), std::move(raw));
+  args.Value("--sim-state").Value("--link").Value("--fault");
   if (!args.Parse(ctx.out)) return kExitOk;
   if (!args.Positionals().empty()) throw UsageError("unexpected argument '" + args.Positionals()[0] + "'");
   const auto state = args.Get("--sim-state");
   const auto link = args.Get("--link");
+  sim::ServiceMonitorFaults faults;
+  for (const auto& spec : args.GetAll("--fault")) {
+    std::string why;
+    if (!sim::ApplyFaultSwitch(spec, faults, why)) throw UsageError("--fault: " + why);
+  }
 
   // The signals are taken by sigwait below, never by a handler: blocked before the serving
   // thread starts, so that it inherits the mask and the main thread alone receives them.
@@ -79,6 +88,7 @@ int RunSimulateCommand(Context& ctx, std::vector<std::string> raw) {
     ctx.err << "Cannot load the simulated decoder's state: " << error << '\n';
     return kExitFailed;
   }
+  decoder.SetFaults(faults);
   const std::string path = decoder.StartSerial(error);
   if (path.empty()) {
     ctx.err << "Cannot start the simulated decoder: " << error << '\n';

@@ -221,7 +221,10 @@ std::function<void()> PlanOperation(const std::string& op, TablesSetup& s, bool 
     if (verb == "move") {
       Range r = SlotRange(w[2], op, count);
       std::string destination = w[4];
-      SlotNumber(destination, op);
+      // The page puts an impossible destination at slot 1; a script gets told instead.
+      const int slot = SlotNumber(destination, op);
+      if (slot < 1 || slot > count)
+        throw bad("destination " + destination + " is not within 1-" + std::to_string(count));
       return [&tab, kind, r, destination]() mutable { tab.Move(kind, r.first, r.last, destination); };
     }
     int from = SlotRange(w[2], op, count).first, to = SlotRange(w[4], op, count).first;

@@ -158,7 +158,7 @@ EepromFiles::EepromFiles(EepromImage& image, EepromFields& fields, SharedFileDia
 bool EepromFiles::Load(const std::string& path, EepromFileFormat format) {
   std::string content;
   std::string error;
-  bool ok = ReadWholeFile(path, content, error);
+  bool ok = ReadWholeFile(path, content, error, kMaxEepromFileBytes);
   if (ok) {
     auto format_error = ReadEepromFile(format, content, image_, catalogue_);
     if (format_error) {

@@ -16,6 +16,9 @@
 
 namespace tevarro {
 
+// The largest EEPROM file any of the formats makes is under 6 KiB; far beyond is no EEPROM file.
+inline constexpr std::uint64_t kMaxEepromFileBytes = 64 * 1024;
+
 // Numbered as the entries of the file-type list (traduc7).
 enum class EepromFileFormat { TevarroText = 1, FendralText = 2, EepromBinary = 3 };
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "eeprom/eeprom_transfer.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -27,6 +28,17 @@ bool IsErrorReply(const std::string& line) { return line.compare(0, 4, "$?C0") =
 
 // Characters 5-36 of a reply: the row's 32 hex digits.
 std::string RowDigits(const std::string& line) { return line.size() > 4 ? line.substr(4, 32) : std::string(); }
+
+// A read or verify reply carries a row only when characters 5-36 are hexadecimal digits (either
+// case: a verify still reports a row that differs only in case). Noise that happens to end in a
+// carriage return does not, and is retried like an error reply instead of being stored.
+bool CarriesRow(const std::string& line) {
+  if (line.size() < 4 + 32) return false;
+  for (std::size_t i = 4; i < 4 + 32; ++i) {
+    if (!std::isxdigit(static_cast<unsigned char>(line[i]))) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -127,7 +139,7 @@ void EepromTransfer::OnReply(EepromDirection direction, const std::string& line)
   // is only logged: treating it as a reply would start sending rows nobody asked for.
   if (!running_ || direction != direction_) return;
 
-  if (IsErrorReply(line)) {
+  if (IsErrorReply(line) || (direction != EepromDirection::Write && !CarriesRow(line))) {
     ++error_count_;
     status_.errors = std::to_string(error_count_);
     status_changed.Emit();

@@ -8,6 +8,8 @@
 #include <QSerialPortInfo>
 #include <algorithm>
 #include <cerrno>
+#include "shell/own_texts.h"
+#include "shell/safe_file.h"
 
 namespace tevarro {
 
@@ -87,10 +89,12 @@ OpenError ClassifyOpenError(const std::string& device, QSerialPort::SerialPortEr
 QtSerialPort::QtSerialPort() {
   port_.setReadBufferSize(kReadBufferSize);
   QObject::connect(&port_, &QSerialPort::readyRead, [this] { OnReadyRead(); });
+  QObject::connect(&port_, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError e) { OnError(e); });
 }
 
 QtSerialPort::~QtSerialPort() {
   handler_ = nullptr;
+  error_handler_ = nullptr;
   port_.close();
 }
 
@@ -173,6 +177,23 @@ void QtSerialPort::OnReadyRead() {
 }
 
 std::vector<SerialPortInfo> QtSerialPort::AvailablePorts() const { return ListSerialPorts(); }
+
+void QtSerialPort::SetErrorHandler(std::function<void(const std::string& message)> handler) {
+  error_handler_ = std::move(handler);
+}
+
+void QtSerialPort::OnError(QSerialPort::SerialPortError error) {
+  // A device that is gone keeps reporting itself readable: left open, the port would spin the
+  // event loop until the reply time-out, which then blames the decoder.
+  // A hung-up pseudo-terminal reads as a read error, a removed adapter as a resource error.
+  if ((error != QSerialPort::ResourceError && error != QSerialPort::ReadError) || !port_.isOpen()) return;
+  const std::string device = SerialDevicePath(parameters_.port_name);
+  port_.close();
+  port_.clearError();
+  if (error_handler_) {
+    error_handler_(OwnMessage(OwnText::PortWentAway, {PrintablePath(device)}));
+  }
+}
 
 std::vector<SerialPortInfo> ListSerialPorts() {
   std::vector<SerialPortInfo> ports;

@@ -20,6 +20,7 @@ class QtSerialPort final : public SerialPort {
   bool Write(std::string_view bytes, std::string& error) override;
   void SetReceiveHandler(std::function<void(std::string_view)> handler) override;
   std::vector<SerialPortInfo> AvailablePorts() const override;
+  void SetErrorHandler(std::function<void(const std::string& message)> handler) override;
 
   const SerialParameters& parameters() const { return parameters_; }
 
@@ -27,10 +28,12 @@ class QtSerialPort final : public SerialPort {
   void ApplyBeforeOpen(const SerialParameters& p);
   void SetControlLines();
   void OnReadyRead();
+  void OnError(QSerialPort::SerialPortError error);
 
   QSerialPort port_;
   SerialParameters parameters_;
   std::function<void(std::string_view)> handler_;
+  std::function<void(const std::string&)> error_handler_;
 };
 
 // The device path a port name stands for: names without a folder are taken from /dev.

@@ -20,6 +20,9 @@ class SimulatedSerialPort final : public SerialPort {
   void SetReceiveHandler(std::function<void(std::string_view)> handler) override {
     port_.SetReceiveHandler(std::move(handler));
   }
+  void SetErrorHandler(std::function<void(const std::string& message)> handler) override {
+    port_.SetErrorHandler(std::move(handler));
+  }
   std::vector<SerialPortInfo> AvailablePorts() const override {
     // The window describes this port in the user's language (see TForm1::SetDemonstration).
     return {{device_path_, ""}};

@@ -31,17 +31,27 @@ struct SerialLink::Impl {
   int armed_interval_ms = kReplyTimeoutMs;
   std::array<SerialClient*, kReplyRouteCount> clients{};
   std::array<LogView*, kLinkLogCount> logs{};
+  // The margin for a reply under way has been given since the last command.
+  bool margin_given = false;
+  // A too-long reply has been reported since the last command (a flood is reported once).
+  bool long_reply_reported = false;
 };
 
 SerialLink::SerialLink(SerialLinkDeps deps) : deps_(deps), impl_(std::make_unique<Impl>()) {
   impl_->reply_timer = deps_.timers.CreateTimer();
-  impl_->reply_timer->SetHandler([this] { OnReplyTimeout(); });
-  if (deps_.port) deps_.port->SetReceiveHandler([this](std::string_view chunk) { OnReceived(chunk); });
+  impl_->reply_timer->SetHandler([this] { OnTimerExpired(); });
+  if (deps_.port) {
+    deps_.port->SetReceiveHandler([this](std::string_view chunk) { OnReceived(chunk); });
+    deps_.port->SetErrorHandler([this](const std::string& message) { OnPortError(message); });
+  }
 }
 
 SerialLink::~SerialLink() {
   // The port belongs to the host and outlives the link: it must not call back into a dead link.
-  if (deps_.port) deps_.port->SetReceiveHandler(nullptr);
+  if (deps_.port) {
+    deps_.port->SetReceiveHandler(nullptr);
+    deps_.port->SetErrorHandler(nullptr);
+  }
 }
 
 void SerialLink::SetClient(ReplyRoute route, SerialClient* client) {
@@ -65,6 +75,7 @@ void SerialLink::SendCommand(const std::string& command) {
   if (row.log != LinkLog::Terminal) Log(row.log, command);
   // TerminalLog doubles as the traffic monitor: every command goes there.
   Log(LinkLog::Terminal, command);
+  impl_->long_reply_reported = false;
   RestartReplyTimer(kReplyTimeoutMs);
   std::string error;
   // The log entries and the armed time-out stay after a failed write: the time-out then ends
@@ -78,6 +89,7 @@ void SerialLink::SendCommand(const std::string& command) {
 
 void SerialLink::RestartReplyTimer(int interval_ms) {
   impl_->armed_interval_ms = interval_ms;
+  impl_->margin_given = false;
   impl_->reply_timer->Start(interval_ms);
 }
 
@@ -90,10 +102,14 @@ std::string SerialLink::NoReplyDialogText() const {
 }
 
 void SerialLink::OnReceived(std::string_view chunk) {
-  const bool was_waiting = impl_->reply_timer->IsActive();
-  impl_->reply_timer->Stop();
   reply_buffer_.append(chunk);
-  if (reply_buffer_.size() > 1 && reply_buffer_.back() == kCarriageReturn) {
+  const bool complete = reply_buffer_.size() > 1 && reply_buffer_.back() == kCarriageReturn;
+  if (reply_buffer_.size() > kMaxReplyLength) {
+    DropLongReply();
+    return;
+  }
+  if (complete) {
+    impl_->reply_timer->Stop();
     // Taken out before the client runs: a client that sends the next command may see its reply
     // delivered before it returns (a synchronous peer), and that reply must not be erased.
     std::string line = std::move(reply_buffer_);
@@ -101,9 +117,42 @@ void SerialLink::OnReceived(std::string_view chunk) {
     if (SerialClient* client = ClientOf(RouteOf(operation_kind_))) client->OnLine(line);
     return;
   }
-  // A reply that stops before its carriage return would otherwise wait forever with the pages
-  // disabled: keep the time-out running while a command is outstanding, so silence still ends it.
-  if (was_waiting) impl_->reply_timer->Start(impl_->armed_interval_ms);
+  // A partial reply leaves the time-out running as the command armed it: a decoder that sends a
+  // byte now and then, or noise without a carriage return, cannot hold the operation forever.
+}
+
+void SerialLink::DropLongReply() {
+  reply_buffer_.clear();
+  if (impl_->long_reply_reported) return;
+  impl_->long_reply_reported = true;
+  const LinkLog log = KindRowOf(operation_kind_).log;
+  const std::string text = OwnMessage(OwnText::ReplyTooLong, {std::to_string(kMaxReplyLength)});
+  if (log != LinkLog::None && log != LinkLog::Terminal) Log(log, text);
+  Log(LinkLog::Terminal, text);
+}
+
+void SerialLink::OnTimerExpired() {
+  // A reply that started just before the time-out is not cut off; one that trickles on past the
+  // margin is given up.
+  if (!reply_buffer_.empty() && !impl_->margin_given) {
+    impl_->margin_given = true;
+    impl_->reply_timer->Start(kPartialReplyMarginMs);
+    return;
+  }
+  OnReplyTimeout();
+}
+
+void SerialLink::OnPortError(const std::string& message) {
+  reply_buffer_.clear();
+  const bool waiting = impl_->reply_timer->IsActive();
+  impl_->reply_timer->Stop();
+  if (waiting) {
+    const TimeoutBranch& branch = KindRowOf(operation_kind_).timeout;
+    if (SerialClient* client = ClientOf(branch.client)) client->OnReplyTimeout();
+    Log(branch.log, message);
+  }
+  deps_.dialogs.ShowError(message);
+  if (waiting) deps_.work_tabs.EnableWorkTabs();
 }
 
 void SerialLink::OnReplyTimeout() {

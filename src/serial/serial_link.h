@@ -137,6 +137,15 @@ class SerialLink {
   void OnReceived(std::string_view chunk);
   // The reply time-out (public so that hosts and tests can drive it like the timer does).
   void OnReplyTimeout();
+  // The port failed for good (the device went away): the operation waiting for a reply ends at
+  // once, its client told as for a time-out, with message in its log and a dialog.
+  void OnPortError(const std::string& message);
+
+  // No reply of the protocol is anywhere near this long; more without a carriage return is not
+  // the decoder talking.
+  static constexpr std::size_t kMaxReplyLength = 256;
+  // A reply that has begun when the time-out comes gets this much longer to end, once.
+  static constexpr int kPartialReplyMarginMs = 2000;
 
   const std::string& reply_buffer() const { return reply_buffer_; }
 
@@ -144,6 +153,8 @@ class SerialLink {
   struct Impl;
   SerialClient* ClientOf(ReplyRoute route) const;
   void Log(LinkLog log, const std::string& line);
+  void OnTimerExpired();
+  void DropLongReply();
 
   SerialLinkDeps deps_;
   std::uint8_t operation_kind_ = OperationKind::None;

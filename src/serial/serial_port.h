@@ -44,6 +44,9 @@ class SerialPort {
   virtual void SetReceiveHandler(std::function<void(std::string_view)> handler) = 0;
   // The ports present on the system, sorted by name.
   virtual std::vector<SerialPortInfo> AvailablePorts() const = 0;
+  // Called on the user-interface thread when an open port fails for good (the device was
+  // removed, the other side hung up); the port is closed by then. The text says what happened.
+  virtual void SetErrorHandler(std::function<void(const std::string& message)> handler) { (void)handler; }
 };
 
 // The message of a failed open: what went wrong with which port, and what to do about it.

@@ -2,20 +2,28 @@
 #include "serial/serial_port_controller.h"
 
 #include "shell/own_texts.h"
+#include "shell/safe_file.h"
 
 namespace tevarro {
 
 std::string OpenFailureText(const OpenError& e) {
+  // The name as typed may hold any byte; a message shows it escaped.
+  const std::string device = PrintablePath(e.device);
   switch (e.reason) {
-    case OpenFailure::NotFound: return OwnMessage(OwnText::PortNotFound, {e.device});
-    case OpenFailure::NotASerialPort: return OwnMessage(OwnText::PortNotSerial, {e.device});
+    case OpenFailure::NotFound: return OwnMessage(OwnText::PortNotFound, {device});
+    case OpenFailure::NotASerialPort: return OwnMessage(OwnText::PortNotSerial, {device});
     // Debian and most others give serial devices to dialout; the device's own group is surer.
-    case OpenFailure::Permission: return OwnMessage(OwnText::PortPermission, {e.device, e.group.empty() ? "dialout" : e.group});
-    case OpenFailure::InUse: return OwnMessage(OwnText::PortInUse, {e.device});
+    case OpenFailure::Permission: {
+      const std::string group = e.group.empty() ? "dialout" : e.group;
+      // Joining root's group would give away far more than a port: point to the usual group.
+      if (group == "root" || group == "0") return OwnMessage(OwnText::PortPermissionRootOnly, {device});
+      return OwnMessage(OwnText::PortPermission, {device, group});
+    }
+    case OpenFailure::InUse: return OwnMessage(OwnText::PortInUse, {device});
     case OpenFailure::None:
     case OpenFailure::Other: break;
   }
-  return OwnMessage(OwnText::PortOpenFailed, {e.device, e.system_text.empty() ? "unknown error" : e.system_text});
+  return OwnMessage(OwnText::PortOpenFailed, {device, e.system_text.empty() ? "unknown error" : e.system_text});
 }
 
 bool OpenOrExplain(SerialPort& port, const SerialParameters& parameters, std::string& message) {

@@ -85,7 +85,7 @@ std::vector<std::string> SplitLines(std::string_view text, bool& crlf) {
 IniFile IniFile::Load(const std::string& path) {
   std::string bytes;
   std::string error;
-  if (!ReadWholeFile(path, bytes, error)) return IniFile();
+  if (!ReadWholeFile(path, bytes, error, kMaxIniFileBytes)) return IniFile();
   return FromBytes(bytes);
 }
 

@@ -14,6 +14,9 @@
 
 namespace tevarro {
 
+// Settings, language, symbol-rate, flash-chip and model files are a few KiB to a few dozen.
+inline constexpr std::uint64_t kMaxIniFileBytes = 1 << 20;
+
 class IniFile {
  public:
   IniFile() = default;

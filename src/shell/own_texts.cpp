@@ -74,6 +74,53 @@ const std::array<OwnTextRow, kOwnTextCount> kOwnTexts = {{
      "ppdev is not available on this system."},
     {OwnText::SimulatedPortOnly, "Tevarro.SimulatedPortOnly", "El puerto paralelo simulado sólo existe con el decodificador simulado (--simulate, --lpt sim).",
      "The simulated parallel port exists only with the simulated decoder (--simulate, --lpt sim)."},
+    {OwnText::PortPermissionRootOnly, "Tevarro.PortPermissionRootOnly",
+     "No tiene permiso para usar el puerto serie {1}: solo root puede usarlo. Pida al administrador que lo asigne al "
+     "grupo dialout (una regla de udev), añada su usuario a ese grupo (sudo usermod -aG dialout $USER) y vuelva a "
+     "iniciar la sesión.",
+     "No permission to use the serial port {1}: it belongs to root alone. Ask the administrator to give it to the "
+     "dialout group (a udev rule), then add your user to that group (sudo usermod -aG dialout $USER) and log in "
+     "again."},
+    {OwnText::PortWentAway, "Tevarro.PortWentAway",
+     "El dispositivo serie {1} ha desaparecido (desconectado, o el programa que lo servía ha terminado); el puerto "
+     "está cerrado. Vuelva a conectarlo y elija el puerto en la página \"Configuración\".",
+     "The serial device {1} went away (unplugged, or the program behind it ended); the port is closed. Plug it in "
+     "again and choose the port on the \"Configuración\" page."},
+    {OwnText::ReplyTooLong, "Tevarro.ReplyTooLong",
+     "Se ha descartado una respuesta de más de {1} caracteres: no es el monitor de servicio del decodificador. "
+     "Compruebe la velocidad y la paridad del puerto y el cable.",
+     "A reply longer than {1} characters was dropped: this is not the decoder's service monitor talking. Check the "
+     "port's speed and parity and the cable."},
+    {OwnText::FileCannotOpen, "Tevarro.FileCannotOpen", "No se puede abrir \"{1}\": {2}", "Cannot open \"{1}\": {2}"},
+    {OwnText::FileCannotRead, "Tevarro.FileCannotRead", "No se puede leer \"{1}\": {2}", "Cannot read \"{1}\": {2}"},
+    {OwnText::FileIsAFolder, "Tevarro.FileIsAFolder", "No se puede leer \"{1}\": es una carpeta. Elija un fichero.",
+     "Cannot read \"{1}\": it is a folder. Choose a file."},
+    {OwnText::FileIsNotRegular, "Tevarro.FileIsNotRegular",
+     "No se puede leer \"{1}\": no es un fichero normal. Elija un fichero.",
+     "Cannot read \"{1}\": it is not a regular file. Choose a file."},
+    {OwnText::FileTooLarge, "Tevarro.FileTooLarge",
+     "No se puede leer \"{1}\": el fichero tiene más de {2} bytes, demasiados para lo que se pide aquí.",
+     "Cannot read \"{1}\": the file is larger than {2} bytes, too large for what is asked here."},
+    {OwnText::FileCannotFollowLink, "Tevarro.FileCannotFollowLink", "No se puede seguir el enlace \"{1}\": {2}",
+     "Cannot follow the link \"{1}\": {2}"},
+    {OwnText::FileCannotCreateBeside, "Tevarro.FileCannotCreateBeside",
+     "No se puede crear un fichero junto a \"{1}\": {2}", "Cannot create a file beside \"{1}\": {2}"},
+    {OwnText::FileCannotKeepMode, "Tevarro.FileCannotKeepMode", "No se pueden conservar los permisos de \"{1}\": {2}",
+     "Cannot keep the mode of \"{1}\": {2}"},
+    {OwnText::FileCannotWrite, "Tevarro.FileCannotWrite", "No se puede escribir \"{1}\": {2}",
+     "Cannot write \"{1}\": {2}"},
+    {OwnText::FileCannotReplace, "Tevarro.FileCannotReplace", "No se puede sustituir \"{1}\": {2}",
+     "Cannot replace \"{1}\": {2}"},
+    {OwnText::SaveTargetIsAFolder, "Tevarro.SaveTargetIsAFolder",
+     "No se puede escribir \"{1}\": es una carpeta. Elija un nombre de fichero.",
+     "Cannot write \"{1}\": it is a folder. Choose a file name."},
+    {OwnText::SaveTargetIsNotRegular, "Tevarro.SaveTargetIsNotRegular",
+     "No se puede escribir \"{1}\": no es un fichero normal (un dispositivo o una tubería).",
+     "Cannot write \"{1}\": it is not a regular file (a device or a pipe)."},
+    {OwnText::SaveTargetProtected, "Tevarro.SaveTargetProtected",
+     "No se puede escribir \"{1}\": el fichero está protegido contra escritura. Hágalo modificable (chmod u+w) o "
+     "elija otro nombre.",
+     "Cannot write \"{1}\": the file is write-protected. Make it writable (chmod u+w) or choose another name."},
 }};
 
 std::string_view OwnTextFor(OwnText id, std::string_view locale) {

@@ -44,6 +44,23 @@ enum class OwnText : std::size_t {
   PortTraceNotOpened,        // {1} path, {2} the system's words
   PpdevUnavailable,
   SimulatedPortOnly,
+  PortPermissionRootOnly,  // {1} device
+  PortWentAway,            // {1} device
+  ReplyTooLong,            // {1} the longest reply taken
+  // Files read and written ({1} the file as given; {2} the system's words where there are some).
+  FileCannotOpen,
+  FileCannotRead,
+  FileIsAFolder,
+  FileIsNotRegular,
+  FileTooLarge,  // {2} the largest size taken, in bytes
+  FileCannotFollowLink,
+  FileCannotCreateBeside,
+  FileCannotKeepMode,
+  FileCannotWrite,
+  FileCannotReplace,
+  SaveTargetIsAFolder,
+  SaveTargetIsNotRegular,
+  SaveTargetProtected,
   kCount,
 };
 

@@ -3,43 +3,29 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <string_view>
+
+#include "shell/safe_file.h"
 
 namespace tevarro::sim {
 
 namespace {
 
+// The largest memory the simulator holds is a flash chip or RAM of a few MiB.
+constexpr std::uint64_t kMaxMemoryFileBytes = 64ull << 20;
+
 bool ReadIfPresent(const std::filesystem::path& p, std::vector<std::uint8_t>& into, std::string& error) {
   std::error_code ec;
-  if (!std::filesystem::exists(p, ec)) return true;
-  std::ifstream in(p, std::ios::binary);
-  if (!in) {
-    error = "cannot read " + p.string();
-    return false;
-  }
-  into.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // A missing file keeps the demonstration contents; anything else that is there must read.
+  if (std::filesystem::symlink_status(p, ec).type() == std::filesystem::file_type::not_found) return true;
+  std::string bytes;
+  if (!ReadWholeFile(p.string(), bytes, error, kMaxMemoryFileBytes)) return false;
+  into.assign(bytes.begin(), bytes.end());
   return true;
 }
 
 bool WriteWhole(const std::filesystem::path& p, const std::uint8_t* data, std::size_t size, std::string& error) {
-  auto tmp = p;
-  tmp += ".new";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    if (!out) {
-      error = "cannot write " + tmp.string();
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, p, ec);
-  if (ec) {
-    error = "cannot replace " + p.string() + ": " + ec.message();
-    return false;
-  }
-  return true;
+  return WriteFileSafely(p.string(), std::string_view(reinterpret_cast<const char*>(data), size), error);
 }
 
 }  // namespace

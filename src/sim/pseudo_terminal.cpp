@@ -2,6 +2,7 @@
 #include "sim/pseudo_terminal.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -54,6 +55,7 @@ bool PseudoTerminal::Open(std::string& error) {
     Close();
     return false;
   }
+  initial_ = tio;
   int flags = fcntl(master_fd_, F_GETFL);
   if (flags < 0 || fcntl(master_fd_, F_SETFL, flags | O_NONBLOCK) != 0) {
     error = SystemError("cannot make the pseudo-terminal non-blocking");
@@ -61,6 +63,13 @@ bool PseudoTerminal::Open(std::string& error) {
     return false;
   }
   return true;
+}
+
+void PseudoTerminal::ResetForNextClient() {
+  if (slave_fd_ < 0) return;
+  tcsetattr(slave_fd_, TCSANOW, &initial_);
+  ioctl(slave_fd_, TIOCNXCL);
+  tcflush(slave_fd_, TCIOFLUSH);
 }
 
 void PseudoTerminal::Close() {

@@ -2,6 +2,8 @@
 #pragma once
 // A pseudo-terminal pair for the simulated decoder: the simulator keeps the master, the program
 // opens the slave's device path as if it were a serial port.
+#include <termios.h>
+
 #include <string>
 
 namespace tevarro::sim {
@@ -19,6 +21,11 @@ class PseudoTerminal {
   void Close();
   bool IsOpen() const { return master_fd_ >= 0; }
 
+  // The last program using the slave has closed it: puts the line back as it was created (raw
+  // mode, speed, no exclusive-use flag) and drops what was left in both directions. A program
+  // stopped by a signal never restores what it set, and the next one would inherit it.
+  void ResetForNextClient();
+
   int master_fd() const { return master_fd_; }
   // The device path the program opens, e.g. /dev/pts/7.
   const std::string& slave_path() const { return slave_path_; }
@@ -29,6 +36,7 @@ class PseudoTerminal {
   // program closes its port (a reconfiguration reopens it), and the raw mode would not stay put.
   int slave_fd_ = -1;
   std::string slave_path_;
+  termios initial_{};
 };
 
 }  // namespace tevarro::sim

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,8 +29,22 @@ std::string SerialServer::Start(std::string& error) {
     pty_.Close();
     return std::string();
   }
+  // Without a watch the server still serves; only the reset after an interrupted client is lost.
+  watch_fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (watch_fd_ >= 0 && inotify_add_watch(watch_fd_, pty_.slave_path().c_str(), IN_OPEN | IN_CLOSE) < 0) {
+    ::close(watch_fd_);
+    watch_fd_ = -1;
+  }
+  clients_ = 0;
   stopping_ = false;
-  thread_ = std::thread([this] { Run(); });
+  thread_ = std::thread([this] {
+    // An error escaping the thread would end the whole program: the simulated decoder then
+    // falls silent instead, as a real one that failed would.
+    try {
+      Run();
+    } catch (...) {
+    }
+  });
   return pty_.slave_path();
 }
 
@@ -44,6 +59,8 @@ void SerialServer::Stop() {
     if (fd >= 0) ::close(fd);
     fd = -1;
   }
+  if (watch_fd_ >= 0) ::close(watch_fd_);
+  watch_fd_ = -1;
   pty_.Close();
 }
 
@@ -85,6 +102,27 @@ void SerialServer::SendUnsolicited(const std::string& line) {
   if (pty_.IsOpen()) WriteAll(line);
 }
 
+void SerialServer::OnClientEvents() {
+  alignas(inotify_event) char buffer[4096];
+  bool closed = false;
+  for (ssize_t n; (n = ::read(watch_fd_, buffer, sizeof buffer)) > 0;) {
+    for (ssize_t at = 0; at < n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      if (event->mask & IN_OPEN) ++clients_;
+      if (event->mask & IN_CLOSE) {
+        clients_ = clients_ > 0 ? clients_ - 1 : 0;
+        closed = true;
+      }
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+  if (!closed || clients_ > 0) return;
+  pty_.ResetForNextClient();
+  // Half a command from the program that left is no command of the next one.
+  std::lock_guard guard(lock_);
+  monitor_.DiscardIncomplete();
+}
+
 void SerialServer::Run() {
   std::vector<char> buffer(kReadSize);
   while (!stopping_) {
@@ -93,12 +131,16 @@ void SerialServer::Run() {
       std::lock_guard guard(lock_);
       incomplete = monitor_.HasIncomplete();
     }
-    pollfd fds[2] = {{pty_.master_fd(), POLLIN, 0}, {wake_fds_[0], POLLIN, 0}};
-    const int ready = ::poll(fds, 2, incomplete ? kQuietMs : -1);
+    pollfd fds[3] = {{pty_.master_fd(), POLLIN, 0}, {wake_fds_[0], POLLIN, 0}, {watch_fd_, POLLIN, 0}};
+    const int ready = ::poll(fds, watch_fd_ >= 0 ? 3 : 2, incomplete ? kQuietMs : -1);
     if (stopping_) break;
     if (ready < 0) {
       if (errno == EINTR) continue;
       break;
+    }
+    if (watch_fd_ >= 0 && (fds[2].revents & POLLIN)) {
+      OnClientEvents();
+      if (!(fds[0].revents & POLLIN)) continue;
     }
     std::vector<std::string> replies;
     ServiceMonitorFaults faults;

@@ -45,7 +45,11 @@ class SerialServer {
   std::mutex& lock_;
   PseudoTerminal pty_;
   std::thread thread_;
+  // Opens and closes of the slave's device: when the last program closes it, the line is reset.
+  void OnClientEvents();
   int wake_fds_[2] = {-1, -1};
+  int watch_fd_ = -1;
+  int clients_ = 0;
   std::atomic<bool> stopping_{false};
   std::mutex write_mutex_;  // replies and unsolicited lines never interleave
 };

@@ -61,6 +61,8 @@ class ServiceMonitor {
   // The line went quiet before the command was complete (a command typed without checksum, an
   // unknown code): it is answered as a malformed command.
   std::vector<std::string> FlushIncomplete();
+  // Drops the bytes of an incomplete command without answering (its sender has gone).
+  void DiscardIncomplete() { pending_.clear(); }
 
   ServiceMonitorFaults faults;
   const ServiceMonitorStats& stats() const { return stats_; }

@@ -10,6 +10,9 @@
 
 namespace tevarro {
 
+// Table images are memory dumps of a flash chip or of RAM: far larger is not a table image.
+inline constexpr std::uint64_t kMaxTableImageBytes = 64ull << 20;
+
 struct MemoryImage {
   std::vector<std::uint8_t> buffer;  // length + 1 bytes while an image is held
   std::uint64_t length = 0;

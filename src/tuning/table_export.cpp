@@ -22,6 +22,15 @@ constexpr std::array<const char*, 96> kLatin1Names = {
 
 std::string ColourHex(std::uint32_t rgb) { return IntToHex(rgb, 6); }
 
+// A name read from an image may hold any byte: a line break or a TAB in a cell would split its
+// row or shift its columns, so the text export writes each of them as a space.
+std::string OneLineCell(std::string text) {
+  for (char& c : text) {
+    if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+  }
+  return text;
+}
+
 std::string SlotCell(TableKind kind, int slot, const TuningTables& t, int column) {
   if (column == 0) return std::to_string(slot);
   return t.Row(kind, slot).fields[static_cast<std::size_t>(column - 1)];
@@ -41,7 +50,7 @@ std::string ExportGridText(const TuningTables& tables, TableKind kind, const Mes
   for (const auto& h : GridHeadings(kind, catalogue)) out += Utf8ToCp1252(h) + '\t';
   out += "\r\n";
   for (int s = 1; s <= tables.SlotCount(kind); ++s) {
-    for (int c = 0; c < 11; ++c) out += Utf8ToCp1252(SlotCell(kind, s, tables, c)) + '\t';
+    for (int c = 0; c < 11; ++c) out += OneLineCell(Utf8ToCp1252(SlotCell(kind, s, tables, c))) + '\t';
     out += "\r\n";
   }
   return out;

@@ -28,8 +28,10 @@ TuningTab::TuningTab(TuningTables& tables, Settings& settings, const MessageCata
 
 bool TuningTab::ReadFile(const std::string& path, std::string& bytes) {
   std::string error;
-  if (ReadWholeFile(path, bytes, error)) return true;
-  dialogs_.ShowError(catalogue_.Text(msg::kFileInUse));
+  ReadFailure failure = ReadFailure::None;
+  if (ReadWholeFile(path, bytes, error, kMaxTableImageBytes, &failure)) return true;
+  // The file-in-use text covers a file that cannot be opened; the rest need their own words.
+  dialogs_.ShowError(failure == ReadFailure::CannotOpen ? catalogue_.Text(msg::kFileInUse) : error);
   return false;
 }
 

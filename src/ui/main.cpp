@@ -14,15 +14,17 @@
 #include "platform/simulated_serial_port.h"
 #include "session/session.h"
 #include "shell/data_dir.h"
+#include "sim/fault_switches.h"
 #include "sim/simulated_decoder.h"
 #include "sim/simulated_trap.h"
+#include "ui/guarded_application.h"
 #include "ui/main_window.h"
 #include "ui/qt_dialogs.h"
 #include "ui/window_keep_alive.h"
 
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  tevarro::GuardedApplication app(argc, argv);
   QApplication::setApplicationName("tevarro");
   QApplication::setApplicationVersion(TEVARRO_VERSION);
   QApplication::setWindowIcon(QIcon(":/tevarro/tevarro.svg"));
@@ -35,8 +37,21 @@ int main(int argc, char** argv) {
   QCommandLineOption sim_state("sim-state", "Load the simulated decoder's memories from DIR and save them at exit.",
                                "DIR");
   QCommandLineOption data_dir("data-dir", "Use DIR as the data directory.", "DIR");
-  parser.addOptions({simulate, sim_state, data_dir});
+  QCommandLineOption fault("fault",
+                           QString::fromStdString("With --simulate, make the simulated decoder misbehave (repeatable); KIND: " +
+                                                  tevarro::sim::FaultSwitchNames() +
+                                                  " (tevarro-cli simulate --help says what each does)."),
+                           "KIND[:N]");
+  parser.addOptions({simulate, sim_state, data_dir, fault});
   parser.process(app);
+  tevarro::sim::ServiceMonitorFaults faults;
+  for (const QString& spec : parser.values(fault)) {
+    std::string why;
+    if (!tevarro::sim::ApplyFaultSwitch(spec.toStdString(), faults, why)) {
+      std::cerr << "tevarro: --fault: " << why << '\n';
+      return 2;
+    }
+  }
 
   std::string dir;
   std::optional<tevarro::DataDirLocation> located;  // none when --data-dir names the folder
@@ -59,6 +74,7 @@ int main(int argc, char** argv) {
       QMessageBox::critical(nullptr, "Tevarro", QString::fromStdString(error));
       return 1;
     }
+    decoder->SetFaults(faults);
     std::string path = decoder->StartSerial(error);
     if (path.empty()) {
       QMessageBox::critical(nullptr, "Tevarro", QString::fromStdString("Cannot start the simulated decoder: " + error));
@@ -84,7 +100,8 @@ int main(int argc, char** argv) {
   tevarro::sim::SimulatedTrapSource simulated_trap;
 
   int status = 0;
-  {
+  // An error while the window is built (before the event loop guards it) is shown too.
+  try {
     tevarro::Session session(host, dir);
     // Listening before the start sequence loads the settings, so that their choice is applied.
     std::unique_ptr<tevarro::ParallelBackendChooser> parallel_backend;
@@ -101,6 +118,9 @@ int main(int argc, char** argv) {
     const std::string notice = located ? tevarro::DataDirNotice(*located, tevarro::FindDataDirGaps(dir)) : "";
     if (!notice.empty()) QTimer::singleShot(0, &window, [&dialogs, notice] { dialogs.ShowInformation(notice); });
     status = app.exec();
+  } catch (const std::exception& e) {
+    QMessageBox::critical(nullptr, "Tevarro", QString::fromStdString(tevarro::GuardedApplication::EscapedErrorText(e.what())));
+    status = 1;
   }
   if (decoder && parser.isSet(sim_state)) {
     std::string error;

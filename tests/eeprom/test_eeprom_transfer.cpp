@@ -276,21 +276,16 @@ TEST(EepromTransferOnABadLine, AGarbageReplyIsKeptOutOfTheDecoder) {
   rig.transfer.StartRead();
   RunWithOneJunkReply(rig, 2);
   EXPECT_EQ(rig.transfer.last_outcome(), TransferOutcome::Success);
-  EXPECT_EQ(rig.ImageRow(1), rig.MemoryRow(1));
-  EXPECT_NE(rig.ImageRow(2), rig.MemoryRow(2)) << "the junk is what the decoder said";
-  EXPECT_EQ(rig.ImageRow(3), rig.MemoryRow(3));
-  // Writing that image back is refused at the junk row, before anything is sent.
-  const std::size_t sent = rig.port.written().size();
-  rig.transfer.StartWrite();
-  EXPECT_EQ(rig.port.written().size(), sent);
-  EXPECT_EQ(rig.dialogs.LastText(), "¡ La dirección 020 contiene un dato erroneo !");
+  // The junk carried no row: the row was asked again and read right.
+  EXPECT_EQ(rig.port.written().size(), 129u);
+  for (int r = 0; r < 128; ++r) ASSERT_EQ(rig.ImageRow(r), rig.MemoryRow(r)) << r;
 
-  // A verify counts the junk reply as a differing row and goes on.
+  // A verify retries the junk reply too, and finds no row differing.
   TransferRig verify;
   verify.image.FillEepromGrid(verify.memories.eeprom.data(), 0, 2048);
   verify.transfer.StartVerify();
   RunWithOneJunkReply(verify, 5);
-  EXPECT_EQ(verify.transfer.differing_rows(), 1);
+  EXPECT_EQ(verify.transfer.differing_rows(), 0);
   EXPECT_EQ(verify.transfer.last_outcome(), TransferOutcome::Success);
 }
 
@@ -302,6 +297,8 @@ TEST(EepromTransferOnABadLine, AHalfLineEndsByTheTimeOutAndTheNextTransferReadsC
   rig.Pump(1);
   ASSERT_TRUE(rig.reply_timer().active) << "a reply without its carriage return keeps the time-out armed";
   EXPECT_TRUE(rig.transfer.running());
+  // The interval from the command, then the margin a reply under way gets.
+  rig.reply_timer().Fire();
   rig.reply_timer().Fire();
   EXPECT_EQ(rig.transfer.last_outcome(), TransferOutcome::TimedOut);
   EXPECT_TRUE(rig.work_tabs.Enabled());
@@ -314,22 +311,19 @@ TEST(EepromTransferOnABadLine, AHalfLineEndsByTheTimeOutAndTheNextTransferReadsC
   for (int r = 0; r < 128; ++r) ASSERT_EQ(rig.ImageRow(r), rig.MemoryRow(r)) << r;
 }
 
-TEST(EepromTransferOnABadLine, RepliesInPiecesReadRightAndALoneCarriageReturnSpoilsOneRowVisibly) {
+TEST(EepromTransferOnABadLine, RepliesInPiecesReadRightAndALoneCarriageReturnCostsOneRetry) {
   TransferRig rig;
   rig.monitor.faults.split_chunks = 3;
   rig.transfer.StartRead();
   rig.Pump(1);
   // A lone carriage return is no line: it stays and becomes the first character of the next
-  // reply, whose digits are then read one place off. The row is not retried (only "$?C0" is),
-  // but its cells are not hex, so the image check stops it from being written back.
+  // reply, whose digits then sit one place off. That reply carries no row, so the row is asked
+  // again and read right.
   rig.port.Deliver("\r");
   rig.Pump();
   EXPECT_EQ(rig.transfer.last_outcome(), TransferOutcome::Success);
-  EXPECT_EQ(rig.ImageRow(0), rig.MemoryRow(0));
-  EXPECT_NE(rig.ImageRow(1), rig.MemoryRow(1));
-  for (int r = 2; r < 128; ++r) ASSERT_EQ(rig.ImageRow(r), rig.MemoryRow(r)) << r;
-  rig.transfer.StartWrite();
-  EXPECT_EQ(rig.dialogs.LastText(), "¡ La dirección 010 contiene un dato erroneo !");
+  EXPECT_EQ(rig.port.written().size(), 129u);
+  for (int r = 0; r < 128; ++r) ASSERT_EQ(rig.ImageRow(r), rig.MemoryRow(r)) << r;
 }
 
 }  // namespace

@@ -181,7 +181,7 @@ TEST_F(SerialLinkTest, EachTimeoutBranchReportsWhereItShould) {
   }
 }
 
-TEST_F(SerialLinkTest, APartialReplyKeepsTheTimeoutRunningWithTheIntervalLastArmed) {
+TEST_F(SerialLinkTest, APartialReplyIsBoundedFromTheCommandPlusOneMargin) {
   RecordingClient client;
   const Lines& lines = client.lines;
   link.SetClient(ReplyRoute::EepromRead, &client);
@@ -192,10 +192,15 @@ TEST_F(SerialLinkTest, APartialReplyKeepsTheTimeoutRunningWithTheIntervalLastArm
   port.Receive("$EE=FFFF");
   EXPECT_TRUE(timer().active);
   EXPECT_EQ(timer().interval, 15000);
-  EXPECT_EQ(timer().starts, starts + 1);
   port.Receive("FFFF");
-  EXPECT_EQ(timer().starts, starts + 2) << "every chunk restarts the count";
-  // The reply never gets its carriage return: silence ends the operation.
+  EXPECT_EQ(timer().starts, starts) << "a chunk must not restart the count, or a trickle never ends";
+  // The interval from the command is over with a reply under way: it gets the margin, once.
+  timer().Fire();
+  EXPECT_TRUE(timer().active);
+  EXPECT_EQ(timer().interval, SerialLink::kPartialReplyMarginMs);
+  EXPECT_FALSE(work_tabs.Enabled());
+  port.Receive("FF");
+  // The reply never gets its carriage return: that ends the operation.
   timer().Fire();
   EXPECT_TRUE(lines.empty());
   EXPECT_TRUE(work_tabs.Enabled());
@@ -215,6 +220,7 @@ TEST_F(SerialLinkTest, ATimeoutDropsTheHalfLineSoTheNextReplyArrivesClean) {
   link.SetOperationKind(OperationKind::EepromReadAll);
   link.SendCommand("%EE?00010F1");
   port.Receive("GARB");
+  timer().Fire();
   timer().Fire();
   EXPECT_EQ(link.reply_buffer(), "");
   link.SendCommand("%EE?00010F1");

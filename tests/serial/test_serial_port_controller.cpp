@@ -98,6 +98,8 @@ TEST_F(SerialPortControllerTest, EachOpenFailureHasItsOwnAdvice) {
       {OpenFailure::NotFound, "", "plugged in"},
       {OpenFailure::NotASerialPort, "", "is not a serial port"},
       {OpenFailure::Permission, "uucp", "sudo usermod -aG uucp $USER"},
+      // Never the advice to join root's group.
+      {OpenFailure::Permission, "root", "sudo usermod -aG dialout $USER"},
       {OpenFailure::InUse, "", "in use by another program"},
       {OpenFailure::Other, "", "refused by the fake"},
   };
@@ -111,6 +113,7 @@ TEST_F(SerialPortControllerTest, EachOpenFailureHasItsOwnAdvice) {
     EXPECT_FALSE(port.open);
     EXPECT_NE(dialogs.LastText().find("/dev/ttyUSB0"), std::string::npos) << dialogs.LastText();
     EXPECT_NE(dialogs.LastText().find(c.advice), std::string::npos) << dialogs.LastText();
+    EXPECT_EQ(dialogs.LastText().find("-aG root"), std::string::npos) << dialogs.LastText();
   }
 }
 

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Builds the libFuzzer targets with clang (address and undefined-behaviour sanitizers) and runs
+# each one from its seed corpus in fuzz/corpus/<target>. New inputs go to a scratch folder, never
+# into the repository; a crash leaves its input in build-fuzz/artifacts/.
+#   scripts/fuzz.sh smoke [SECONDS]   every target for SECONDS (10), two at a time
+#   scripts/fuzz.sh run TARGET ARGS   one target with libFuzzer's own options (e.g. -runs=10000000)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+mode=${1:-smoke}
+build=build-fuzz
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEVARRO_FUZZ=ON \
+  -DBUILD_TESTING=OFF -DTEVARRO_BUILD_BENCH=OFF -DTEVARRO_BUILD_UI=OFF >/dev/null
+cmake --build "$build" -j "${JOBS:-$(nproc)}"
+mkdir -p "$build/artifacts" "$build/scratch"
+
+run_one() {
+  local target=$1; shift
+  local scratch="$build/scratch/$target"
+  mkdir -p "$scratch"
+  "$build/fuzz/fuzz_$target" "$@" -artifact_prefix="$build/artifacts/$target-" -print_final_stats=1 \
+    "$scratch" "fuzz/corpus/$target"
+}
+
+case "$mode" in
+  smoke)
+    seconds=${2:-10}
+    targets=$(cd fuzz && ls fuzz_*.cpp | sed 's/^fuzz_//; s/\.cpp$//')
+    failed=0
+    # Two at a time: CI machines may have only two cores.
+    for target in $targets; do
+      ( log="$build/scratch/$target.log"
+        if run_one "$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 >"$log" 2>&1; then
+          echo "fuzz $target: $(grep -o 'number_of_executed_units: [0-9]*' "$log" | grep -o '[0-9]*') runs, no finding"
+        else
+          echo "fuzz $target: FAILED"; tail -40 "$log"; exit 1
+        fi ) &
+      while [ "$(jobs -rp | wc -l)" -ge 2 ]; do wait -n || failed=1; done
+    done
+    while [ "$(jobs -rp | wc -l)" -gt 0 ]; do wait -n || failed=1; done
+    [ "$failed" -eq 0 ] || { echo "A fuzz target found a fault (input in $build/artifacts/)."; exit 1; }
+    echo "Fuzz smoke run: every target ran ${seconds} s without a finding."
+    ;;
+  run)
+    target=${2:?target name}; shift 2
+    run_one "$target" "$@"
+    ;;
+  *) echo "usage: scripts/fuzz.sh smoke [SECONDS] | run TARGET [LIBFUZZER OPTIONS]" >&2; exit 2 ;;
+esac

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The simulated decoder's fault switches by name, so that a technician or a test can rehearse
+// each failure against the real program: "tevarro-cli simulate --fault garbage", "tevarro
+// --simulate --fault error-replies:3". One table row per switch.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sim/service_monitor.h"
+
+namespace tevarro::sim {
+
+struct FaultSwitch {
+  std::string_view name;
+  // What N means, empty for a switch without a number.
+  std::string_view number;
+  std::string_view effect;
+};
+
+// Every switch, in the order --help lists them.
+const std::vector<FaultSwitch>& FaultSwitches();
+
+// Sets the switch that spec ("KIND" or "KIND:N") names; false with the reason when there is no
+// such switch or N is missing or out of range.
+bool ApplyFaultSwitch(std::string_view spec, ServiceMonitorFaults& faults, std::string& error);
+
+// The switches as --help shows them: one "  KIND[:N]  effect" line each.
+std::string FaultSwitchHelp();
+// The switches on one line: "no-reply, error-replies:N, ...".
+std::string FaultSwitchNames();
+
+}  // namespace tevarro::sim

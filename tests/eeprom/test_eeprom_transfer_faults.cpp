@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// An EEPROM transfer against a misbehaving decoder: junk that ends like a reply, a reply that
+// trickles in byte by byte, bytes that never end a line.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "eeprom/eeprom_transfer.h"
+#include "transfer_rig.h"
+
+namespace tevarro {
+namespace {
+
+using testing::TransferRig;
+
+class GarbageReplies : public ::testing::TestWithParam<EepromDirection> {};
+
+TEST_P(GarbageReplies, AreFailedRowsRetriedToTheLimitAndNeverStored) {
+  TransferRig rig;
+  rig.image.SetRowText(0, std::string(32, 'F'));
+  rig.monitor.faults.garbage = true;
+  rig.transfer.Start(GetParam());
+  rig.Pump();
+  EXPECT_EQ(rig.port.written().size(), 10u) << "the same row, asked ten times";
+  EXPECT_EQ(rig.transfer.last_outcome(), TransferOutcome::RetryLimit);
+  EXPECT_EQ(rig.ImageRow(0), std::string(32, 'F'));
+  EXPECT_EQ(rig.transfer.differing_rows(), 0);
+  EXPECT_TRUE(rig.work_tabs.Enabled());
+}
+
+TEST_P(GarbageReplies, ThatStopAreForgottenOnceAGoodRowArrives) {
+  TransferRig rig;
+  for (int r = 0; r < EepromImage::kRows; ++r) rig.image.SetRowText(r, rig.MemoryRow(r));
+  rig.monitor.faults.garbage = true;
+  rig.transfer.Start(GetParam());
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(rig.Pump(1), 1);
+  EXPECT_EQ(rig.transfer.ErrorCount(), 3);
+  rig.monitor.faults.garbage = false;
+  rig.Pump();
+  EXPECT_EQ(rig.transfer.last_outcome(), TransferOutcome::Success);
+  EXPECT_EQ(rig.transfer.differing_rows(), 0);
+  for (int r = 0; r < EepromImage::kRows; ++r) ASSERT_EQ(rig.ImageRow(r), rig.MemoryRow(r)) << r;
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadAndVerify, GarbageReplies,
+                         ::testing::Values(EepromDirection::Read, EepromDirection::Verify));
+
+TEST(EepromTransferFaults, AReplyTricklingInByteByByteEndsByTheTimeOut) {
+  // A decoder that sends one byte every 5 s: time is counted here, the reply timer firing when
+  // the interval it was last started with has passed.
+  TransferRig rig;
+  rig.transfer.StartRead();
+  const std::string reply = rig.monitor.Feed(rig.port.written().at(0)).at(0);
+  auto& timer = rig.reply_timer();
+  long now = 0, started_at = 0;
+  int starts = timer.starts;
+  std::size_t sent = 0;
+  while (rig.transfer.running() && sent < reply.size()) {
+    if (timer.starts != starts) {
+      starts = timer.starts;
+      started_at = now;
+    }
+    const long due = started_at + timer.interval;
+    if (timer.active && due <= now + 5000) {
+      now = due;
+      timer.Fire();
+    } else {
+      now += 5000;
+      rig.port.Deliver(reply.substr(sent++, 1));
+    }
+  }
+  EXPECT_EQ(rig.transfer.last_outcome(), TransferOutcome::TimedOut);
+  EXPECT_LE(now, 15000 + SerialLink::kPartialReplyMarginMs);
+  EXPECT_TRUE(rig.work_tabs.Enabled());
+}
+
+TEST(EepromTransferFaults, BytesWithoutACarriageReturnAreDroppedAndReportedOnce) {
+  TransferRig rig;
+  rig.transfer.StartRead();
+  std::size_t longest = 0;
+  for (int i = 0; i < 200; ++i) {
+    rig.port.Deliver(std::string(100, 'A'));
+    longest = std::max(longest, rig.link.reply_buffer().size());
+  }
+  EXPECT_LE(longest, SerialLink::kMaxReplyLength);
+  const auto& lines = rig.eeprom_log.Lines();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("was dropped") != std::string::npos; }),
+            1);
+  // Nothing more arrives that could end a line: the time-out ends the transfer.
+  rig.reply_timer().Fire();
+  rig.reply_timer().Fire();
+  EXPECT_EQ(rig.transfer.last_outcome(), TransferOutcome::TimedOut);
+}
+
+TEST(EepromTransferFaults, APortThatFailsEndsTheTransferAtOnce) {
+  TransferRig rig;
+  rig.transfer.StartRead();
+  rig.Pump(3);
+  rig.link.OnPortError("The serial device went away.");
+  EXPECT_FALSE(rig.transfer.running());
+  EXPECT_FALSE(rig.reply_timer().active);
+  EXPECT_TRUE(rig.work_tabs.Enabled());
+  EXPECT_EQ(rig.dialogs.LastText(), "The serial device went away.");
+  EXPECT_EQ(rig.eeprom_log.Lines().back(), "The serial device went away.");
+}
+
+}  // namespace
+}  // namespace tevarro
