@@ -2,7 +2,6 @@
 #include "ui/eeprom_page.h"
 
 #include <QButtonGroup>
-#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -22,6 +21,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <array>
 
 #include "session/session.h"
 #include "shell/own_texts.h"
@@ -29,6 +29,7 @@
 #include "ui/eeprom_fields_page.h"
 #include "ui/eeprom_grid_model.h"
 #include "ui/log_view_widget.h"
+#include "ui/status_box.h"
 #include "shell/catalogue_keys.h"
 
 namespace tevarro {
@@ -39,7 +40,7 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 constexpr int kButtonText[] = {52, 58, 55, 54, 53, 59};  // Recibir, Enviar, Verificar, Borrar, Leer, Guardar
 constexpr int kLengthText[] = {246, 247, 248};
-constexpr int kStatusText[] = {76, 81, 89, 230, 231};
+constexpr std::array<int, StatusBox::kRows> kStatusText = {76, 81, 89, 230, 231};
 constexpr EepromLength kLengths[] = {EepromLength::All, EepromLength::Low, EepromLength::SelectedRow};
 constexpr OwnText kToolText[] = {OwnText::Undo, OwnText::Redo, OwnText::GoToAddress,
                                   OwnText::Find, OwnText::FindNext, OwnText::CompareWithFile};
@@ -68,15 +69,8 @@ EepromPage::EepromPage(Session& session, QWidget* parent) : QWidget(parent), ses
           [this](int id) { session_.eeprom_transfer.SetLength(kLengths[id]); });
   left->addWidget(length_group_);
 
-  status_group_ = new QGroupBox(this);
-  auto* status_layout = new QFormLayout(status_group_);
-  for (int i = 0; i < 5; ++i) {
-    status_captions_[i] = new QLabel(status_group_);
-    status_values_[i] = new QLabel(status_group_);
-    status_values_[i]->setMinimumWidth(70);
-    status_layout->addRow(status_captions_[i], status_values_[i]);
-  }
-  left->addWidget(status_group_);
+  status_ = new StatusBox(this);
+  left->addWidget(status_);
   left->addStretch();
 
   // Right: the two sub-pages.
@@ -283,13 +277,11 @@ void EepromPage::UpdateUnreadHint() { unread_hint_->setVisible(session_.eeprom_i
 
 void EepromPage::ShowStatus() {
   const EepromStatus& s = session_.eeprom_transfer.status();
-  const std::string* values[] = {&s.task, &s.address, &s.errors, &s.speed, &s.time_left};
-  for (int i = 0; i < 5; ++i) status_values_[i]->setText(Q(*values[i]));
+  status_->Show(s);
   // The maximum stays at its last value when a single-row transfer leaves it alone.
   progress_->setMaximum(s.progress_max);
   progress_->setValue(s.progress);
   // A running transfer shows its progress now: the values change inside a receive event.
-  status_group_->repaint();
   progress_->repaint();
 }
 
@@ -298,8 +290,7 @@ void EepromPage::Retranslate() {
   for (int b = 0; b < kButtonCount; ++b) buttons_[b]->setText(Q(t.Text(kButtonText[b])));
   length_group_->setTitle(Q(t.Text(msg::kLengthGroupCaption)));
   for (int i = 0; i < 3; ++i) lengths_[i]->setText(Q(t.Text(kLengthText[i])));
-  status_group_->setTitle(Q(t.Text(msg::kStatusGroupCaption)));
-  for (int i = 0; i < 5; ++i) status_captions_[i]->setText(Q(t.Text(kStatusText[i])));
+  status_->Retranslate(t, msg::kStatusGroupCaption, kStatusText);
   for (int i = 0; i < kToolCount; ++i) tool_actions_[i]->setText(Q(t.Own(kToolText[i])));
   sub_pages_->setTabText(0, Q(t.Text(msg::kHexEditorPage)));
   sub_pages_->setTabText(1, Q(t.Text(msg::kInterpretedFieldsPage)));

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "ui/status_box.h"
+
 class QLabel;
 class QAction;
 class QToolButton;
@@ -44,7 +46,7 @@ class EepromPage : public QWidget {
   enum Button { kReceive, kSend, kVerify, kClear, kLoad, kSave, kButtonCount };
   QPushButton* ButtonAt(Button b) const { return buttons_[b]; }
   // The five status values: task, address, errors, speed, time left.
-  QLabel* StatusValue(int i) const { return status_values_[i]; }
+  QLabel* StatusValue(int i) const { return status_->Value(i); }
   // What to do with a grid that is still all FF, shown above it until something is read or loaded.
   QLabel* UnreadHint() const { return unread_hint_; }
 
@@ -70,9 +72,7 @@ class EepromPage : public QWidget {
   QPushButton* buttons_[kButtonCount] = {};
   QGroupBox* length_group_ = nullptr;
   QRadioButton* lengths_[3] = {};
-  QGroupBox* status_group_ = nullptr;
-  QLabel* status_captions_[5] = {};
-  QLabel* status_values_[5] = {};
+  StatusBox* status_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QTabWidget* sub_pages_ = nullptr;
   QTableView* grid_ = nullptr;

@@ -4,7 +4,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,12 +11,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <array>
 #include <limits>
 
 #include "session/session.h"
 #include "shell/catalogue_keys.h"
 #include "shell/configuration_lists.h"
 #include "ui/log_view_widget.h"
+#include "ui/status_box.h"
 
 namespace tevarro {
 
@@ -29,7 +30,7 @@ constexpr int kCommandText[] = {107, 108, 109};  // DL, PL, FL
 constexpr FirmwareCommand kCommands[] = {FirmwareCommand::DL, FirmwareCommand::PL, FirmwareCommand::FL};
 constexpr int kSourceText[] = {125, 126};  // "Tabla canales FLASH", "Archivo"
 constexpr FirmwareSource kSources[] = {FirmwareSource::ChannelList, FirmwareSource::File};
-constexpr int kStatusText[] = {82, 83, 84, 230, 231};
+constexpr std::array<int, StatusBox::kRows> kStatusText = {82, 83, 84, 230, 231};
 // The bar counts in steps of this many bytes when an image is larger than its int range.
 int ProgressScale(std::uint64_t max) {
   const std::uint64_t limit = static_cast<std::uint64_t>(std::numeric_limits<int>::max());
@@ -91,15 +92,8 @@ FirmwarePage::FirmwarePage(Session& session, QWidget* parent) : QWidget(parent),
   left->addWidget(send_);
   left->addWidget(check_);
 
-  status_group_ = new QGroupBox(this);
-  auto* status_layout = new QFormLayout(status_group_);
-  for (int i = 0; i < 5; ++i) {
-    status_captions_[i] = new QLabel(status_group_);
-    status_values_[i] = new QLabel(status_group_);
-    status_values_[i]->setMinimumWidth(70);
-    status_layout->addRow(status_captions_[i], status_values_[i]);
-  }
-  left->addWidget(status_group_);
+  status_ = new StatusBox(this);
+  left->addWidget(status_);
   left->addStretch();
 
   log_ = new LogViewWidget(session_, session_.firmware_log, this);
@@ -140,13 +134,11 @@ void FirmwarePage::ShowChoices() {
 
 void FirmwarePage::ShowStatus() {
   const FirmwareStatus& s = session_.firmware_upload.status();
-  const std::string* values[] = {&s.task, &s.address, &s.errors, &s.speed, &s.time_left};
-  for (int i = 0; i < 5; ++i) status_values_[i]->setText(Q(*values[i]));
+  status_->Show(s);
   const int scale = ProgressScale(s.progress_max);
   progress_->setMaximum(s.progress_max == 0 ? 1 : static_cast<int>(s.progress_max / static_cast<std::uint64_t>(scale)));
   progress_->setValue(static_cast<int>(s.progress / static_cast<std::uint64_t>(scale)));
   // The data phase runs inside a receive event: draw the new values now.
-  status_group_->repaint();
   progress_->repaint();
 }
 
@@ -161,8 +153,7 @@ void FirmwarePage::Retranslate() {
   for (int i = 0; i < 2; ++i) sources_[i]->setText(Q(t.Text(kSourceText[i])));
   send_->setText(Q(t.Text(msg::kFirmwareSendCaption)));
   check_->setText(Q(t.Text(msg::kCheckLptCaption)));
-  status_group_->setTitle(Q(t.Text(msg::kFirmwareStatusCaption)));
-  for (int i = 0; i < 5; ++i) status_captions_[i]->setText(Q(t.Text(kStatusText[i])));
+  status_->Retranslate(t, msg::kFirmwareStatusCaption, kStatusText);
 }
 
 }  // namespace tevarro

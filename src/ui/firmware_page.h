@@ -5,6 +5,8 @@
 // bar. Every control forwards to the core's upload; the views redraw from its status.
 #include <QWidget>
 
+#include "ui/status_box.h"
+
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -38,7 +40,7 @@ class FirmwarePage : public QWidget {
   QCheckBox* ShowProgress() const { return show_progress_; }
   QRadioButton* SourceButton(int i) const { return sources_[i]; }
   // The five status values: task, address, errors, speed, time left.
-  QLabel* StatusValue(int i) const { return status_values_[i]; }
+  QLabel* StatusValue(int i) const { return status_->Value(i); }
   QProgressBar* Progress() const { return progress_; }
   LogViewWidget* Log() const { return log_; }
 
@@ -58,9 +60,7 @@ class FirmwarePage : public QWidget {
   QButtonGroup* source_buttons_ = nullptr;
   QPushButton* send_ = nullptr;
   QPushButton* check_ = nullptr;
-  QGroupBox* status_group_ = nullptr;
-  QLabel* status_captions_[5] = {};
-  QLabel* status_values_[5] = {};
+  StatusBox* status_ = nullptr;
   QProgressBar* progress_ = nullptr;
   LogViewWidget* log_ = nullptr;
   int status_connection_ = 0;

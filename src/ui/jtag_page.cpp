@@ -13,11 +13,13 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <array>
 #include <algorithm>
 
 #include "jtag/jtag_fields.h"
 #include "session/session.h"
 #include "ui/log_view_widget.h"
+#include "ui/status_box.h"
 
 namespace tevarro {
 
@@ -32,7 +34,7 @@ constexpr JtagSource kSources[] = {JtagSource::RamTable, JtagSource::FlashTable,
 constexpr int kSourceText[] = {127, 125, 229, 47, 126};
 constexpr int kButtonText[] = {52, 58, 115, 322};
 // Tarea, Dirección, Errores, Velocidad, Tiempo rest.
-constexpr int kStatusText[] = {76, 79, 84, 230, 231};
+constexpr std::array<int, StatusBox::kRows> kStatusText = {76, 79, 84, 230, 231};
 
 }  // namespace
 
@@ -90,14 +92,7 @@ JtagPage::JtagPage(Session& session, QWidget* parent) : QWidget(parent), session
     session_.jtag.erase_method = on ? EraseMethod::ByBlocks : EraseMethod::SingleCommand;
   });
 
-  status_group_ = new QGroupBox(this);
-  auto* status_layout = new QFormLayout(status_group_);
-  for (int i = 0; i < 5; ++i) {
-    status_captions_[i] = new QLabel(status_group_);
-    status_values_[i] = new QLabel(status_group_);
-    status_values_[i]->setMinimumWidth(70);
-    status_layout->addRow(status_captions_[i], status_values_[i]);
-  }
+  status_ = new StatusBox(this);
 
   auto* left = new QVBoxLayout;
   left->addLayout(fields);
@@ -106,7 +101,7 @@ JtagPage::JtagPage(Session& session, QWidget* parent) : QWidget(parent), session
   left->addWidget(buttons_[kIdentify]);
   left->addWidget(erase_group_);
   left->addStretch(1);
-  left->addWidget(status_group_);
+  left->addWidget(status_);
 
   log_ = new LogViewWidget(session_, session_.jtag_log, this);
   auto* top = new QHBoxLayout;
@@ -136,8 +131,7 @@ void JtagPage::Retranslate() {
   erase_group_->setTitle(Q(t.Text(323)));
   erase_methods_[0]->setText(Q(t.Text(324)));
   erase_methods_[1]->setText(Q(t.Text(325)));
-  status_group_->setTitle(Q(t.Text(70)));
-  for (int i = 0; i < 5; ++i) status_captions_[i]->setText(Q(t.Text(kStatusText[i])));
+  status_->Retranslate(t, 70, kStatusText);
 }
 
 void JtagPage::ShowSettings() {
@@ -182,14 +176,12 @@ bool JtagPage::eventFilter(QObject* watched, QEvent* event) {
 
 void JtagPage::ShowStatus() {
   const JtagDisplay& d = session_.jtag.display;
-  const std::string* values[] = {&d.task, &d.address, &d.errors, &d.speed, &d.time_left};
-  for (int i = 0; i < 5; ++i) status_values_[i]->setText(Q(*values[i]));
+  status_->Show(d);
   // A block programmed whole may count past the range it belongs to; the bar stops at its end.
   const int maximum = static_cast<int>(std::clamp<std::int64_t>(d.progress_max, 0, INT32_MAX));
   progress_->setMaximum(std::max(maximum, 1));
   progress_->setValue(static_cast<int>(std::clamp<std::int64_t>(d.progress, 0, maximum)));
   // Repainted here: during an operation no other event draws the page.
-  status_group_->repaint();
   progress_->repaint();
 }
 

@@ -5,6 +5,8 @@
 // Every control forwards to the core; the status redraws from the JTAG service's display.
 #include <QWidget>
 
+#include "ui/status_box.h"
+
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -34,7 +36,7 @@ class JtagPage : public QWidget {
   QComboBox* LengthField() const { return length_; }
   QRadioButton* SourceAt(int i) const { return sources_[i]; }
   QRadioButton* EraseMethodAt(int i) const { return erase_methods_[i]; }
-  QLabel* StatusValue(int i) const { return status_values_[i]; }
+  QLabel* StatusValue(int i) const { return status_->Value(i); }
   QProgressBar* Progress() const { return progress_; }
   LogViewWidget* Log() const { return log_; }
 
@@ -56,9 +58,7 @@ class JtagPage : public QWidget {
   QPushButton* buttons_[kButtonCount] = {};
   QGroupBox* erase_group_ = nullptr;
   QRadioButton* erase_methods_[2] = {};
-  QGroupBox* status_group_ = nullptr;
-  QLabel* status_captions_[5] = {};
-  QLabel* status_values_[5] = {};
+  StatusBox* status_ = nullptr;
   QProgressBar* progress_ = nullptr;
   LogViewWidget* log_ = nullptr;
   int display_connection_ = 0;
