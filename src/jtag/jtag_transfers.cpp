@@ -244,6 +244,24 @@ JtagTransferResult JtagTransfers::Send(JtagSource source) {
   return {};
 }
 
+JtagTransferResult JtagTransfers::SendToPageAddress(
+    std::uint64_t l, const std::function<std::uint64_t(std::int64_t a, std::uint32_t address)>& program) {
+  const MessageCatalogue& t = d_.catalogue;
+  JtagTransferResult result;
+  d_.log.Append(t.Text(kOpening));
+  PortOperation operation(d_.port, d_.tabs, d_.dialogs, t);
+  if (!operation.ok()) return result;
+  d_.repaint.ShowProgressNow();
+  const std::int64_t a = HexToInt64(d_.settings.DirecJtag);
+  const auto address = static_cast<std::uint32_t>(a < 0 ? 0 : a);
+  StartStatus(kTaskSend, address, l);
+  const std::uint64_t done = program(a, address);
+  result.transferred = done;
+  result.done = ReportSend(address, done, l);
+  d_.log.Append(t.Text(kClosing));
+  return result;
+}
+
 JtagTransferResult JtagTransfers::SendRamTable() {
   const MessageCatalogue& t = d_.catalogue;
   JtagTransferResult result;
@@ -283,23 +301,13 @@ JtagTransferResult JtagTransfers::SendFlashTable() {
                                          d_.tables.image.buffer.begin() +
                                              static_cast<std::ptrdiff_t>(d_.tables.image.length + 1));
   const std::uint64_t l = d_.tables.image.length;
-  d_.log.Append(t.Text(kOpening));
-  PortOperation operation(d_.port, d_.tabs, d_.dialogs, t);
-  if (!operation.ok()) return result;
-  d_.repaint.ShowProgressNow();
-  const std::int64_t a = HexToInt64(d_.settings.DirecJtag);
-  const auto address = static_cast<std::uint32_t>(a < 0 ? 0 : a);
-  StartStatus(kTaskSend, address, l);
-  std::uint64_t done = 0;
-  if (a < 0 || !InChip(d_.settings.flash2, static_cast<std::uint64_t>(a))) {
-    d_.dialogs.ShowError(t.Text(kBadAddress));
-  } else {
-    done = d_.jtag.flash.ProgramFlashRange(2, address, buffer.data(), l, FlashVariant::Table);
-  }
-  result.transferred = done;
-  result.done = ReportSend(address, done, l);
-  d_.log.Append(t.Text(kClosing));
-  return result;
+  return SendToPageAddress(l, [&](std::int64_t a, std::uint32_t address) -> std::uint64_t {
+    if (a < 0 || !InChip(d_.settings.flash2, static_cast<std::uint64_t>(a))) {
+      d_.dialogs.ShowError(t.Text(kBadAddress));
+      return 0;
+    }
+    return d_.jtag.flash.ProgramFlashRange(2, address, buffer.data(), l, FlashVariant::Table);
+  });
 }
 
 JtagTransferResult JtagTransfers::SendEeprom() {
@@ -352,29 +360,19 @@ JtagTransferResult JtagTransfers::SendFile() {
   }
   std::vector<std::uint8_t> buffer(bytes.begin(), bytes.end());
   const std::uint64_t l = buffer.size();
-  d_.log.Append(t.Text(kOpening));
-  PortOperation operation(d_.port, d_.tabs, d_.dialogs, t);
-  if (!operation.ok()) return result;
-  d_.repaint.ShowProgressNow();
-  const std::int64_t a = HexToInt64(d_.settings.DirecJtag);
-  const auto address = static_cast<std::uint32_t>(a < 0 ? 0 : a);
-  StartStatus(kTaskSend, address, l);
-  std::uint64_t done = 0;
-  if (InChip(d_.settings.flash1, address)) {
-    if (d_.settings.AddFirmwareCRC && l >= kChecksumBlockOffset + kChecksumBlockSize) {
-      PlaceFirmwareChecksumBlock(buffer, d_.log);
+  return SendToPageAddress(l, [&](std::int64_t, std::uint32_t address) -> std::uint64_t {
+    if (InChip(d_.settings.flash1, address)) {
+      if (d_.settings.AddFirmwareCRC && l >= kChecksumBlockOffset + kChecksumBlockSize) {
+        PlaceFirmwareChecksumBlock(buffer, d_.log);
+      }
+      return d_.jtag.flash.ProgramFlashRange(1, address, buffer.data(), l, FlashVariant::File);
     }
-    done = d_.jtag.flash.ProgramFlashRange(1, address, buffer.data(), l, FlashVariant::File);
-  } else if (InChip(d_.settings.flash2, address)) {
-    done = d_.jtag.flash.ProgramFlashRange(2, address, buffer.data(), l, FlashVariant::File);
-  } else {
+    if (InChip(d_.settings.flash2, address)) {
+      return d_.jtag.flash.ProgramFlashRange(2, address, buffer.data(), l, FlashVariant::File);
+    }
     // Neither chip: straight into RAM, without the trap.
-    done = d_.jtag.memory.WriteRam(buffer.data(), address, l);
-  }
-  result.transferred = done;
-  result.done = ReportSend(address, done, l);
-  d_.log.Append(t.Text(kClosing));
-  return result;
+    return d_.jtag.memory.WriteRam(buffer.data(), address, l);
+  });
 }
 
 }  // namespace tevarro

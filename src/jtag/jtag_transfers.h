@@ -4,6 +4,7 @@
 // or flash channel table, a captured frame, the EEPROM or a file, and a table, the EEPROM or a
 // file sent back, each checked, reported in the status and handed to its consumer.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,10 @@ class JtagTransfers {
   void CountError();
   // After a send: the address reached, then the success or the first address not sent.
   bool ReportSend(std::uint32_t a, std::uint64_t done, std::uint64_t count);
+  // The port opened for a send of l bytes to the page's address (negative: 0), the status started,
+  // `program` run with the address as typed and as used, and its count of bytes written reported.
+  JtagTransferResult SendToPageAddress(std::uint64_t l,
+                                       const std::function<std::uint64_t(std::int64_t a, std::uint32_t address)>& program);
   JtagTransferResult SendRamTable();
   JtagTransferResult SendFlashTable();
   JtagTransferResult SendEeprom();
