@@ -31,13 +31,7 @@ class NoRepaint : public RepaintHost {
 struct Bench {
   Bench() : memories(sim::DemoMemories()), target(memories) {
     port.Attach(&target);
-    auto fill = [](FlashDefinition& f, const char* start, const sim::ChipLayout& layout) {
-      f.start_address = start;
-      f.NumBlocks = static_cast<int>(layout.size()) - 1;
-      for (std::size_t i = 0; i < layout.size(); ++i) f.block_offsets[i] = layout[i];
-    };
-    fill(settings.flash1, "7FE00000", sim::Am29lv160dtLayout());
-    fill(settings.flash2, "60000000", sim::Am29lv400bbLayout());
+    sim::UseDemoFlashChips(settings);
     service.SetTrapSource(&trap);
   }
   sim::DecoderMemories memories;

@@ -18,6 +18,17 @@ ChipLayout Am29lv400bbLayout() {
   return l;
 }
 
+void UseDemoFlashChips(Settings& s) {
+  auto fill = [](FlashDefinition& f, const char* start, const ChipLayout& layout) {
+    f.start_address = start;
+    f.NumBlocks = static_cast<int>(layout.size()) - 1;
+    f.block_offsets.fill(0);
+    for (std::size_t i = 0; i < layout.size(); ++i) f.block_offsets[i] = layout[i];
+  };
+  fill(s.flash1, "7FE00000", Am29lv160dtLayout());
+  fill(s.flash2, "60000000", Am29lv400bbLayout());
+}
+
 FlashChip::FlashChip(std::vector<std::uint8_t>& bytes, ChipLayout layout) : bytes_(bytes), layout_(std::move(layout)) {
   bytes_.resize(size(), 0xFF);
 }

@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+#include "shell/settings.h"
+
 namespace tevarro::sim {
 
 // Block start offsets from the chip start, the last entry being the chip size.
@@ -15,6 +17,9 @@ using ChipLayout = std::vector<std::uint32_t>;
 ChipLayout Am29lv160dtLayout();
 // AM29LV400BB: 4 Mbit, bottom boot block (16 KiB, 8 KiB, 8 KiB, 32 KiB, 7 x 64 KiB).
 ChipLayout Am29lv400bbLayout();
+// The two chips as the simulator lays them out, in settings.flash1 and settings.flash2, where the
+// shipped chip files would put them.
+void UseDemoFlashChips(Settings& s);
 
 class FlashChip {
  public:

@@ -7,6 +7,7 @@
 
 #include "jtag/jtag_service.h"
 #include "sim/decoder_memories.h"
+#include "sim/flash_chip.h"
 #include "sim/jtag_target.h"
 #include "sim/simulated_parallel_port.h"
 #include "sim/simulated_trap.h"
@@ -20,22 +21,10 @@ class CountingRepaint : public RepaintHost {
   int repaints = 0;
 };
 
-// The two shipped chips as the simulator lays them out, in settings.flash1 and settings.flash2.
-inline void UseDemoFlashChips(Settings& s) {
-  auto fill = [](FlashDefinition& f, const char* start, const sim::ChipLayout& layout) {
-    f.start_address = start;
-    f.NumBlocks = static_cast<int>(layout.size()) - 1;
-    f.block_offsets.fill(0);
-    for (std::size_t i = 0; i < layout.size(); ++i) f.block_offsets[i] = layout[i];
-  };
-  fill(s.flash1, "7FE00000", sim::Am29lv160dtLayout());
-  fill(s.flash2, "60000000", sim::Am29lv400bbLayout());
-}
-
 struct JtagRig {
   JtagRig() : memories(sim::DemoMemories()), target(memories) {
     port.Attach(&target);
-    UseDemoFlashChips(settings);
+    sim::UseDemoFlashChips(settings);
     // The target answers at once; a short start search keeps the failure paths quick.
     settings.WStartBits = 64;
     service.SetTrapSource(&trap_source);
