@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Small table images built byte by byte for the tuning tests, and a tables object to read them.
+// Small table images built byte by byte for the tuning tests, a tables object to read them, and
+// the tuning tab over it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,7 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "shell/file_dialogs.h"
+#include "shell/message_catalogue.h"
+#include "shell/work_tabs.h"
+#include "sim/demo_tables.h"
 #include "support/fakes.h"
+#include "tuning/tuning_tab.h"
 #include "tuning/tuning_tables.h"
 
 namespace tevarro::testing {
@@ -98,6 +104,22 @@ struct TablesFixture : ::testing::Test {
     std::vector<std::string> out;
     for (int s = 1; s <= n; ++s) out.push_back(C(s, kName));
     return out;
+  }
+};
+
+// The tuning tab over those tables, with the demonstration flash table written to demo_path (not
+// loaded yet).
+struct TuningTabFixture : TablesFixture {
+  MessageCatalogue catalogue;
+  WorkTabs work_tabs;
+  SharedFileDialogs file_dialogs{dialogs, settings};
+  TuningTab tab{tables, settings, catalogue, dialogs, file_dialogs, work_tabs};
+  TempDir dir;
+  std::string demo_path = dir.str() + "demo.bin";
+
+  TuningTabFixture() {
+    auto demo = sim::DemoFlashTableImage();
+    WriteFileBytes(demo_path, std::string(demo.begin(), demo.end()));
   }
 };
 

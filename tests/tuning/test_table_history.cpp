@@ -17,19 +17,8 @@
 namespace tevarro::testing {
 namespace {
 
-struct HistoryTest : TablesFixture {
-  MessageCatalogue catalogue;
-  WorkTabs work_tabs;
-  SharedFileDialogs file_dialogs{dialogs, settings};
-  TuningTab tab{tables, settings, catalogue, dialogs, file_dialogs, work_tabs};
-  TempDir dir;
-  std::string demo_path = dir.str() + "demo.bin";
-
-  HistoryTest() {
-    auto demo = sim::DemoFlashTableImage();
-    WriteFileBytes(demo_path, std::string(demo.begin(), demo.end()));
-    EXPECT_TRUE(tab.LoadFile(demo_path, kLoadFlashFilter));
-  }
+struct HistoryTest : TuningTabFixture {
+  HistoryTest() { EXPECT_TRUE(tab.LoadFile(demo_path, kLoadFlashFilter)); }
   std::vector<TableRow> All(TableKind kind) {
     std::vector<TableRow> rows;
     for (int s = 1; s <= tables.SlotCount(kind); ++s) rows.push_back(tables.Row(kind, s));

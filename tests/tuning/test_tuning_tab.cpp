@@ -19,18 +19,7 @@
 namespace tevarro::testing {
 namespace {
 
-struct TuningTabTest : TablesFixture {
-  MessageCatalogue catalogue;
-  WorkTabs work_tabs;
-  SharedFileDialogs file_dialogs{dialogs, settings};
-  TuningTab tab{tables, settings, catalogue, dialogs, file_dialogs, work_tabs};
-  TempDir dir;
-  std::string demo_path = dir.str() + "demo.bin";
-
-  TuningTabTest() {
-    auto demo = sim::DemoFlashTableImage();
-    WriteFileBytes(demo_path, std::string(demo.begin(), demo.end()));
-  }
+struct TuningTabTest : TuningTabFixture {
   int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 };
 
