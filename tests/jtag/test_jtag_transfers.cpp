@@ -12,19 +12,13 @@
 #include "sim/simulated_decoder.h"
 #include "sim/simulated_trap.h"
 #include "support/fake_host.h"
+#include "support/simulated_cable_session.h"
 
 namespace tevarro {
 namespace {
 
-struct SessionRig {
+struct SessionRig : testing::SimulatedCableSession {
   SessionRig() {
-    for (const auto& e : std::filesystem::directory_iterator(testing::SourceDir() / "data" / "INIs"))
-      std::filesystem::copy_file(e.path(), host.dir.path() / e.path().filename());
-    HostServices services = host.Services();
-    services.port_io = &decoder.parallel_port();
-    session = std::make_unique<Session>(services, host.dir.str());
-    session->Start({.open_serial_port = false, .ports = std::vector<SerialPortInfo>{}});
-    session->jtag.SetTrapSource(&trap);
     session->settings.WStartBits = 64;  // the simulated target answers at once
     session->jtag_transfers.show_page.Connect([this](JtagConsumer c) { shown.push_back(c); });
   }
@@ -41,10 +35,6 @@ struct SessionRig {
   sim::DecoderMemories Memories() { return decoder.MemoriesSnapshot(); }
   std::string LastDialog() const { return host.dialogs.LastText(); }
 
-  testing::FakeHost host;
-  sim::SimulatedDecoder decoder;
-  sim::SimulatedTrapSource trap;
-  std::unique_ptr<Session> session;
   std::vector<JtagConsumer> shown;
 };
 

@@ -13,6 +13,7 @@
 #include "sim/simulated_decoder.h"
 #include "sim/simulated_trap.h"
 #include "support/fake_host.h"
+#include "support/simulated_cable_session.h"
 #include "ui/jtag_page.h"
 #include "ui/main_window.h"
 #include <QTabWidget>
@@ -23,22 +24,7 @@ using namespace tevarro;
 class JtagPageTest : public QObject {
   Q_OBJECT
 
-  // A session on the simulated decoder's cable, with the shipped chip and model files.
-  struct Rig {
-    testing::FakeHost host;
-    sim::SimulatedDecoder decoder;
-    sim::SimulatedTrapSource trap;
-    std::unique_ptr<Session> session;
-    Rig() {
-      for (const auto& e : std::filesystem::directory_iterator(testing::SourceDir() / "data" / "INIs"))
-        std::filesystem::copy_file(e.path(), host.dir.path() / e.path().filename());
-      HostServices services = host.Services();
-      services.port_io = &decoder.parallel_port();
-      session = std::make_unique<Session>(services, host.dir.str());
-      session->Start({.open_serial_port = false, .ports = std::vector<SerialPortInfo>{}});
-      session->jtag.SetTrapSource(&trap);
-    }
-  };
+  using Rig = testing::SimulatedCableSession;
 
  private Q_SLOTS:
   void CaptionsComeFromTheCatalogue() {
