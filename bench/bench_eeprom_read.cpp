@@ -8,12 +8,7 @@
 #include <QCoreApplication>
 #include <memory>
 
-#include "platform/qt_serial_port.h"
-#include "platform/qt_timer.h"
-#include "session/session.h"
-#include "sim/simulated_decoder.h"
-
-#include "shell/silent_dialogs.h"
+#include "pty_session.h"
 
 namespace {
 
@@ -25,25 +20,14 @@ void BM_FullEepromReadOverPty(benchmark::State& state) {
   static char* argv[] = {name, nullptr};
   if (QCoreApplication::instance() == nullptr) new QCoreApplication(argc, argv);
 
-  sim::SimulatedDecoder decoder;
+  PtySession pty;
   std::string error;
-  SerialParameters parameters;
-  parameters.port_name = decoder.StartSerial(error);
-  QtSerialPort port;
-  if (parameters.port_name.empty() || !OpenOrExplain(port, parameters, error)) {
+  if (!pty.Open("/nonexistent/", error)) {
     state.SkipWithError(error.c_str());
     return;
   }
-  SilentDialogs dialogs;
-  QtTimerFactory timers;
-  SystemClock clock;
-  HostServices host;
-  host.dialogs = &dialogs;
-  host.timers = &timers;
-  host.clock = &clock;
-  host.serial_port = &port;
-  auto session = std::make_unique<Session>(host, std::string("/nonexistent/"));
-  EepromTransfer& transfer = session->eeprom_transfer;
+  SilentDialogs& dialogs = pty.dialogs;
+  EepromTransfer& transfer = pty.session->eeprom_transfer;
 
   for (auto _ : state) {
     transfer.StartRead();

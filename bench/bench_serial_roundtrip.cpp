@@ -7,13 +7,8 @@
 
 #include <QCoreApplication>
 
-#include "platform/qt_serial_port.h"
-#include "platform/qt_timer.h"
+#include "pty_session.h"
 #include "shell/hex.h"
-#include "session/session.h"
-#include "sim/simulated_decoder.h"
-
-#include "shell/silent_dialogs.h"
 
 namespace {
 
@@ -24,25 +19,13 @@ void BM_EepromRowRoundTrip(benchmark::State& state) {
   char name[] = "bench";
   char* argv[] = {name, nullptr};
   QCoreApplication app(argc, argv);
-  sim::SimulatedDecoder decoder;
+  PtySession pty;
   std::string error;
-  const std::string path = decoder.StartSerial(error);
-  QtSerialPort port;
-  SerialParameters parameters;
-  parameters.port_name = path;
-  if (path.empty() || !OpenOrExplain(port, parameters, error)) {
+  if (!pty.Open("/tmp/", error)) {
     state.SkipWithError(error.c_str());
     return;
   }
-  SilentDialogs dialogs;
-  QtTimerFactory timers;
-  SystemClock clock;
-  HostServices host;
-  host.dialogs = &dialogs;
-  host.timers = &timers;
-  host.clock = &clock;
-  host.serial_port = &port;
-  Session session(host, "/tmp/");
+  Session& session = *pty.session;
   struct ReplyCounter final : SerialClient {
     int replies = 0;
     void OnLine(const std::string&) override { ++replies; }
@@ -64,7 +47,7 @@ void BM_EepromRowRoundTrip(benchmark::State& state) {
     }
   }
   state.counters["wire_ms_9600"] = 55.0;
-  port.Close();
+  pty.port.Close();
 }
 BENCHMARK(BM_EepromRowRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
