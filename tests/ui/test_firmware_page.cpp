@@ -38,6 +38,32 @@ class ProgressWatch : public RepaintHost {
   std::vector<int> values;
 };
 
+// A firmware page over a session whose cable reaches the simulated boot loader, its repaint
+// points watched. send_line: where the loader's lines go (none: dropped).
+struct UploadRig {
+  UploadRig(testing::FakeHost& host, testing::FakeSerialPort& port,
+            std::function<void(const std::string&)> send_line = nullptr)
+      : loader(memories, std::move(send_line)),
+        session(CableServices(host.Services(&port), cable, loader, watch), host.dir.str()),
+        page(session) {
+    watch.page = &page;
+  }
+  static HostServices CableServices(HostServices services, sim::SimulatedParallelPort& cable, sim::BootLoader& loader,
+                                    ProgressWatch& watch) {
+    cable.Attach(&loader);
+    services.port_io = &cable;
+    services.repaint = &watch;
+    return services;
+  }
+
+  sim::DecoderMemories memories;
+  sim::BootLoader loader;
+  sim::SimulatedParallelPort cable;
+  ProgressWatch watch;
+  Session session;
+  FirmwarePage page;
+};
+
 }  // namespace
 
 class FirmwarePageTest : public QObject {
@@ -73,103 +99,73 @@ class FirmwarePageTest : public QObject {
   }
 
   void EnviarRunsTheUploadShowingProgressAtItsRefreshPoints() {
-    sim::DecoderMemories memories;
     std::vector<std::string> loader_lines;
-    sim::BootLoader loader(memories, [&](const std::string& l) { loader_lines.push_back(l); });
-    sim::SimulatedParallelPort cable;
-    cable.Attach(&loader);
-    ProgressWatch watch;
-    HostServices services = host_.Services(&port_);
-    services.port_io = &cable;
-    services.repaint = &watch;
-    Session session(services, host_.dir.str());
-    FirmwarePage page(session);
-    watch.page = &page;
+    UploadRig rig(host_, port_, [&](const std::string& l) { loader_lines.push_back(l); });
 
     std::vector<std::uint8_t> image(40000);
     for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i);
     const auto path = host_.dir.path() / "fw.bin";
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), 40000);
     host_.dialogs.next_open = FileChoice{path.string(), 1};
-    page.SendButton()->click();
-    QCOMPARE(page.StatusValue(0)->text(), QString("Enviando"));
-    QCOMPARE(page.StatusValue(1)->text(), QString("7FE00000"));
-    QCOMPARE(page.Progress()->maximum(), 40000);
+    rig.page.SendButton()->click();
+    QCOMPARE(rig.page.StatusValue(0)->text(), QString("Enviando"));
+    QCOMPARE(rig.page.StatusValue(1)->text(), QString("7FE00000"));
+    QCOMPARE(rig.page.Progress()->maximum(), 40000);
     QCOMPARE(port_.written.size(), std::size_t{1});
 
     // The decoder accepts: the loader listens, and the data phase runs inside this receive.
-    loader.Listen(sim::LoaderJob{"DL", 0x7FE00000, 40000, static_cast<std::uint16_t>(HexToInt64(port_.written[0].substr(20, 4)))});
+    rig.loader.Listen(sim::LoaderJob{"DL", 0x7FE00000, 40000, static_cast<std::uint16_t>(HexToInt64(port_.written[0].substr(20, 4)))});
     port_.Receive("$.DL\r");
-    QCOMPARE(loader.stats().bytes_taken, 40000u);
-    QVERIFY(std::equal(image.begin(), image.end(), memories.flash1.begin()));
+    QCOMPARE(rig.loader.stats().bytes_taken, 40000u);
+    QVERIFY(std::equal(image.begin(), image.end(), rig.memories.flash1.begin()));
     QCOMPARE(loader_lines, std::vector<std::string>{"$.DL\r"});
     // Three steps of 12287 bytes, each with its speed and progress on screen.
-    QCOMPARE(std::count(watch.values.begin(), watch.values.end(), 12287), 1);
-    QCOMPARE(std::count(watch.values.begin(), watch.values.end(), 36861), 1);
-    QVERIFY(watch.speeds.last().endsWith("Kb/seg"));
-    QCOMPARE(page.Progress()->value(), 40000);
-    QCOMPARE(page.StatusValue(1)->text(), QString("7FE09C3F"));  // the last byte's address
+    QCOMPARE(std::count(rig.watch.values.begin(), rig.watch.values.end(), 12287), 1);
+    QCOMPARE(std::count(rig.watch.values.begin(), rig.watch.values.end(), 36861), 1);
+    QVERIFY(rig.watch.speeds.last().endsWith("Kb/seg"));
+    QCOMPARE(rig.page.Progress()->value(), 40000);
+    QCOMPARE(rig.page.StatusValue(1)->text(), QString("7FE09C3F"));  // the last byte's address
 
     // End of programming, then the verification query and its answer.
     port_.Receive(loader_lines[0]);
     QCOMPARE(port_.written.back(), AppendCommandChecksum("%DL?"));
-    QCOMPARE(session.firmware_upload.FirmwarePhase(), 2);
+    QCOMPARE(rig.session.firmware_upload.FirmwarePhase(), 2);
     port_.Receive("$.DL\r");
     QCOMPARE(host_.dialogs.LastText(), std::string("¡ Actualización completada con éxito !"));
-    QCOMPARE(page.StatusValue(0)->text(), QString());
-    QCOMPARE(page.Progress()->value(), 0);
-    QVERIFY(page.Log()->toPlainText().contains("Cerrando LPT1"));
+    QCOMPARE(rig.page.StatusValue(0)->text(), QString());
+    QCOMPARE(rig.page.Progress()->value(), 0);
+    QVERIFY(rig.page.Log()->toPlainText().contains("Cerrando LPT1"));
   }
 
   void ALineDeliveredAtARefreshPointWaitsForTheEndOfTheDataPhase() {
-    sim::DecoderMemories memories;
-    sim::BootLoader loader(memories, nullptr);
-    sim::SimulatedParallelPort cable;
-    cable.Attach(&loader);
-    ProgressWatch watch;
-    HostServices services = host_.Services(&port_);
-    services.port_io = &cable;
-    services.repaint = &watch;
-    Session session(services, host_.dir.str());
-    FirmwarePage page(session);
-    watch.page = &page;
+    UploadRig rig(host_, port_);
     // Serial data handled by the window host at a refresh point: the link is entered again.
-    watch.at_second_step = [&] { port_.Receive("$.DL\r"); };
+    rig.watch.at_second_step = [&] { port_.Receive("$.DL\r"); };
     port_.written.clear();
-    session.firmware_upload.Start(std::vector<std::uint8_t>(30000, 0x5A));
-    loader.Listen(sim::LoaderJob{"DL", 0x7FE00000, 30000, static_cast<std::uint16_t>((30000 * 0x5A) & 0xFFFF)});
+    rig.session.firmware_upload.Start(std::vector<std::uint8_t>(30000, 0x5A));
+    rig.loader.Listen(sim::LoaderJob{"DL", 0x7FE00000, 30000, static_cast<std::uint16_t>((30000 * 0x5A) & 0xFFFF)});
     port_.Receive("$.DL\r");
     // The whole image went out once, and the early line then counted as the end of programming.
-    QCOMPARE(loader.stats().bytes_taken, 30000u);
-    QCOMPARE(session.firmware_upload.FirmwarePhase(), 2);
+    QCOMPARE(rig.loader.stats().bytes_taken, 30000u);
+    QCOMPARE(rig.session.firmware_upload.FirmwarePhase(), 2);
     QCOMPARE(port_.written.back(), AppendCommandChecksum("%DL?"));
   }
 
   void WithoutProgressTheLabelsStayEmptyButTheWindowIsStillServed() {
-    sim::DecoderMemories memories;
-    sim::BootLoader loader(memories, nullptr);
-    sim::SimulatedParallelPort cable;
-    cable.Attach(&loader);
-    ProgressWatch watch;
-    HostServices services = host_.Services(&port_);
-    services.port_io = &cable;
-    services.repaint = &watch;
-    Session session(services, host_.dir.str());
-    FirmwarePage page(session);
-    watch.page = &page;
-    page.ShowProgress()->click();
-    QVERIFY(!session.settings.Progreso);
-    session.firmware_upload.Start(std::vector<std::uint8_t>(30000, 1));
-    loader.Listen(sim::LoaderJob{"DL", 0x7FE00000, 30000, static_cast<std::uint16_t>(30000 & 0xFFFF)});
-    watch.values.clear();
-    watch.speeds.clear();
+    UploadRig rig(host_, port_);
+    rig.page.ShowProgress()->click();
+    QVERIFY(!rig.session.settings.Progreso);
+    rig.session.firmware_upload.Start(std::vector<std::uint8_t>(30000, 1));
+    rig.loader.Listen(sim::LoaderJob{"DL", 0x7FE00000, 30000, static_cast<std::uint16_t>(30000 & 0xFFFF)});
+    rig.watch.values.clear();
+    rig.watch.speeds.clear();
     port_.Receive("$.DL\r");
     // Refresh points at 12287 and 24574 (and the opening's), all with the bar still at 0.
-    QVERIFY(watch.values.size() >= 2);
-    for (int v : watch.values) QCOMPARE(v, 0);
-    for (const auto& speed : watch.speeds) QVERIFY(speed.isEmpty());
-    QCOMPARE(page.Progress()->value(), 30000);  // then straight to the count
-    QCOMPARE(page.StatusValue(3)->text(), QString());
+    QVERIFY(rig.watch.values.size() >= 2);
+    for (int v : rig.watch.values) QCOMPARE(v, 0);
+    for (const auto& speed : rig.watch.speeds) QVERIFY(speed.isEmpty());
+    QCOMPARE(rig.page.Progress()->value(), 30000);  // then straight to the count
+    QCOMPARE(rig.page.StatusValue(3)->text(), QString());
   }
 
   void KeepAliveHandlesPendingEventsAtARefreshPoint() {
