@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/settings.h"
-#include "shell/silent_dialogs.h"
 #include "sim/demo_tables.h"
+#include "small_tables.h"
 #include "tuning/tuning_tables.h"
 
 namespace {
@@ -36,23 +35,12 @@ struct Reader {
 
 }  // namespace
 
-constexpr int kChannelRows = 41;
-constexpr int kTransponderRows = 11;
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using tevarro::TableKind;
-  static tevarro::Settings settings;
-  static tevarro::SilentDialogs dialogs;
+  static tevarro::fuzz::SmallTables small;
+  static tevarro::SilentDialogs& dialogs = small.dialogs;
   static const std::vector<std::uint8_t> demo = tevarro::sim::DemoFlashTableImage();
-  static tevarro::TuningTables& tables = []() -> tevarro::TuningTables& {
-    // Fewer slots than a decoder's 1000 and 100: the code under test does not depend on the
-    // count, and a full table per input would cost a thousand rows of formatting.
-    settings.ChannelRowCount = kChannelRows;
-    settings.TransponderRowCount = kTransponderRows;
-    auto* t = new tevarro::TuningTables(settings, dialogs);
-    t->SyncSlotCounts();
-    return *t;
-  }();
+  static tevarro::TuningTables& tables = *small.tables;
   // Every input starts from the demonstration tables, parsed once and put back through the
   // clipboard (parsing the image for every input would dominate the run).
   static const bool parsed = [] {

@@ -5,27 +5,14 @@
 #include <span>
 
 #include "shell/message_catalogue.h"
-#include "shell/settings.h"
-#include "shell/silent_dialogs.h"
+#include "small_tables.h"
 #include "tuning/table_export.h"
 #include "tuning/tuning_tables.h"
 
-constexpr int kChannelRows = 41;
-constexpr int kTransponderRows = 11;
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static tevarro::Settings settings;
-  static tevarro::SilentDialogs dialogs;
+  static tevarro::fuzz::SmallTables small;
   static const tevarro::MessageCatalogue catalogue;
-  static tevarro::TuningTables& tables = []() -> tevarro::TuningTables& {
-    // Fewer slots than a decoder's 1000 and 100: the code under test does not depend on the
-    // count, and a full table per input would cost a thousand rows of formatting.
-    settings.ChannelRowCount = kChannelRows;
-    settings.TransponderRowCount = kTransponderRows;
-    auto* t = new tevarro::TuningTables(settings, dialogs);
-    t->SyncSlotCounts();
-    return *t;
-  }();
+  static tevarro::TuningTables& tables = *small.tables;
   // The input is a RAM table image: bare channel records from offset 0, every byte of a name
   // taken as it is.
   tables.EmptyTables();
