@@ -1,8 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tevarro-cli firmware: work on firmware images. Each subcommand is one entry of the table below.
+#include <algorithm>
+#include <cctype>
 #include <ostream>
 
 #include "cli/cli.h"
+#include "cli/parallel_options.h"
+#include "cli/cli_session.h"
+#include "cli/progress_line.h"
+#include "shell/configuration_lists.h"
 #include "jtag/firmware_checksum.h"
 #include "shell/hex.h"
 #include "shell/log_view.h"
@@ -54,11 +60,111 @@ int ChecksumBlock(Context& ctx, std::vector<std::string> raw) {
   return kExitOk;
 }
 
+FirmwareCommand ParseCommandOption(const std::string& text) {
+  if (text == "DL") return FirmwareCommand::DL;
+  if (text == "PL") return FirmwareCommand::PL;
+  if (text == "FL") return FirmwareCommand::FL;
+  throw UsageError("--command takes DL|PL|FL, not '" + text + "'");
+}
+
+// Eight hexadecimal digits, as the command carries them (upper case).
+std::string ParseAddressOption(const std::string& text) {
+  std::string address;
+  for (char c : text) address += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const bool hex = address.size() == 8 && address.find_first_not_of("0123456789ABCDEF") == std::string::npos;
+  if (!hex) throw UsageError("--address takes eight hexadecimal digits, such as 7FE00000, not '" + text + "'");
+  return address;
+}
+
+// The upload of the firmware page: the image announced on the serial line, sent over the
+// parallel port, then confirmed and verified by the decoder.
+int Upload(Context& ctx, std::vector<std::string> raw) {
+  ArgParser args("Usage: tevarro-cli firmware upload IN --port DEV --lpt BACKEND [--command DL|PL|FL]\n"
+                 "                                   [--address HEX] [--no-two-phase]\n"
+                 "Uploads IN to the decoder's boot loader: the loader command announces it on the serial\n"
+                 "port, the bytes go over the parallel port, and the decoder confirms and answers the\n"
+                 "verification query. --address picks the target (default: the one chosen in the settings);\n"
+                 "one of the page's addresses also picks its command and two-phase option, which --command\n"
+                 "and --no-two-phase override. Exit status 0 only when the decoder reports success.\n"
+                 "Parallel options: --lpt direct:378|ppdev:/dev/parport0|sim, --trace-port FILE.\n",
+                 std::move(raw));
+  AddSerialOptions(args);
+  AddParallelOptions(args);
+  args.Value("--command").Value("--address").Flag("--no-two-phase");
+  if (!args.Parse(ctx.out)) return kExitOk;
+  const std::string& in = args.Positional(0, "IN");
+  if (args.Positionals().size() > 1) throw UsageError("too many arguments");
+  const auto command = args.Get("--command");
+  const auto address = args.Get("--address");
+  if (command) ParseCommandOption(*command);  // checked before anything starts
+  if (address) ParseAddressOption(*address);
+  ParseLptOption(args);
+
+  CliSession serial(ctx);
+  if (!serial.StartSerial(args)) return kExitFailed;
+  Session& session = serial.session();
+  ParallelBackend lpt(ctx);
+  if (!lpt.Start(args, session, serial.simulator())) return kExitFailed;
+  FirmwareUpload& upload = session.firmware_upload;
+  if (address) {
+    const std::string text = ParseAddressOption(*address);
+    const auto item = std::find(kFirmwareAddresses.begin(), kFirmwareAddresses.end(), text);
+    if (item != kFirmwareAddresses.end())
+      upload.ChooseAddress(static_cast<int>(item - kFirmwareAddresses.begin()));
+    else
+      upload.SetAddressOverride(text);
+  }
+  if (command) upload.ChooseCommand(ParseCommandOption(*command));
+  if (args.Has("--no-two-phase")) session.settings.Fase1y2 = false;
+
+  serial.EchoLog(session.firmware_log);
+  if (ctx.progress != nullptr && ctx.progress->active()) {
+    upload.status_changed.Connect([&ctx, &upload] {
+      const auto& s = upload.status();
+      if (!upload.running()) {
+        ctx.progress->End();
+        return;
+      }
+      // The bar counts in KiB so that two-gigabyte images still fit its int range.
+      ctx.progress->Show(ProgressBar(static_cast<int>(s.progress / 1024), static_cast<int>(s.progress_max / 1024 + 1),
+                                     s.address + ' ' + s.speed + ' ' + s.time_left));
+    });
+  }
+  upload.ChooseSource(FirmwareSource::File);
+  serial.dialogs().next_open = FileChoice{in, 1};
+  upload.Send();
+  if (!upload.running()) return kExitFailed;  // the file could not be read: its message is shown
+  const bool ran = serial.RunUntilOperationEnds();
+  const bool saved = lpt.Finish() && serial.Finish();
+  return ran && saved && upload.last_outcome() == UploadOutcome::Succeeded ? kExitOk : kExitFailed;
+}
+
+// "Comprobar LPT": the decoder checks its own parallel port.
+int TestLpt(Context& ctx, std::vector<std::string> raw) {
+  ArgParser args("Usage: tevarro-cli firmware test-lpt --port DEV\n"
+                 "Asks the decoder to check its own parallel port (\"%PR?\"); exit status 0 when it reports\n"
+                 "the port good.\n",
+                 std::move(raw));
+  AddSerialOptions(args);
+  if (!args.Parse(ctx.out)) return kExitOk;
+  if (!args.Positionals().empty()) throw UsageError("too many arguments");
+  CliSession serial(ctx);
+  if (!serial.StartSerial(args)) return kExitFailed;
+  Session& session = serial.session();
+  serial.EchoLog(session.firmware_log);
+  session.port_check.Start();
+  const bool ran = serial.RunUntilOperationEnds();
+  const bool saved = serial.Finish();
+  return ran && saved && session.port_check.last_outcome() == PortCheckOutcome::Good ? kExitOk : kExitFailed;
+}
+
 }  // namespace
 
 int RunFirmwareCommand(Context& ctx, std::vector<std::string> args) {
   std::vector<Command> sub = {
       {"checksum-block", "print the firmware checksum block, or write the image with it", ChecksumBlock},
+      {"upload", "upload an image to the decoder's boot loader over the serial and parallel ports", Upload},
+      {"test-lpt", "ask the decoder to check its parallel port", TestLpt},
       // [firmware subcommands: each adds its entry here]
   };
   return DispatchSubcommand(ctx, "tevarro-cli firmware", sub, std::move(args));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Register access to the parallel port: the primitive every parallel and JTAG protocol sits on.
+// A backend does these few things; the handshakes live above it.
 #include <cstdint>
 #include <string>
 
@@ -13,11 +14,18 @@ class PortIo {
   virtual std::uint8_t PortIn(std::uint16_t address) = 0;
   // Writes one byte at an I/O address.
   virtual void PortOut(std::uint16_t address, std::uint8_t value) = 0;
-  // Obtains access to the port ranges; false with the reason.
-  virtual bool OpenPortAccess(std::string& error) = 0;
-  virtual void ClosePortAccess() = 0;
-  // Whether OpenPortAccess must run around each operation (direct register access does).
+  // The permission step over base..base+2 and extended_base..extended_base+2: every part is
+  // attempted; false with the reason (and what to do about it) in error.
+  virtual bool OpenPortAccess(std::uint16_t base, std::uint16_t extended_base, std::string& error) = 0;
+  // Gives the permission back, again attempting every part; false when one failed.
+  virtual bool ClosePortAccess(std::uint16_t base, std::uint16_t extended_base) = 0;
+  // Whether the permission step must run around each operation.
   virtual bool NeedsPermission() const = 0;
+  // The base the operations address from now on; backends that map addresses to registers
+  // (ppdev, the simulated port) take it here.
+  virtual void SetBase(std::uint16_t base) { (void)base; }
+  // What serves the port, for messages and the configuration page ("/dev/parport0", ...).
+  virtual std::string Description() const { return std::string(); }
 };
 
 // The platform family text the parallel and JTAG operations test: "Windows NT o superior" when

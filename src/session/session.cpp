@@ -17,7 +17,12 @@ Session::Session(HostServices host_services, std::string dir)
       eeprom_files(eeprom_image, eeprom_fields, file_dialogs, *host.dialogs, catalogue),
       tuning_tables(settings, *host.dialogs),
       tuning_tab(tuning_tables, settings, catalogue, *host.dialogs, file_dialogs, work_tabs),
-      capture(settings, catalogue, *host.dialogs, file_dialogs) {
+      capture(settings, catalogue, *host.dialogs, file_dialogs),
+      parallel_port(host.port_io ? *host.port_io : absent_port, *host.clock),
+      firmware_upload(FirmwareUploadDeps{serial_link, parallel_port, settings, firmware_log, terminal_log,
+                                         *host.dialogs, file_dialogs, catalogue, work_tabs, channel_list,
+                                         host.repaint}),
+      port_check(serial_link, firmware_log, *host.dialogs, work_tabs) {
   // -- serial port: opened, reopened and reconfigured as the configuration changes
   configuration.AddListener(&serial_port_controller);
   // -- serial link: the logs its kind table names
@@ -29,6 +34,11 @@ Session::Session(HostServices host_services, std::string dir)
   eeprom_fields.DecodeEepromFields();  // the erased image, until the first read or load
   // -- tuning tables: slot counts, satellite renames and symbol-rate reloads reach the tables
   configuration.AddListener(&tuning_tables);
+  // -- parallel port: the base follows the "Paralelo" choice
+  parallel_port.SetBase(settings.ParallelBase);
+  configuration.AddListener(&parallel_base_listener);
+  firmware_upload.ConnectToLink();
+  port_check.ConnectToLink();
 }
 
 Session::~Session() = default;

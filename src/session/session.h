@@ -27,6 +27,10 @@
 #include "shell/work_tabs.h"
 #include "tuning/tuning_tab.h"
 #include "tuning/tuning_tables.h"
+#include "parallel/absent_port_io.h"
+#include "parallel/firmware_upload.h"
+#include "parallel/port_access.h"
+#include "parallel/port_check.h"
 
 namespace tevarro {
 
@@ -106,6 +110,33 @@ class Session {
   // -- capture
   // The picture last decoded (JTAG frame read or "Leer archivo...") and its displayed form.
   CaptureState capture;
+  // -- parallel port
+  // Stands in for host.port_io when a host gives none: every parallel operation is refused.
+  AbsentPortIo absent_port;
+  // Register access over the chosen backend, at ParallelBase (kept up to date by the listener).
+  PortAccess parallel_port;
+  struct ParallelBaseListener final : ConfigurationListener {
+    explicit ParallelBaseListener(PortAccess& p) : port(p) {}
+    void ParallelBaseChanged(std::uint16_t base) override { port.SetBase(base); }
+    PortAccess& port;
+  } parallel_base_listener{parallel_port};
+  // The channel list "Tabla canales FLASH" uploads: the tuning tables, rebuilt as a flash image.
+  struct TuningChannelList final : ChannelListSource {
+    explicit TuningChannelList(TuningTables& t) : tables(t) {}
+    State ChannelListState() const override {
+      if (!tables.image.TableImageLoaded) return State::NothingLoaded;
+      return tables.image.RamTableMode ? State::RamTable : State::FlashTable;
+    }
+    std::vector<std::uint8_t> BuildFlashImageBytes() override {
+      tables.BuildFlashImage();
+      const auto bytes = tables.image.Bytes();
+      return {bytes.begin(), bytes.end()};
+    }
+    TuningTables& tables;
+  } channel_list{tuning_tables};
+  // "Enviar" and "Comprobar LPT" of the "Firmware (Paralelo+Serie)" page.
+  FirmwareUpload firmware_upload;
+  ParallelPortCheck port_check;
 };
 
 }  // namespace tevarro

@@ -256,10 +256,17 @@ void Configuration::ApplyTransponderCount() {
   Notify([rows](ConfigurationListener& l) { l.TransponderCountChanged(rows); });
 }
 
+void Configuration::ChooseParallelAccess(const std::string& text) {
+  settings_.AccesoParalelo = text;
+  Notify([](ConfigurationListener& l) { l.ParallelAccessChanged(); });
+}
+
 void Configuration::ApplyParallelBase() {
   if (ValidIndex(settings_.Paralelo, kParallelRanges)) {
     settings_.ParallelBase = kParallelRanges[static_cast<std::size_t>(settings_.Paralelo)].base;
   }
+  const std::uint16_t base = settings_.ParallelBase;
+  Notify([base](ConfigurationListener& l) { l.ParallelBaseChanged(base); });
 }
 
 void Configuration::ApplyCaptureSize() {

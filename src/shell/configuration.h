@@ -88,6 +88,9 @@ class Configuration {
   void ChooseStopBits(int index);
   void ChooseFlowControl(int index);
   void ChooseParallelRange(int index);
+  // How the port is reached ("auto", "direct", "ppdev", "ppdev:DEVICE"); the host re-chooses
+  // its backend when told.
+  void ChooseParallelAccess(const std::string& text);
   // Stores the value brought into the track bar's range; returns it (the page moves the bar).
   int SetTrackValue(TrackBarId id, int value);
   void SetOption(CheckOption option, bool checked);

@@ -2,6 +2,7 @@
 #pragma once
 // Effects of configuration changes that other subsystems carry out. The configuration rules call
 // these at once when a value changes (and during LoadSettings / RestoreDefaultSettings).
+#include <cstdint>
 #include <string>
 
 namespace tevarro {
@@ -28,6 +29,10 @@ class ConfigurationListener {
   virtual void LanguageChanged() {}
   // The capture size or display format changed (takes effect at the next decoding).
   virtual void CaptureSettingsChanged() {}
+  // ParallelBase was set (load, defaults, a choice); the next parallel operation uses it.
+  virtual void ParallelBaseChanged(std::uint16_t base) { (void)base; }
+  // The way the parallel port is reached (AccesoParalelo) was chosen again.
+  virtual void ParallelAccessChanged() {}
 };
 
 }  // namespace tevarro

@@ -28,6 +28,22 @@ enum class OwnText : std::size_t {
   SimulatedPort,        // the description shown for the simulated decoder's port
   DemonstrationTitle,   // appended to the window title in the demonstration mode
   UnreadEepromHint,     // beside the all-FF grid; {1} is the caption of the read button
+  // The parallel port's backends.
+  NoParallelBackend,
+  DirectNeedsPrivilege,      // {1} base
+  DirectLockedDown,          // {1} base
+  DirectNoIoPorts,           // {1} base
+  DirectFailed,              // {1} base, {2} the system's words
+  DirectNotOnThisProcessor,
+  PpdevMissing,              // {1} device
+  PpdevPermission,           // {1} device
+  PpdevNoPort,               // {1} device
+  PpdevBusy,                 // {1} device
+  PpdevFailed,               // {1} device, {2} the system's words
+  PpdevNoPortAtBase,         // {1} base
+  PortTraceNotOpened,        // {1} path, {2} the system's words
+  PpdevUnavailable,
+  SimulatedPortOnly,
   PortPermissionRootOnly,  // {1} device
   PortWentAway,            // {1} device
   ReplyTooLong,            // {1} the longest reply taken

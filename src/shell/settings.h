@@ -67,6 +67,9 @@ struct Settings {
   std::string SatA = "A";         // key "Sat-A"
   std::string SatB = "B";         // key "Sat-B"
   std::string OpenDLgInitialDir;
+  // How the parallel port is reached: "auto" (the ppdev device serving ParallelBase, else direct
+  // register access), "direct", "ppdev" or "ppdev:/dev/parportN". A key of our own.
+  std::string AccesoParalelo = "auto";
   std::string SaveDLgInitialDir;
 
   // Check boxes and choices.

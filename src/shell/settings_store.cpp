@@ -77,6 +77,8 @@ constexpr std::array kKeys = {
     Sel("Paridad", &F<&S::Paridad>, 2, ChoiceList::Parity),
     Sel("BitsParada", &F<&S::BitsParada>, 0, ChoiceList::StopBits),
     Sel("Paralelo", &F<&S::Paralelo>, 1, ChoiceList::Parallel),
+    // Our own: how the port is reached on Linux ("auto", "direct", "ppdev" or "ppdev:DEVICE").
+    Text("AccesoParalelo", &F<&S::AccesoParalelo>, "auto"),
     Sel("TCS", &F<&S::TCS>, 0, ChoiceList::TablePosition),
     Sel("TPT", &F<&S::TPT>, 1, ChoiceList::TablePosition),
     List("SR", &F<&S::symbol_rate_files>, 0x0, 0x9),
@@ -134,10 +136,10 @@ constexpr std::array kKeys = {
     Track32("WStartBits", &F<&S::WStartBits>, 1024, T::WStartBits),
 };
 
-constexpr std::array<std::string_view, 73> kSaveOrder = {
+constexpr std::array<std::string_view, 74> kSaveOrder = {
     "Top", "Left", "WindowWidth", "WindowHeight", "Form2Width", "Form2Height", "Form3Width", "Form3Height",
     "Puerto", "Velocidad", "BitsDatos", "ControlFlujo", "FirmDireccion", "Paridad", "BitsParada", "Idioma",
-    "Paralelo",
+    "Paralelo", "AccesoParalelo",
     // The fourteen delays, in the order of the key table.
     "RetardoStrobe", "RetardoNegociacion1", "RetardoNegociacion2", "RetardoNegociacion3", "RetardoNegociacion4",
     "RetardoApertura1", "RetardoApertura2", "RetardoClausura1", "RetardoClausura2", "RetardoBusy",

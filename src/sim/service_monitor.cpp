@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "sim/boot_loader.h"
+#include "sim/loader_memory_map.h"
 #include "shell/hex.h"
 
 namespace tevarro::sim {
@@ -103,6 +105,7 @@ void ServiceMonitor::Emit(std::string reply, std::vector<std::string>& out) {
 
 std::string ServiceMonitor::Answer(std::string_view command) {
   ++stats_.commands;
+  if (boot_loader_ != nullptr) boot_loader_->StopListening();
   const std::string_view body = command.substr(0, command.size() - kChecksumLength);
   if (AppendCommandChecksum(body) != command) {
     ++stats_.bad_checksums;
@@ -153,15 +156,20 @@ std::string ServiceMonitor::Carry(std::string_view body) {
     const auto address = Hex(fields.substr(0, 8));
     const auto size = Hex(fields.substr(8, 8));
     const auto sum = Hex(fields.substr(16, 4));
-    if (address < 0 || size <= 0 || sum < 0) {
+    // Refused as well: an image that does not fit the memory its address names.
+    if (address < 0 || size <= 0 || sum < 0 ||
+        FindLoaderWindow(static_cast<std::uint32_t>(address), static_cast<std::uint64_t>(size)) == nullptr) {
       accepted_upload_.reset();
       return "$!" + loader + "\r";
     }
     accepted_upload_ = AcceptedUpload{loader, static_cast<std::uint32_t>(address), static_cast<std::uint64_t>(size),
                                       static_cast<std::uint16_t>(sum)};
+    if (boot_loader_ != nullptr)
+      boot_loader_->Listen(LoaderJob{loader, accepted_upload_->address, accepted_upload_->size, accepted_upload_->sum});
     return "$." + loader + "\r";
   }
-  const bool verified = accepted_upload_ && accepted_upload_->command == loader;
+  const bool verified = boot_loader_ != nullptr ? boot_loader_->Verified(loader)
+                                                : accepted_upload_ && accepted_upload_->command == loader;
   return (verified ? "$." : "$!") + loader + "\r";
 }
 

@@ -13,6 +13,8 @@
 
 namespace tevarro::sim {
 
+class BootLoader;
+
 // Switches that make the monitor misbehave, for tests of the program's error paths.
 struct ServiceMonitorFaults {
   bool no_reply = false;              // commands are taken and never answered (nor carried out)
@@ -47,6 +49,11 @@ class ServiceMonitor {
  public:
   explicit ServiceMonitor(DecoderMemories& memories) : memories_(memories) {}
 
+  // The loader on the parallel cable: an accepted announcement puts it into receive mode, any
+  // further command takes it out, and the verification query reports what it programmed.
+  // Without one, the query reports on the announcement alone.
+  void SetBootLoader(BootLoader* loader) { boot_loader_ = loader; }
+
   // Takes received bytes; returns the replies now due, each a whole line, in order.
   std::vector<std::string> Feed(std::string_view bytes);
   // True while bytes of a command that is not complete are held.
@@ -73,6 +80,7 @@ class ServiceMonitor {
   std::string pending_;
   ServiceMonitorStats stats_;
   std::optional<AcceptedUpload> accepted_upload_;
+  BootLoader* boot_loader_ = nullptr;
 };
 
 }  // namespace tevarro::sim

@@ -4,7 +4,17 @@
 namespace tevarro::sim {
 
 SimulatedDecoder::SimulatedDecoder()
-    : memories_(DemoMemories()), monitor_(memories_), server_(monitor_, lock_), in_process_serial_(monitor_, lock_) {}
+    : memories_(DemoMemories()),
+      monitor_(memories_),
+      server_(monitor_, lock_),
+      in_process_serial_(monitor_, lock_),
+      // Called under lock_ from a port access; neither serial path takes it.
+      boot_loader_(memories_, [this](const std::string& line) { SendSerialLine(line); }),
+      parallel_port_(&lock_) {
+  monitor_.SetBootLoader(&boot_loader_);
+  // The boot loader goes on the cable last: while it listens its lines win.
+  parallel_port_.Attach(&boot_loader_);
+}
 
 SimulatedDecoder::~SimulatedDecoder() { StopSerial(); }
 
@@ -63,6 +73,21 @@ void SimulatedDecoder::SendSerialLine(const std::string& line) {
   } else {
     in_process_serial_.Deliver(line);
   }
+}
+
+void SimulatedDecoder::SetBootLoaderFaults(const BootLoaderFaults& faults) {
+  std::lock_guard guard(lock_);
+  boot_loader_.faults = faults;
+}
+
+BootLoaderStats SimulatedDecoder::boot_loader_stats() const {
+  std::lock_guard guard(lock_);
+  return boot_loader_.stats();
+}
+
+bool SimulatedDecoder::boot_loader_listening() const {
+  std::lock_guard guard(lock_);
+  return boot_loader_.listening();
 }
 
 }  // namespace tevarro::sim

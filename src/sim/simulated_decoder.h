@@ -3,7 +3,8 @@
 // The simulated decoder as the hosts use it: its memories and the service monitor, reachable as
 // two serial backends: a pseudo-terminal served by a thread of its own (the windowed
 // demonstration, end-to-end tests, other programs) and an in-process port pumped by the host
-// (deterministic). Replies depend only on the commands and the memories.
+// (deterministic); and the parallel cable with the boot loader on it. Replies depend only on the
+// commands, the port accesses and the memories.
 //
 //   sim::SimulatedDecoder decoder;              // demonstration contents
 //   decoder.LoadState(dir, error);              // or the memories saved by an earlier run
@@ -16,10 +17,12 @@
 #include <optional>
 #include <string>
 
+#include "sim/boot_loader.h"
 #include "sim/decoder_memories.h"
 #include "sim/in_process_serial_port.h"
 #include "sim/serial_server.h"
 #include "sim/service_monitor.h"
+#include "sim/simulated_parallel_port.h"
 
 namespace tevarro::sim {
 
@@ -60,6 +63,13 @@ class SimulatedDecoder {
   // The service monitor as an in-process serial port (see in_process_serial_port.h).
   InProcessSerialPort& in_process_serial() { return in_process_serial_; }
 
+  // The parallel cable, a port backend for the session (every access takes the decoder's lock).
+  SimulatedParallelPort& parallel_port() { return parallel_port_; }
+  // The boot loader's fault switches, taken at the next port access.
+  void SetBootLoaderFaults(const BootLoaderFaults& faults);
+  BootLoaderStats boot_loader_stats() const;
+  bool boot_loader_listening() const;
+
  private:
   mutable std::mutex lock_;
   DecoderMemories memories_;
@@ -67,9 +77,11 @@ class SimulatedDecoder {
   // The serial side: both backends serve the same monitor under lock_.
   SerialServer server_;
   InProcessSerialPort in_process_serial_;
-  // The parallel side belongs here, over the same memories and lock: the simulated parallel port,
-  // with the JTAG target attached first and the boot-loader peripheral last (the boot loader only
-  // drives its lines once the monitor has accepted an upload).
+  // The parallel side, over the same memories and lock: the simulated parallel port, with the
+  // JTAG target attached first and the boot-loader peripheral last (the boot loader only drives
+  // its lines once the monitor has accepted an upload).
+  BootLoader boot_loader_;
+  SimulatedParallelPort parallel_port_;
 };
 
 }  // namespace tevarro::sim

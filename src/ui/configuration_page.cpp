@@ -214,7 +214,21 @@ QWidget* ConfigurationPage::BuildParallelGroup() {
   };
   int r = 1;
   for (TrackBarId id : rows) AddTrack(f, r++, id);
-  f->setRowStretch(r, 1);
+  // How Linux reaches the port (a setting of our own), and what serves it now.
+  f->addWidget(new QLabel("Acceso :"), r, 0);
+  parallel_access_ = new QComboBox;
+  parallel_access_->setEditable(true);  // also "ppdev:/dev/parportN"
+  parallel_access_->addItems({"auto", "direct", "ppdev"});
+  parallel_access_->setToolTip("auto: the ppdev device serving the chosen range, else direct register access");
+  f->addWidget(parallel_access_, r, 1, 1, 3);
+  connect(parallel_access_, &QComboBox::textActivated, this, [this](const QString& text) {
+    if (refreshing_) return;
+    config_.ChooseParallelAccess(text.trimmed().toStdString());
+    Refresh();
+  });
+  parallel_served_ = new QLabel;
+  f->addWidget(parallel_served_, ++r, 1, 1, 3);
+  f->setRowStretch(++r, 1);
   return g;
 }
 
@@ -461,6 +475,8 @@ void ConfigurationPage::Refresh() {
                                  : QString());
   // The simulated decoder's port is the only one listed in the demonstration mode.
   if (demonstration_ && port == 0) port_description_->setText(Q(session_.catalogue.Own(OwnText::SimulatedPort)));
+  parallel_access_->setCurrentText(Q(s.AccesoParalelo));
+  parallel_served_->setText(Q(session_.parallel_port.io().Description()));
   bool locked = config_.FlashFieldsLocked();
   for (ConfigList l : {ConfigList::Flash1Start, ConfigList::Flash1Type, ConfigList::Flash2Start, ConfigList::Flash2Type})
     Combo(l)->setEnabled(!locked);

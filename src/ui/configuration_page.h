@@ -97,6 +97,8 @@ class ConfigurationPage : public QWidget {
   QRadioButton* format_original_ = nullptr;
   QPushButton* defaults_ = nullptr;
   QLabel* port_description_ = nullptr;
+  QComboBox* parallel_access_ = nullptr;
+  QLabel* parallel_served_ = nullptr;
   bool refreshing_ = false;
   bool demonstration_ = false;
 };

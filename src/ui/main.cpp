@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/parallel_backend_chooser.h"
 #include "platform/qt_serial_port.h"
 #include "platform/qt_timer.h"
 #include "platform/simulated_serial_port.h"
@@ -18,6 +19,7 @@
 #include "ui/guarded_application.h"
 #include "ui/main_window.h"
 #include "ui/qt_dialogs.h"
+#include "ui/window_keep_alive.h"
 
 
 int main(int argc, char** argv) {
@@ -41,7 +43,7 @@ int main(int argc, char** argv) {
                            "KIND[:N]");
   parser.addOptions({simulate, sim_state, data_dir, fault});
   parser.process(app);
-  tevarro::sim::ServiceMonitorFaults faults;
+  tevarro::sim::SimulatorFaults faults;
   for (const QString& spec : parser.values(fault)) {
     std::string why;
     if (!tevarro::sim::ApplyFaultSwitch(spec.toStdString(), faults, why)) {
@@ -71,7 +73,8 @@ int main(int argc, char** argv) {
       QMessageBox::critical(nullptr, "Tevarro", QString::fromStdString(error));
       return 1;
     }
-    decoder->SetFaults(faults);
+    decoder->SetFaults(faults.monitor);
+    decoder->SetBootLoaderFaults(faults.boot_loader);
     std::string path = decoder->StartSerial(error);
     if (path.empty()) {
       QMessageBox::critical(nullptr, "Tevarro", QString::fromStdString("Cannot start the simulated decoder: " + error));
@@ -90,11 +93,18 @@ int main(int argc, char** argv) {
   host.timers = &timers;
   host.clock = &clock;
   host.serial_port = port.get();
+  // The simulated decoder's cable, or the backend the settings choose (once they are loaded).
+  if (decoder) host.port_io = &decoder->parallel_port();
+  tevarro::WindowKeepAlive keep_alive;
+  host.repaint = &keep_alive;
 
   int status = 0;
   // An error while the window is built (before the event loop guards it) is shown too.
   try {
     tevarro::Session session(host, dir);
+    // Listening before the start sequence loads the settings, so that their choice is applied.
+    std::unique_ptr<tevarro::ParallelBackendChooser> parallel_backend;
+    if (!decoder) parallel_backend = std::make_unique<tevarro::ParallelBackendChooser>(session);
     session.Start();
     tevarro::TForm1 window(session);
     window.SetDemonstration(decoder != nullptr);

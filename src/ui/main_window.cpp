@@ -18,6 +18,7 @@
 #include "ui/about_page.h"
 #include "ui/configuration_page.h"
 #include "ui/eeprom_page.h"
+#include "ui/firmware_page.h"
 #include "ui/grid_columns.h"
 #include "ui/picture_page.h"
 #include "ui/tuning_page.h"
@@ -73,6 +74,7 @@ TForm1::TForm1(Session& session, QWidget* parent) : QWidget(parent), session_(se
     if (i == kPageConfiguration) page = configuration_;
     if (i == kPageTerminal) page = new TerminalPage(session_, this);
     if (i == kPageEeprom) page = eeprom_ = new EepromPage(session_, this);
+    if (i == kPageFirmwareParallel) page = firmware_ = new FirmwarePage(session_, this);
     if (i == kPagePicture) page = picture_ = new PicturePage(session_, this);
     if (i == kPageTuning) page = tuning_ = new TuningPage(session_, this);
     if (page == nullptr) page = new QWidget(this);
@@ -143,6 +145,7 @@ void TForm1::Retranslate() {
   about_->Retranslate();
   configuration_->Retranslate();
   eeprom_->Retranslate();
+  firmware_->Retranslate();
   picture_->Retranslate();
   tuning_->Retranslate();
 }

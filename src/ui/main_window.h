@@ -12,6 +12,7 @@ class Session;
 class AboutPage;
 class ConfigurationPage;
 class EepromPage;
+class FirmwarePage;
 class PicturePage;
 class TuningPage;
 
@@ -39,6 +40,7 @@ class TForm1 : public QWidget {
   AboutPage* About() const { return about_; }
   ConfigurationPage* ConfigurationView() const { return configuration_; }
   EepromPage* EepromView() const { return eeprom_; }
+  FirmwarePage* FirmwareView() const { return firmware_; }
   // Sets every caption from the message catalogue (at start and after a language change).
   void Retranslate();
   bool ViewsInitialised() const { return views_initialised_; }
@@ -68,6 +70,7 @@ class TForm1 : public QWidget {
   AboutPage* about_ = nullptr;
   ConfigurationPage* configuration_ = nullptr;
   EepromPage* eeprom_ = nullptr;
+  FirmwarePage* firmware_ = nullptr;
   PicturePage* picture_ = nullptr;
   TuningPage* tuning_ = nullptr;
   bool views_initialised_ = false;

@@ -55,12 +55,17 @@ TEST_F(SimulatedDecoderTest, ChecksumsAreCheckedAndLoaderCommandsAnswered) {
   EXPECT_EQ(client->Ask("%EE?00010F0"), "$?C0\r");
   EXPECT_EQ(client->Ask("%PR?C2"), "$.PR\r");
   EXPECT_EQ(client->Ask(AppendCommandChecksum("%PL=FFF820000000200012AB")), "$.PL\r");
-  EXPECT_EQ(client->Ask(AppendCommandChecksum("%PL?")), "$.PL\r");
+  EXPECT_TRUE(decoder.boot_loader_listening());
+  // No byte came over the parallel cable: nothing was programmed, and the loader left receive mode.
+  EXPECT_EQ(client->Ask(AppendCommandChecksum("%PL?")), "$!PL\r");
+  EXPECT_FALSE(decoder.boot_loader_listening());
   // Without its checksum a command is answered once the line has been quiet for a moment.
   EXPECT_EQ(client->Ask("%PR?"), "$?C0\r");
   EXPECT_EQ(decoder.stats().bad_checksums, 1);
   ASSERT_TRUE(decoder.accepted_upload());
   EXPECT_EQ(decoder.accepted_upload()->size, 0x2000u);
+  // An image that does not fit the memory its address names is refused.
+  EXPECT_EQ(client->Ask(AppendCommandChecksum("%PL=FFF82000002000001234")), "$!PL\r");
 }
 
 TEST_F(SimulatedDecoderTest, ASplitReplyArrivesInPieces) {

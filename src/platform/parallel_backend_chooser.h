@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The windowed program's parallel backend: chosen from AccesoParalelo at ParallelBase when the
+// settings are loaded, and again whenever either is chosen anew on the configuration page.
+#include <memory>
+#include <string>
+
+#include "platform/parallel_backends.h"
+#include "session/session.h"
+
+namespace tevarro {
+
+class ParallelBackendChooser final : public ConfigurationListener {
+ public:
+  // Listens to the session's configuration from now on (before LoadSettings, so that the
+  // loaded choice is applied).
+  explicit ParallelBackendChooser(Session& session, std::unique_ptr<PortBackends> backends = nullptr);
+  ~ParallelBackendChooser() override;
+  ParallelBackendChooser(const ParallelBackendChooser&) = delete;
+  ParallelBackendChooser& operator=(const ParallelBackendChooser&) = delete;
+
+  // Builds the backend the settings name and gives it to the session's port access; a choice
+  // that cannot be built leaves the session without a port, and the reason in error().
+  void Apply();
+  const std::string& error() const { return error_; }
+
+  void ParallelBaseChanged(std::uint16_t base) override;
+  void ParallelAccessChanged() override { Apply(); }
+
+ private:
+  Session& session_;
+  std::unique_ptr<PortBackends> backends_;
+  std::unique_ptr<PortIo> io_;
+  std::string error_;
+};
+
+}  // namespace tevarro

@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// tevarro-cli firmware upload and test-lpt against the in-process simulated decoder.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "run_process.h"
+#include "support/fakes.h"
+
+namespace tevarro::testing {
+namespace {
+
+class CliFirmwareUploadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The shortest pauses the settings allow, so that each run takes a moment.
+    const auto r = RunProcess(Cli({"settings", "set", "RetardoComienzo=200", "RetardoVerificacion=200",
+                                   "RetardoApertura1=50", "RetardoApertura2=50"}),
+                              "");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+  }
+  std::vector<std::string> Cli(std::vector<std::string> args) {
+    args.insert(args.begin(), {TEVARRO_CLI_PATH, "--data-dir", data.str()});
+    return args;
+  }
+  std::string Image(std::size_t size) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7 + (i >> 8));
+    std::ofstream(work.str() + "image.bin", std::ios::binary) << bytes;
+    return bytes;
+  }
+  TempDir data;
+  TempDir work;
+};
+
+TEST_F(CliFirmwareUploadTest, UploadLandsInTheSimulatedFlashAndTracesEveryAccess) {
+  const std::string image = Image(40000);
+  const auto r = RunProcess(Cli({"firmware", "upload", work.str() + "image.bin", "--port", "sim", "--lpt", "sim",
+                                 "--sim-state", work.str(), "--trace-port", work.str() + "trace.txt"}),
+                            "");
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out.substr(0, 20), "%DL=7FE0000000009C40");
+  EXPECT_NE(r.out.find("\nEstado tras apertura y negociación: DNA\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\n$.DL\n%DL?C8\n$.DL\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err, "¡ Actualización completada con éxito !\n");
+  EXPECT_EQ(ReadFileBytes(work.str() + "flash1.bin").substr(0, image.size()), image);
+
+  const std::string trace = ReadFileBytes(work.str() + "trace.txt");
+  EXPECT_EQ(trace.substr(0, 20), "W 0378 00\nR 037A 0C\n");
+  EXPECT_NE(trace.find("W 077A 34\n"), std::string::npos);
+}
+
+TEST_F(CliFirmwareUploadTest, OptionsPickTheLoaderAndFailuresExitOne) {
+  Image(3000);
+  // FL at FFF90000 is queried at once; a PL command at an address that cannot hold the image is
+  // refused, with the refusal on standard error.
+  const auto fl = RunProcess(Cli({"firmware", "upload", work.str() + "image.bin", "--port", "sim", "--lpt", "sim",
+                                  "--address", "fff90000"}),
+                             "");
+  EXPECT_EQ(fl.exit_code, 0) << fl.err;
+  EXPECT_EQ(fl.out.substr(0, 20), "%FL=FFF9000000000BB8");
+  EXPECT_EQ(fl.out.find("Esperando respuesta"), std::string::npos);
+
+  const auto refused = RunProcess(Cli({"firmware", "upload", work.str() + "image.bin", "--port", "sim", "--lpt",
+                                       "sim", "--address", "00001000", "--command", "PL"}),
+                                  "");
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_EQ(refused.out.substr(0, 4), "%PL=");
+  EXPECT_EQ(refused.err, "El decodificador no permite enviar ese archivo a esa dirección.\n");
+
+  struct Case {
+    std::vector<std::string> args;
+    int exit_code;
+    std::string in_err;
+  };
+  const Case cases[] = {
+      {{"--lpt", "lpt1"}, 2, "--lpt"},
+      {{"--lpt", "sim", "--address", "7FE0"}, 2, "--address"},
+      {{"--lpt", "sim", "--command", "XL"}, 2, "--command"},
+      {{"--lpt", "sim", "--trace-port", work.str() + "no/such/dir/trace"}, 1, "port trace"},
+  };
+  for (const auto& c : cases) {
+    auto args = Cli({"firmware", "upload", work.str() + "image.bin", "--port", "sim"});
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto r = RunProcess(args, "");
+    EXPECT_EQ(r.exit_code, c.exit_code) << c.args.back() << ": " << r.err;
+    EXPECT_NE(r.err.find(c.in_err), std::string::npos) << r.err;
+  }
+  const auto missing = RunProcess(
+      Cli({"firmware", "upload", work.str() + "missing.bin", "--port", "sim", "--lpt", "sim"}), "");
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.err, "No se puede abrir el archivo porque otra aplicación lo está usando.\n");
+}
+
+TEST_F(CliFirmwareUploadTest, TestLptReportsTheDecodersAnswer) {
+  const auto r = RunProcess(Cli({"firmware", "test-lpt", "--port", "sim"}), "");
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.out, "%PR?C2\n$.PR\n");
+  EXPECT_EQ(r.err, "El puerto paralelo del decodificador está en perfecto estado.\n");
+}
+
+}  // namespace
+}  // namespace tevarro::testing

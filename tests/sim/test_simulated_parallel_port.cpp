@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "parallel/port_registers.h"
+#include "sim/simulated_parallel_port.h"
+
+namespace tevarro::sim {
+namespace {
+
+// A device that records the host's lines and drives what it is told.
+class Probe : public ParallelPeripheral {
+ public:
+  void OnHostLines(const HostLines& l) override {
+    seen = l;
+    ++notified;
+  }
+  void DriveStatus(PeripheralLines& l) override {
+    if (drive) drive(l);
+  }
+  HostLines seen;
+  int notified = 0;
+  std::function<void(PeripheralLines&)> drive;
+};
+
+TEST(SimulatedParallelPort, ControlBitsBecomeLineLevelsThroughThePortsInversions) {
+  SimulatedParallelPort port;
+  Probe probe;
+  port.Attach(&probe);
+  port.PortOut(0x37A, lpt::control::kStrobe | lpt::control::kAutoFeed | lpt::control::kSelectIn);
+  EXPECT_FALSE(probe.seen.strobe_n);
+  EXPECT_FALSE(probe.seen.autofd_n);
+  EXPECT_FALSE(probe.seen.selectin_n);
+  EXPECT_FALSE(probe.seen.init_n);  // Init is not inverted: 0 holds the peripheral in reset
+  port.PortOut(0x37A, lpt::control::kInit | lpt::control::kDirection);
+  EXPECT_TRUE(probe.seen.strobe_n && probe.seen.autofd_n && probe.seen.selectin_n && probe.seen.init_n);
+  EXPECT_TRUE(probe.seen.data_is_input);
+  EXPECT_EQ(port.PortIn(0x37A), lpt::control::kInit | lpt::control::kDirection);  // reads back
+
+  port.PortOut(0x37A, lpt::control::kInit);
+  port.PortOut(0x378, 0xA5);
+  EXPECT_EQ(probe.seen.data, 0xA5);
+  EXPECT_EQ(port.PortIn(0x378), 0xA5);
+  // The extended control register is stored and reaches no line.
+  const int before = probe.notified;
+  port.PortOut(0x77A, 0x34);
+  EXPECT_EQ(port.extended_control_register(), 0x34);
+  EXPECT_EQ(probe.notified, before);
+  EXPECT_EQ(port.writes(), 5u);
+  EXPECT_EQ(port.reads(), 2u);
+}
+
+TEST(SimulatedParallelPort, StatusIsBuiltFromTheLinesLaterPeripheralsWinning) {
+  SimulatedParallelPort port;
+  // Nothing on the cable: lines idle high, Busy low (which reads as 1), PError low.
+  EXPECT_EQ(port.PortIn(0x379), 0xDF);
+  Probe first, second;
+  first.drive = [](PeripheralLines& l) {
+    l.busy = true;
+    l.select = false;
+  };
+  second.drive = [](PeripheralLines& l) { l.select = true; };
+  port.Attach(&first);
+  port.Attach(&second);
+  const std::uint8_t status = port.PortIn(0x379);
+  EXPECT_EQ(status & lpt::status::kBusy, 0);  // a busy peripheral reads as 0
+  EXPECT_NE(status & lpt::status::kSelect, 0);
+}
+
+TEST(SimulatedParallelPort, AnswersAtTheBaseItIsGiven) {
+  SimulatedParallelPort port;
+  port.SetBase(0x278);
+  port.PortOut(0x278, 0x11);
+  EXPECT_EQ(port.PortIn(0x278), 0x11);
+  EXPECT_EQ(port.PortIn(0x378), 0xFF);  // no register at the old base
+}
+
+}  // namespace
+}  // namespace tevarro::sim
