@@ -7,6 +7,7 @@
 #include "cli/cli_host.h"
 #include "cli/cli_session.h"
 #include "cli/progress_line.h"
+#include "eeprom/eeprom_compare.h"
 #include "eeprom/eeprom_fields.h"
 #include "eeprom/eeprom_files.h"
 #include "eeprom/eeprom_image.h"
@@ -71,6 +72,30 @@ int Convert(Context& ctx, std::vector<std::string> raw) {
   EepromImage image;
   if (!LoadImage(ctx, in, from, image, setup.catalogue)) return kExitFailed;
   return SaveImage(ctx, out, to, image) ? kExitOk : kExitFailed;
+}
+
+int Diff(Context& ctx, std::vector<std::string> raw) {
+  ArgParser args("Usage: tevarro-cli eeprom diff A B --from FMT [--from-b FMT]\n"
+                 "Compares two EEPROM images (B in A's format unless --from-b says otherwise) and prints one\n"
+                 "line per differing byte: OFFSET<TAB>A<TAB>B (three hex digits, then two each).\n"
+                 "Exit status 0 when the images are equal, 1 when they differ or a file cannot be read.\n",
+                 std::move(raw));
+  args.Value("--from").Value("--from-b");
+  if (!args.Parse(ctx.out)) return kExitOk;
+  const std::string& a_path = args.Positional(0, "A");
+  const std::string& b_path = args.Positional(1, "B");
+  if (args.Positionals().size() > 2) throw UsageError("too many arguments");
+  auto from = ParseFormat("--from", args.Get("--from"));
+  auto from_b = args.Get("--from-b") ? ParseFormat("--from-b", args.Get("--from-b")) : from;
+  CliSession cli(ctx);
+  cli.StartOffline();
+  Session& setup = cli.session();
+  EepromImage a, b;
+  if (!LoadImage(ctx, a_path, from, a, setup.catalogue)) return kExitFailed;
+  if (!LoadImage(ctx, b_path, from_b, b, setup.catalogue)) return kExitFailed;
+  const auto differences = CompareEepromImages(a, b);
+  ctx.out << DifferenceLines(differences);
+  return differences.empty() ? kExitOk : kExitFailed;
 }
 
 // One --choose or --type, in command-line order.
@@ -249,6 +274,7 @@ int Transfer(Context& ctx, std::vector<std::string> raw, EepromDirection directi
 int RunEepromCommand(Context& ctx, std::vector<std::string> args) {
   std::vector<Command> sub = {
       {"convert", "convert an EEPROM file between the tevarro, fendral and bin formats", Convert},
+      {"diff", "compare two EEPROM images byte by byte", Diff},
       {"fields", "print (and edit) the interpreted fields of an EEPROM file", Fields},
       {"read", "read the decoder's EEPROM over the serial link",
        [](Context& c, std::vector<std::string> a) { return Transfer(c, std::move(a), EepromDirection::Read); }},

@@ -119,10 +119,10 @@ void ReadChooserOptions(const ArgParser& args, OptionChooser& chooser) {
 
 int Export(Context& ctx, std::vector<std::string> raw) {
   ArgParser args(
-      "Usage: tevarro-cli tables export IMAGE --kind flash|ram --page channels|transponders --format txt|html\n"
+      "Usage: tevarro-cli tables export IMAGE --kind flash|ram --page channels|transponders --format txt|html|csv\n"
       "                                 -o OUT [--tcs-position HEX] [--tpt-position HEX]\n"
       "Loads IMAGE as the tuning tab does (a FLASH image holding both tables, or a RAM channel table)\n"
-      "and writes the grid of one page as its text (tab-separated) or HTML export. When the image\n"
+      "and writes the grid of one page as its text (tab-separated), HTML or CSV (UTF-8) export. When the image\n"
       "holds several tables of a kind, --tcs-position / --tpt-position pick one by its position\n"
       "(default: the first listed).\n",
       std::move(raw));
@@ -135,7 +135,7 @@ int Export(Context& ctx, std::vector<std::string> raw) {
   const std::string page = args.GetOr("--page", "");
   if (page != "channels" && page != "transponders") throw UsageError("--page channels|transponders is required");
   const std::string format = args.GetOr("--format", "");
-  if (format != "txt" && format != "html") throw UsageError("--format txt|html is required");
+  if (format != "txt" && format != "html" && format != "csv") throw UsageError("--format txt|html|csv is required");
   const auto out = args.Get("-o");
   if (!out) throw UsageError("-o OUT is required");
   if (ram && page == "transponders") throw UsageError("a RAM table has no transponder table");
@@ -144,7 +144,8 @@ int Export(Context& ctx, std::vector<std::string> raw) {
   ReadChooserOptions(args, setup.chooser);
   if (!setup.Load(ctx, image, ram)) return kExitFailed;
   const TableKind kind = page == "channels" ? TableKind::Channels : TableKind::Transponders;
-  return setup.tab.SaveFile(*out, format == "txt" ? kSaveTextFilter : kSaveHtmlFilter, kind) ? kExitOk : kExitFailed;
+  const int filter = format == "txt" ? kSaveTextFilter : format == "html" ? kSaveHtmlFilter : setup.tab.CsvSaveFilterIndex();
+  return setup.tab.SaveFile(*out, filter, kind) ? kExitOk : kExitFailed;
 }
 
 // ---- tables edit ----

@@ -178,17 +178,17 @@ bool EepromFiles::Save(const std::string& path, EepromFileFormat format) {
   return false;
 }
 
-void EepromFiles::LoadWithDialog() {
+bool EepromFiles::LoadWithDialog() {
   auto choice = file_dialogs_.Open(catalogue_.Text(msg::kEepromFileFilter), 1);
-  if (!choice || choice->path.empty()) return;
+  if (!choice || choice->path.empty()) return false;
   if (choice->filter_index < 1 || choice->filter_index > 3) choice->filter_index = 1;
-  Load(choice->path, static_cast<EepromFileFormat>(choice->filter_index));
+  return Load(choice->path, static_cast<EepromFileFormat>(choice->filter_index));
 }
 
-void EepromFiles::SaveWithDialog() {
+bool EepromFiles::SaveWithDialog() {
   const std::string filter = catalogue_.Text(msg::kEepromFileFilter);
   auto choice = file_dialogs_.Save(filter, "", save_filter_index_);
-  if (!choice || choice->path.empty()) return;
+  if (!choice || choice->path.empty()) return false;
   int index = (choice->filter_index >= 1 && choice->filter_index <= 3) ? choice->filter_index : 1;
   save_filter_index_ = index;
   std::string path = choice->path;
@@ -196,7 +196,7 @@ void EepromFiles::SaveWithDialog() {
   auto slash = path.find_last_of('/');
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   if (name.find('.') == std::string::npos) path += "." + PatternExtension(filter, index);
-  Save(path, static_cast<EepromFileFormat>(index));
+  return Save(path, static_cast<EepromFileFormat>(index));
 }
 
 }  // namespace tevarro

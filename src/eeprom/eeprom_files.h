@@ -45,9 +45,11 @@ class EepromFiles {
               const MessageCatalogue& catalogue);
 
   // "Leer Archivo...": open dialog, the chosen entry's reader, then the fields decoded again.
-  void LoadWithDialog();
+  // True when a file was chosen and loaded.
+  bool LoadWithDialog();
   // "Guardar como...": save dialog starting at the entry last used, the chosen entry's writer.
-  void SaveWithDialog();
+  // True when a file was chosen and written.
+  bool SaveWithDialog();
 
   // Loads path in format; a failure is shown as an error dialog. Fields are decoded in any case.
   bool Load(const std::string& path, EepromFileFormat format);

@@ -82,9 +82,9 @@ void EepromTransfer::Start(EepromDirection direction) {
   if (running_) return;
   if (direction != EepromDirection::Read && !deps_.image.CheckEepromGrid(deps_.dialogs, deps_.catalogue)) return;
   deps_.work_tabs.DisableWorkTabs();
+  direction_ = direction;
   show_hex_editor.Emit();
 
-  direction_ = direction;
   running_ = true;
   outcome_ = TransferOutcome::None;
   differing_rows_ = 0;
@@ -150,6 +150,7 @@ void EepromTransfer::OnReply(EepromDirection direction, const std::string& line)
       bool equal = RowDigits(line) == deps_.image.RowText(current_row_);
       if (!equal) ++differing_rows_;
       deps_.eeprom_log.Append(deps_.catalogue.Text(equal ? msg::kLineVerified : msg::kLineDiffers));
+      if (!equal) verify_row_differs.Emit(current_row_, RowDigits(line));
     }
     ++current_row_;
     error_count_ = 0;

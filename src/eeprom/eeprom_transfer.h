@@ -86,12 +86,16 @@ class EepromTransfer final : public SerialClient {
   TransferOutcome last_outcome() const { return outcome_; }
   // Rows of the last verify whose reply differed from the image.
   int differing_rows() const { return differing_rows_; }
+  // The direction of the transfer running or run last.
+  EepromDirection direction() const { return direction_; }
 
   Signal<> status_changed;
   // A transfer started: the hex editor page comes to the front.
   Signal<> show_hex_editor;
   // A transfer ended, by its last reply, the retry limit or the time-out.
   Signal<TransferOutcome> finished;
+  // A verify's reply for a row differed from the image: the row and the 32 digits received.
+  Signal<int, std::string> verify_row_differs;
 
  private:
   void OnReply(EepromDirection direction, const std::string& line);

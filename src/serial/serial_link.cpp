@@ -68,13 +68,17 @@ void SerialLink::Log(LinkLog log, const std::string& line) {
   if (LogView* view = impl_->logs[static_cast<std::size_t>(log)]) view->Append(line);
 }
 
+void SerialLink::LogSent(LinkLog log, const std::string& command) {
+  if (LogView* view = impl_->logs[static_cast<std::size_t>(log)]) view->Append(command, LogLineKind::Sent);
+}
+
 void SerialLink::SendCommand(const std::string& command) {
   const OperationKindRow& row = KindRowOf(operation_kind_);
   // Before the log line: the EEPROM status shows the row whose command is logged.
   if (SerialClient* client = ClientOf(row.route)) client->OnBeforeSend(command);
-  if (row.log != LinkLog::Terminal) Log(row.log, command);
+  if (row.log != LinkLog::Terminal) LogSent(row.log, command);
   // TerminalLog doubles as the traffic monitor: every command goes there.
-  Log(LinkLog::Terminal, command);
+  LogSent(LinkLog::Terminal, command);
   impl_->long_reply_reported = false;
   RestartReplyTimer(kReplyTimeoutMs);
   std::string error;

@@ -153,6 +153,8 @@ class SerialLink {
   struct Impl;
   SerialClient* ClientOf(ReplyRoute route) const;
   void Log(LinkLog log, const std::string& line);
+  // A command written to the port, marked as sent.
+  void LogSent(LinkLog log, const std::string& command);
   void OnTimerExpired();
   void DropLongReply();
 

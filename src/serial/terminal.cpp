@@ -2,6 +2,7 @@
 #include "serial/terminal.h"
 
 #include "shell/hex.h"
+#include "shell/text_encoding.h"
 
 namespace tevarro {
 
@@ -18,6 +19,15 @@ void Terminal::OnEnter(std::string& input) {
   // No terminator in either case: the service monitor frames commands by their own grammar.
   link_.SendCommand(settings_.Checksum ? AppendCommandChecksum(input) : input);
   input.clear();
+}
+
+void Terminal::OnEnterTyped(std::string& typed, std::string& error) {
+  if (typed.empty()) return;
+  history_.Add(typed, error);
+  // The decoder speaks single bytes; the box holds Unicode.
+  std::string command = Utf8ToCp1252(typed);
+  OnEnter(command);
+  typed.clear();
 }
 
 void Terminal::OnLine(const std::string& line) { terminal_log_.Append(line); }

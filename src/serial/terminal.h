@@ -6,6 +6,7 @@
 
 #include "serial/serial_client.h"
 #include "serial/serial_link.h"
+#include "serial/terminal_history.h"
 #include "shell/log_view.h"
 #include "shell/settings.h"
 
@@ -24,6 +25,13 @@ class Terminal final : public SerialClient {
   // sends nothing and leaves OperationKind as it was.
   void OnEnter(std::string& input);
 
+  // The lines typed, for Up and Down; the window opens its file in the data directory.
+  TerminalHistory& history() { return history_; }
+  // Enter with the line as the box shows it (UTF-8): it joins the history, then goes out as
+  // OnEnter sends it (the box's text as Windows-1252 bytes). A history file that cannot be
+  // written is reported through error; the command is sent all the same.
+  void OnEnterTyped(std::string& typed, std::string& error);
+
   // A reply of the terminal route: the line goes to TerminalLog and nowhere else.
   void OnLine(const std::string& line) override;
   // The link has already logged the no-reply text; the terminal keeps no state to reset.
@@ -33,6 +41,7 @@ class Terminal final : public SerialClient {
   SerialLink& link_;
   const Settings& settings_;
   LogView& terminal_log_;
+  TerminalHistory history_;
 };
 
 }  // namespace tevarro

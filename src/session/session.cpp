@@ -15,6 +15,8 @@ Session::Session(HostServices host_services, std::string dir)
       eeprom_transfer(EepromTransferDeps{serial_link, eeprom_image, eeprom_fields, eeprom_log, terminal_log,
                                          *host.dialogs, catalogue, work_tabs, *host.clock}),
       eeprom_files(eeprom_image, eeprom_fields, file_dialogs, *host.dialogs, catalogue),
+      eeprom_editor(EepromEditorDeps{eeprom_image, eeprom_fields, eeprom_files, eeprom_transfer, file_dialogs,
+                                     *host.dialogs, catalogue}),
       tuning_tables(settings, *host.dialogs),
       tuning_tab(tuning_tables, settings, catalogue, *host.dialogs, file_dialogs, work_tabs),
       capture(settings, catalogue, *host.dialogs, file_dialogs),

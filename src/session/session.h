@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "capture/capture_state.h"
+#include "eeprom/eeprom_editor.h"
 #include "eeprom/eeprom_fields.h"
 #include "eeprom/eeprom_files.h"
 #include "eeprom/eeprom_image.h"
@@ -102,6 +103,8 @@ class Session {
   EepromFields eeprom_fields;
   EepromTransfer eeprom_transfer;
   EepromFiles eeprom_files;
+  // The hex editor's marks, history, compare and find.
+  EepromEditor eeprom_editor;
   // -- tuning tables
   // MemoryImage with the channel and transponder tables shown on "Sintonización", and the tab's
   // file commands; told of the channel/transponder counts, satellite names and symbol rates.

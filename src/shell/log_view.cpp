@@ -32,20 +32,51 @@ std::string LogLineText(std::string_view line) {
   return IsUtf8(line) ? std::string(line) : Cp1252ToUtf8(line);
 }
 
+std::string TimeOfDayText(std::int64_t ms) {
+  if (ms < 0) ms = 0;
+  auto two = [](std::int64_t v) { return std::string(1, static_cast<char>('0' + v / 10)) + static_cast<char>('0' + v % 10); };
+  const std::int64_t h = (ms / 3600000) % 24, m = (ms / 60000) % 60, s = (ms / 1000) % 60, f = ms % 1000;
+  return two(h) + ':' + two(m) + ':' + two(s) + '.' + static_cast<char>('0' + f / 100) + two(f % 100);
+}
+
+std::string HexBytesText(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(bytes.size() * 3);
+  for (char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (!out.empty()) out += ' ';
+    out += kDigits[b >> 4];
+    out += kDigits[b & 0xF];
+  }
+  return out;
+}
+
 void LogView::Append(std::string line) {
+  const bool reply = !line.empty() && line.back() == '\r';
+  Append(std::move(line), reply ? LogLineKind::Received : LogLineKind::Note);
+}
+
+void LogView::Append(std::string line, LogLineKind kind) {
   lines_.push_back(std::move(line));
+  info_.push_back({kind, now_ms_ ? now_ms_() : -1});
   appended.Emit(lines_.back());
 }
 
 void LogView::Clear() {
   lines_.clear();
+  info_.clear();
   cleared.Emit();
 }
 
-std::string LogView::SaveText() const {
+std::string LogView::SaveText(const LogSaveOptions& options) const {
   std::string out;
-  for (const auto& line : lines_) {
-    out += line;
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    const LogLineInfo& info = info_[i];
+    if (options.timestamps && info.time_ms >= 0) out += TimeOfDayText(info.time_ms) + ' ';
+    if (options.mark_direction)
+      out += info.kind == LogLineKind::Sent ? "> " : info.kind == LogLineKind::Received ? "< " : "  ";
+    out += lines_[i];
     out += "\r\n";
   }
   return out;

@@ -2,6 +2,8 @@
 #pragma once
 // A read-only line log (EepromLog, TerminalLog, FirmwareLog, JtagLog). Lines are only appended;
 // the user may clear it, copy a selection or save it.
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,19 +16,49 @@ namespace tevarro {
 // Windows-1252) and without the carriage return that ends a reply or the lone one before it.
 std::string LogLineText(std::string_view line);
 
+// Which way a line went: a command written to the port, a line received from it, or a text of
+// the program's own (a result, the no-reply text).
+enum class LogLineKind : std::uint8_t { Note, Sent, Received };
+
+// What is known of a line besides its text.
+struct LogLineInfo {
+  LogLineKind kind = LogLineKind::Note;
+  std::int64_t time_ms = -1;  // milliseconds since local midnight; -1 when no clock was given
+};
+
+// Extras of a saved log, off by default so that a saved log keeps its plain form.
+struct LogSaveOptions {
+  bool mark_direction = false;  // "> " before sent lines, "< " before received, "  " before notes
+  bool timestamps = false;      // "HH:MM:SS.mmm " before every line that has a time
+};
+
+// "HH:MM:SS.mmm" of a time of day in milliseconds.
+std::string TimeOfDayText(std::int64_t ms);
+// The bytes of a line as upper-case hex pairs separated by blanks ("25 50 52 0D").
+std::string HexBytesText(std::string_view bytes);
+
 class LogView {
  public:
+  // Sent and note lines say so; a line appended without a kind that ends in a carriage return
+  // is a received reply (every reply line does), any other line a note.
   void Append(std::string line);
+  void Append(std::string line, LogLineKind kind);
   void Clear();
   const std::vector<std::string>& Lines() const { return lines_; }
+  const std::vector<LogLineInfo>& Info() const { return info_; }
+  // The time of day each appended line gets (the host's clock); none without one.
+  void SetTimeSource(std::function<std::int64_t()> now_ms) { now_ms_ = std::move(now_ms); }
   // Every line followed by carriage return and line feed, as the log is saved to a file.
-  std::string SaveText() const;
+  std::string SaveText() const { return SaveText(LogSaveOptions{}); }
+  std::string SaveText(const LogSaveOptions& options) const;
 
   Signal<const std::string&> appended;
   Signal<> cleared;
 
  private:
   std::vector<std::string> lines_;
+  std::vector<LogLineInfo> info_;
+  std::function<std::int64_t()> now_ms_;
 };
 
 }  // namespace tevarro

@@ -28,6 +28,40 @@ enum class OwnText : std::size_t {
   SimulatedPort,        // the description shown for the simulated decoder's port
   DemonstrationTitle,   // appended to the window title in the demonstration mode
   UnreadEepromHint,     // beside the all-FF grid; {1} is the caption of the read button
+  // The editing tools: undo, reorder and CSV of the channel list, the hex editor's go to, find
+  // and compare, the terminal's options.
+  Undo,
+  Redo,
+  SortByName,
+  SortBySid,
+  SortByTransponder,
+  ImportCsv,
+  CsvSaveFilter,
+  CsvOpenFilter,
+  CsvNoHeader,
+  CsvBadColumns,  // {1} line, {2} cells
+  CsvTooManyRows,  // {1} rows, {2} slots
+  CsvNotUtf8,
+  CsvUnclosedQuote,  // {1} line
+  GoToAddress,
+  GoToAddressPrompt,
+  BadAddress,
+  Find,
+  FindNext,
+  FindPrompt,
+  FindNotFound,
+  CompareWithFile,
+  CompareEqual,
+  CompareDiffers,  // {1} bytes, {2} rows, {3} first address
+  CompareOneDiffers,  // {1} address
+  VerifySummaryEqual,
+  VerifySummaryDiffers,  // {1} rows, {2} first row address
+  VerifySummaryOneDiffers,  // {1} row address
+  JumpToFirst,
+  ClearLog,
+  HexView,
+  Timestamps,
+  MarkDirectionInSavedLog,
   // The parallel port's backends.
   NoParallelBackend,
   DirectNeedsPrivilege,      // {1} base

@@ -57,6 +57,7 @@ inline constexpr std::uint32_t kRowService = Rgb(245, 226, 175);  // anything el
 struct TableRow {
   RowFields fields;
   std::uint32_t colour = kRowWhite;
+  bool operator==(const TableRow&) const = default;
 };
 
 // The encryption systems a channel's StatusByte can name (upper four bits). Entry 0 is the

@@ -7,6 +7,8 @@
 #include "shell/hex.h"
 #include "shell/input_filters.h"
 #include "shell/safe_file.h"
+#include "shell/own_texts.h"
+#include "tuning/table_csv.h"
 #include "tuning/table_export.h"
 
 namespace tevarro {
@@ -24,7 +26,8 @@ TuningTab::TuningTab(TuningTables& tables, Settings& settings, const MessageCata
       catalogue_(catalogue),
       dialogs_(dialogs),
       file_dialogs_(file_dialogs),
-      work_tabs_(work_tabs) {}
+      work_tabs_(work_tabs),
+      history_(tables) {}
 
 bool TuningTab::ReadFile(const std::string& path, std::string& bytes) {
   std::string error;
@@ -56,6 +59,8 @@ bool TuningTab::LoadFile(const std::string& path, int filter_index) {
         tables_.EmptyTables();
       }
     }
+    // New tables: the steps of the old ones no longer apply.
+    history_.Clear();
   }
   work_tabs_.EnableWorkTabs();
   files_changed.Emit();
@@ -72,8 +77,10 @@ int TuningTab::AppendFile(const std::string& path) {
   int result = -1;
   std::string bytes;
   if (ReadFile(path, bytes)) {
-    result = tables_.AppendTables(
-        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    Recorded([&] {
+      result = tables_.AppendTables(
+          std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    });
     if (result != kParseOk)
       dialogs_.ShowError(catalogue_.Text(result == kNoTransponderTable ? msg::kNoTransponderTable : msg::kNoChannelTable));
   }
@@ -84,7 +91,7 @@ int TuningTab::AppendFile(const std::string& path) {
 
 void TuningTab::SaveCommand(TableKind shown) {
   // The save dialog is shared with the other tabs: this command preselects no filter.
-  auto choice = file_dialogs_.Save(catalogue_.Text(msg::kTableSaveFilter), "", 0);
+  auto choice = file_dialogs_.Save(SaveFilter(), "", 0);
   if (choice) SaveFile(choice->path, choice->filter_index, shown);
 }
 
@@ -96,8 +103,10 @@ bool TuningTab::SaveFile(const std::string& path, int filter_index, TableKind sh
     ok = WriteFileSafely(path, ExportGridText(tables_, shown, catalogue_), error);
   else if (filter_index == kSaveHtmlFilter)
     ok = WriteFileSafely(path, ExportGridHtml(tables_, shown, catalogue_), error);
-  else
-    ok = tables_.SaveTableImage(path, error);
+  else if (filter_index == CsvSaveFilterIndex())
+    ok = WriteFileSafely(path, ExportGridCsv(tables_, shown, catalogue_), error);
+  else if ((ok = tables_.SaveTableImage(path, error)))
+    history_.MarkSaved();
   // A file that cannot be written is reported rather than passed over in silence.
   if (!ok) dialogs_.ShowError(error);
   work_tabs_.EnableWorkTabs();
@@ -180,32 +189,127 @@ void TuningTab::Move(TableKind kind, int first, int last, std::string& destinati
     destination = 1;
     destination_text = std::to_string(destination);
   }
-  if (kind == TableKind::Channels) tables_.MoveChannels(first, last, static_cast<int>(destination));
-  else tables_.MoveTransponders(first, last, static_cast<int>(destination));
+  const int count = tables_.SlotCount(kind);
+  if (first < 1 || first > last || last > count) return;
+  const int d = static_cast<int>(destination);
+  Recorded([&] {
+    if (kind == TableKind::Channels) tables_.MoveChannels(first, last, d);
+    else tables_.MoveTransponders(first, last, d);
+  });
+  // Where the block landed: moved up it starts at the destination; moved down it is held inside
+  // the table.
+  const int length = last - first + 1;
+  const int landed = d < first ? d : std::min(d, count - length + 1);
+  selection_after_ = SlotRange{kind, landed, landed + length - 1};
 }
 
 void TuningTab::Delete(TableKind kind, int first, int last) {
-  if (kind == TableKind::Channels) tables_.DeleteChannels(first, last);
-  else tables_.DeleteTransponders(first, last);
+  Recorded([&] {
+    if (kind == TableKind::Channels) tables_.DeleteChannels(first, last);
+    else tables_.DeleteTransponders(first, last);
+  });
 }
 
 void TuningTab::Paste(TableKind kind, int at) {
-  if (kind == TableKind::Channels) tables_.PasteChannels(at);
-  else tables_.PasteTransponders(at);
+  Recorded([&] {
+    if (kind == TableKind::Channels) tables_.PasteChannels(at);
+    else tables_.PasteTransponders(at);
+  });
+}
+
+void TuningTab::Cut(TableKind kind, int first, int last) {
+  Recorded([&] { tables_.CutRows(kind, first, last); });
+}
+
+void TuningTab::Drag(TableKind kind, int from, int to) {
+  const int count = tables_.SlotCount(kind);
+  if (from < 1 || from > count || to < 1 || to > count || from == to) return;
+  Recorded([&] {
+    if (kind == TableKind::Channels) tables_.ChannelRowDragged(from, to);
+    else tables_.TransponderRowDragged(from, to);
+  });
+  selection_after_ = SlotRange{kind, to, to};
+}
+
+void TuningTab::SetStatusFlag(std::uint8_t flag, bool on, int first, int last) {
+  Recorded([&] { tables_.SetStatusFlag(flag, on, first, last); });
+}
+
+void TuningTab::SetEncryption(int code, int first, int last) {
+  Recorded([&] { tables_.SetEncryption(code, first, last); });
+}
+
+void TuningTab::SortChannels(ChannelSortKey key) {
+  if (!tables_.image.TableImageLoaded) return;
+  Recorded([&] { tables_.SortChannels(key); });
+  selection_after_ = SlotRange{TableKind::Channels, 1, 1};
+}
+
+void TuningTab::RecordEdit(const std::function<void()>& edit) { Recorded(edit); }
+
+bool TuningTab::Undo() {
+  auto range = history_.Undo();
+  if (range) selection_after_ = range;
+  return range.has_value();
+}
+
+bool TuningTab::Redo() {
+  auto range = history_.Redo();
+  if (range) selection_after_ = range;
+  return range.has_value();
+}
+
+std::optional<SlotRange> TuningTab::TakeSelection() {
+  auto range = selection_after_;
+  selection_after_.reset();
+  return range;
+}
+
+std::string TuningTab::SaveFilter() const {
+  return catalogue_.Text(msg::kTableSaveFilter) + '|' + std::string(catalogue_.Own(OwnText::CsvSaveFilter));
+}
+
+int TuningTab::CsvSaveFilterIndex() const {
+  // After every description|pattern pair of the catalogue's list, which a language file may change.
+  const std::string& list = catalogue_.Text(msg::kTableSaveFilter);
+  return static_cast<int>(std::count(list.begin(), list.end(), '|') / 2) + 2;
+}
+
+void TuningTab::ImportCsvCommand(TableKind shown) {
+  if (!tables_.image.TableImageLoaded) return;
+  auto choice = file_dialogs_.Open(std::string(catalogue_.Own(OwnText::CsvOpenFilter)), 1);
+  if (choice) ImportCsvFile(choice->path, shown);
+}
+
+bool TuningTab::ImportCsvFile(const std::string& path, TableKind shown) {
+  if (!tables_.image.TableImageLoaded) return false;
+  if (tables_.image.RamTableMode) shown = TableKind::Channels;
+  std::string bytes, error;
+  if (!ReadWholeFile(path, bytes, error)) {
+    dialogs_.ShowError(error);
+    return false;
+  }
+  bool ok = false;
+  Recorded([&] { ok = ImportGridCsv(tables_, shown, bytes, catalogue_, error); });
+  if (!ok) dialogs_.ShowError(error);
+  else selection_after_ = SlotRange{shown, 1, 1};
+  return ok;
 }
 
 KeyResult TuningTab::ChannelKey(int character, int first, int last) {
   if (!tables_.image.TableImageLoaded) return KeyResult::Ignored;
   switch (character) {
     case 3: tables_.CopyRows(TableKind::Channels, first, last); return KeyResult::Done;
-    case 8: tables_.DeleteChannels(first, last); return KeyResult::Done;
+    case 8: Delete(TableKind::Channels, first, last); return KeyResult::Done;
     case 13: return KeyResult::OpenDialog;
-    case 22: tables_.PasteChannels(first); return KeyResult::Done;
-    case 24: tables_.CutRows(TableKind::Channels, first, last); return KeyResult::Done;
-    case '6': tables_.SetEncryption(0, first, last); return KeyResult::Done;
+    case 22: Paste(TableKind::Channels, first); return KeyResult::Done;
+    case 24: Cut(TableKind::Channels, first, last); return KeyResult::Done;
+    case 25: Redo(); return KeyResult::Done;
+    case 26: Undo(); return KeyResult::Done;
+    case '6': SetEncryption(0, first, last); return KeyResult::Done;
     default:
       if (character >= '1' && character <= '5') {
-        tables_.SetEncryption(2 * (character - '0'), first, last);
+        SetEncryption(2 * (character - '0'), first, last);
         return KeyResult::Done;
       }
       return KeyResult::Ignored;
@@ -216,10 +320,12 @@ KeyResult TuningTab::TransponderKey(int character, int first, int last) {
   if (!tables_.image.TableImageLoaded || tables_.image.RamTableMode) return KeyResult::Ignored;
   switch (character) {
     case 3: tables_.CopyRows(TableKind::Transponders, first, last); return KeyResult::Done;
-    case 8: tables_.DeleteTransponders(first, last); return KeyResult::Done;
+    case 8: Delete(TableKind::Transponders, first, last); return KeyResult::Done;
     case 13: return KeyResult::OpenDialog;
-    case 22: tables_.PasteTransponders(first); return KeyResult::Done;
-    case 24: tables_.CutRows(TableKind::Transponders, first, last); return KeyResult::Done;
+    case 22: Paste(TableKind::Transponders, first); return KeyResult::Done;
+    case 24: Cut(TableKind::Transponders, first, last); return KeyResult::Done;
+    case 25: Redo(); return KeyResult::Done;
+    case 26: Undo(); return KeyResult::Done;
     default: return KeyResult::Ignored;
   }
 }

@@ -3,6 +3,8 @@
 // The controller of the "Sintonización" tab: table files (load, append, save, exports), which
 // commands are enabled, the transponder summary and status box of the selected channel, the
 // "Mover a" destination field and the grid keys. The page widget forwards to it and redraws.
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +14,7 @@
 #include "shell/observable.h"
 #include "shell/settings.h"
 #include "shell/work_tabs.h"
+#include "tuning/table_undo.h"
 #include "tuning/tuning_tables.h"
 
 namespace tevarro {
@@ -85,11 +88,35 @@ class TuningTab {
   // Leaving the field: a value above the slot count of the page shown becomes "1".
   std::string LeaveDestination(std::string_view text, TableKind shown) const;
   // "Mover a": a destination outside the table moved is taken as 1 (and the field shows "1").
+  // The selection then follows the moved block.
   void Move(TableKind kind, int first, int last, std::string& destination_text);
   void Delete(TableKind kind, int first, int last);
   void Paste(TableKind kind, int at);
+  void Cut(TableKind kind, int first, int last);
+  // A row dragged from one slot to another; the selection follows it.
+  void Drag(TableKind kind, int from, int to);
+  void SetStatusFlag(std::uint8_t flag, bool on, int first, int last);
+  void SetEncryption(int code, int first, int last);
+  // Reorders the channel list by a column, as one step of the history.
+  void SortChannels(ChannelSortKey key);
+  // Runs any other edit of the tables (the row dialogs' "Ok") as one step of the history.
+  void RecordEdit(const std::function<void()>& edit);
+  // Undo and redo of the last editing command; the selection moves to the rows it changed.
+  bool Undo();
+  bool Redo();
+  const TableHistory& history() const { return history_; }
 
-  // Keys on the grids, by character (Ctrl+C is 3, Backspace 8, Enter 13, Ctrl+V 22, Ctrl+X 24).
+  // CSV: the export is a filter of the save dialog, after the filters of the catalogue's list;
+  // "Importar CSV..." reads a file into the table of the page shown.
+  int CsvSaveFilterIndex() const;
+  void ImportCsvCommand(TableKind shown);
+  bool ImportCsvFile(const std::string& path, TableKind shown);
+
+  // Where the selection should go after the last command that moved rows (taken once).
+  std::optional<SlotRange> TakeSelection();
+
+  // Keys on the grids, by character (Ctrl+C is 3, Backspace 8, Enter 13, Ctrl+V 22, Ctrl+X 24;
+  // Ctrl+Z 26 undoes and Ctrl+Y 25 redoes).
   KeyResult ChannelKey(int character, int first, int last);
   KeyResult TransponderKey(int character, int first, int last);
 
@@ -98,6 +125,8 @@ class TuningTab {
 
  private:
   bool ReadFile(const std::string& path, std::string& bytes);
+  void Recorded(const std::function<void()>& edit) { history_.Record(edit); }
+  std::string SaveFilter() const;
 
   TuningTables& tables_;
   Settings& settings_;
@@ -105,6 +134,8 @@ class TuningTab {
   DialogHost& dialogs_;
   SharedFileDialogs& file_dialogs_;
   WorkTabs& work_tabs_;
+  TableHistory history_;
+  std::optional<SlotRange> selection_after_;
 };
 
 // "the text as general floating-point" of a frequency plus 1000 x LNB; empty when FREC is not a number.

@@ -28,6 +28,9 @@ inline constexpr int kNoTransponderTable = 2;
 
 enum class ClipboardRows { None, Channels, Transponders };
 
+// The columns the channel list can be reordered by.
+enum class ChannelSortKey { Name, Sid, Transponder };
+
 class TuningTables : public ConfigurationListener {
  public:
   TuningTables(Settings& settings, DialogHost& dialogs);
@@ -58,6 +61,8 @@ class TuningTables : public ConfigurationListener {
   void SetChannelField(int slot, int field, std::string text);
   void SetTransponderField(int slot, int field, std::string text);
   void RecolourChannel(int slot);
+  // Replaces a whole slot, colour included (undo, redo, CSV import).
+  void SetRow(TableKind kind, int slot, TableRow row);
   // The TRSP value of a channel, 0 when the text is not a number.
   std::int64_t ChannelTransponder(int slot) const;
   // Brings the slot counts to the configuration's (the count rules normally do this).
@@ -105,6 +110,8 @@ class TuningTables : public ConfigurationListener {
   void TransponderRowDragged(int from, int to);
   void SetStatusFlag(std::uint8_t flag, bool on, int first, int last);
   void SetEncryption(int code, int first, int last);
+  // Reorders the used channel slots by one column (stable; free slots stay at the end).
+  void SortChannels(ChannelSortKey key);
   // The clipboard table text of slots first..last (what CopyRows puts on the clipboard).
   std::string ClipboardTableText(TableKind kind, int first, int last) const;
 

@@ -1,31 +1,63 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/eeprom_grid_model.h"
 
+#include <QBrush>
+#include <QColor>
 #include <QFontDatabase>
 #include <QLineEdit>
 
+#include "eeprom/eeprom_editor.h"
 #include "eeprom/eeprom_image.h"
 #include "shell/hex.h"
 #include "shell/text_encoding.h"
 
 namespace tevarro {
 
-EepromGridModel::EepromGridModel(EepromImage& image, QObject* parent) : QAbstractTableModel(parent), image_(image) {
+namespace {
+
+// Marks: changed since the last read, load, save or write; different in the last comparison.
+const QColor kChangedColour(255, 236, 160);
+const QColor kDiffersColour(255, 176, 168);
+
+}  // namespace
+
+EepromGridModel::EepromGridModel(EepromImage& image, EepromEditor& editor, QObject* parent)
+    : QAbstractTableModel(parent), image_(image), editor_(editor) {
   connection_ = image_.rows_changed.Connect([this](int first, int last) {
-    Q_EMIT dataChanged(index(first, 0), index(last, EepromImage::kColumns - 1), {Qt::DisplayRole, Qt::EditRole});
+    Q_EMIT dataChanged(index(first, 0), index(last, kAsciiColumn));
+  });
+  marks_connection_ = editor_.marks_changed.Connect([this] {
+    Q_EMIT dataChanged(index(0, 0), index(EepromImage::kRows - 1, kAsciiColumn), {Qt::BackgroundRole});
   });
 }
 
-EepromGridModel::~EepromGridModel() { image_.rows_changed.Disconnect(connection_); }
+EepromGridModel::~EepromGridModel() {
+  image_.rows_changed.Disconnect(connection_);
+  editor_.marks_changed.Disconnect(marks_connection_);
+}
 
 int EepromGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : EepromImage::kRows; }
 
 int EepromGridModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : EepromImage::kColumns;
+  return parent.isValid() ? 0 : EepromImage::kColumns + 1;
 }
 
 QVariant EepromGridModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
+  if (index.column() == kAsciiColumn) {
+    if (role == Qt::DisplayRole) {
+      QString text;
+      for (int c = 0; c < EepromImage::kColumns; ++c) {
+        const int b = image_.ByteAt(index.row() * EepromImage::kColumns + c);
+        text += b >= 0x20 && b < 0x7F ? QChar(b) : QChar('.');
+      }
+      return text;
+    }
+    if (role == Qt::FontRole) return QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    return {};
+  }
+  const int address = index.row() * EepromImage::kColumns + index.column();
   switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
@@ -33,6 +65,14 @@ QVariant EepromGridModel::data(const QModelIndex& index, int role) const {
       return QString::fromStdString(Cp1252ToUtf8(image_.Cell(index.row(), index.column())));
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    case Qt::BackgroundRole:
+      if (editor_.Differs(address)) return QBrush(kDiffersColour);
+      if (editor_.Changed(address)) return QBrush(kChangedColour);
+      return {};
+    case Qt::ForegroundRole:
+      // The marks are light: keep their text dark whatever the desktop theme.
+      if (editor_.Differs(address) || editor_.Changed(address)) return QBrush(Qt::black);
+      return {};
     default:
       return {};
   }
@@ -42,19 +82,20 @@ QVariant EepromGridModel::headerData(int section, Qt::Orientation orientation, i
   if (role == Qt::FontRole) return QFontDatabase::systemFont(QFontDatabase::FixedFont);
   if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
   if (role != Qt::DisplayRole) return {};
+  if (orientation == Qt::Horizontal && section == kAsciiColumn) return QStringLiteral("ASCII");
   if (orientation == Qt::Horizontal) return QString::fromStdString(IntToHex(static_cast<std::uint64_t>(section), 1));
   return QString::fromStdString(IntToHex(static_cast<std::uint64_t>(section), 2) + "0");
 }
 
 Qt::ItemFlags EepromGridModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
+  if (index.column() == kAsciiColumn) return Qt::ItemIsEnabled;
   return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
 }
 
 bool EepromGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-  if (!index.isValid() || role != Qt::EditRole) return false;
-  image_.CommitEdit(index.row(), index.column(), Utf8ToCp1252(value.toString().toStdString()));
-  image_.EndEdit(index.row(), index.column());
+  if (!index.isValid() || role != Qt::EditRole || index.column() == kAsciiColumn) return false;
+  editor_.CommitCell(index.row(), index.column(), Utf8ToCp1252(value.toString().toStdString()));
   return true;
 }
 

@@ -7,12 +7,16 @@
 
 namespace tevarro {
 
+class EepromEditor;
 class EepromImage;
 
 class EepromGridModel : public QAbstractTableModel {
   Q_OBJECT
  public:
-  EepromGridModel(EepromImage& image, QObject* parent = nullptr);
+  // The 16 cells of a row, then its bytes as text (read only).
+  static constexpr int kAsciiColumn = 16;
+
+  EepromGridModel(EepromImage& image, EepromEditor& editor, QObject* parent = nullptr);
   ~EepromGridModel() override;
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -21,14 +25,17 @@ class EepromGridModel : public QAbstractTableModel {
   // Headers: the column's hex digit "0".."F", the row's first address "000".."7F0".
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
-  // Commits an edit: the image decides what the cell keeps.
+  // Commits an edit through the editor (one step of its history): the image decides what the
+  // cell keeps.
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
   EepromImage& image() const { return image_; }
 
  private:
   EepromImage& image_;
+  EepromEditor& editor_;
   int connection_ = 0;
+  int marks_connection_ = 0;
 };
 
 class EepromCellDelegate : public QStyledItemDelegate {

@@ -7,8 +7,14 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QItemSelectionModel>
+#include <QKeySequence>
 #include <QLabel>
+#include <QMessageBox>
+#include <QShortcut>
+#include <QToolBar>
+#include <QToolButton>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -18,6 +24,8 @@
 #include <QVBoxLayout>
 
 #include "session/session.h"
+#include "shell/own_texts.h"
+#include "shell/hex_text.h"
 #include "ui/eeprom_fields_page.h"
 #include "ui/eeprom_grid_model.h"
 #include "ui/log_view_widget.h"
@@ -33,6 +41,8 @@ constexpr int kButtonText[] = {52, 58, 55, 54, 53, 59};  // Recibir, Enviar, Ver
 constexpr int kLengthText[] = {246, 247, 248};
 constexpr int kStatusText[] = {76, 81, 89, 230, 231};
 constexpr EepromLength kLengths[] = {EepromLength::All, EepromLength::Low, EepromLength::SelectedRow};
+constexpr OwnText kToolText[] = {OwnText::Undo, OwnText::Redo, OwnText::GoToAddress,
+                                  OwnText::Find, OwnText::FindNext, OwnText::CompareWithFile};
 constexpr int kColumnWidth = 23;
 constexpr int kRowHeight = 16;
 
@@ -72,10 +82,42 @@ EepromPage::EepromPage(Session& session, QWidget* parent) : QWidget(parent), ses
   // Right: the two sub-pages.
   sub_pages_ = new QTabWidget(this);
   auto* splitter = new QSplitter(Qt::Vertical, sub_pages_);
-  grid_ = new QTableView(splitter);
-  model_ = new EepromGridModel(session_.eeprom_image, grid_);
+  auto* editor_pane = new QWidget(splitter);
+  auto* editor_layout = new QVBoxLayout(editor_pane);
+  editor_layout->setContentsMargins(0, 0, 0, 0);
+  editor_layout->setSpacing(2);
+  // A tool bar rather than a row of buttons: at the smallest window the tools that do not fit
+  // go behind its extension arrow instead of widening the page.
+  auto* tool_bar = new QToolBar(editor_pane);
+  tool_bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  const QKeySequence keys[kToolCount] = {QKeySequence::Undo, QKeySequence(Qt::CTRL | Qt::Key_Y),
+                                         QKeySequence(Qt::CTRL | Qt::Key_G), QKeySequence::Find,
+                                         QKeySequence(Qt::Key_F3), QKeySequence()};
+  for (int t = 0; t < kToolCount; ++t) {
+    tool_actions_[t] = tool_bar->addAction(QString());
+    connect(tool_actions_[t], &QAction::triggered, this, [this, t] { RunTool(static_cast<Tool>(t)); });
+    if (!keys[t].isEmpty()) {
+      auto* shortcut = new QShortcut(keys[t], editor_pane);
+      shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+      connect(shortcut, &QShortcut::activated, this, [this, t] { RunTool(static_cast<Tool>(t)); });
+      tool_actions_[t]->setToolTip(keys[t].toString(QKeySequence::NativeText));
+    }
+    tools_[t] = qobject_cast<QToolButton*>(tool_bar->widgetForAction(tool_actions_[t]));
+  }
+  editor_layout->addWidget(tool_bar);
+  grid_ = new QTableView(editor_pane);
+  editor_layout->addWidget(grid_, 1);
+  model_ = new EepromGridModel(session_.eeprom_image, session_.eeprom_editor, grid_);
   grid_->setModel(model_);
-  grid_->setItemDelegate(new EepromCellDelegate(session_.eeprom_image, grid_));
+  auto* delegate = new EepromCellDelegate(session_.eeprom_image, grid_);
+  grid_->setItemDelegate(delegate);
+  // Enter commits the cell and moves on to the next, as hex editors do.
+  connect(delegate, &QAbstractItemDelegate::closeEditor, this,
+          [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
+            if (hint != QAbstractItemDelegate::SubmitModelCache) return;
+            const int address = CurrentAddress();
+            if (address >= 0 && address + 1 < EepromImage::kSize) ShowAddress(address + 1);
+          });
   grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   grid_->horizontalHeader()->setDefaultSectionSize(kColumnWidth);
@@ -90,7 +132,7 @@ EepromPage::EepromPage(Session& session, QWidget* parent) : QWidget(parent), ses
             if (current.isValid()) session_.eeprom_image.SelectRow(current.row());
           });
   log_ = new LogViewWidget(session_, session_.eeprom_log, splitter);
-  splitter->addWidget(grid_);
+  splitter->addWidget(editor_pane);
   splitter->addWidget(log_);
   splitter->setStretchFactor(0, 3);
   splitter->setStretchFactor(1, 1);
@@ -122,14 +164,12 @@ EepromPage::EepromPage(Session& session, QWidget* parent) : QWidget(parent), ses
   connect(buttons_[kReceive], &QPushButton::clicked, this, [&transfer] { transfer.StartRead(); });
   connect(buttons_[kSend], &QPushButton::clicked, this, [&transfer] { transfer.StartWrite(); });
   connect(buttons_[kVerify], &QPushButton::clicked, this, [&transfer] { transfer.StartVerify(); });
-  connect(buttons_[kClear], &QPushButton::clicked, this, [this] {
-    session_.eeprom_image.ClearEepromGrid();
-    session_.eeprom_fields.DecodeEepromFields();
-  });
-  connect(buttons_[kLoad], &QPushButton::clicked, this, [this] { session_.eeprom_files.LoadWithDialog(); });
-  connect(buttons_[kSave], &QPushButton::clicked, this, [this] { session_.eeprom_files.SaveWithDialog(); });
+  connect(buttons_[kClear], &QPushButton::clicked, this, [this] { session_.eeprom_editor.ClearCommand(); });
+  connect(buttons_[kLoad], &QPushButton::clicked, this, [this] { session_.eeprom_editor.LoadCommand(); });
+  connect(buttons_[kSave], &QPushButton::clicked, this, [this] { session_.eeprom_editor.SaveCommand(); });
 
   status_connection_ = transfer.status_changed.Connect([this] { ShowStatus(); });
+  finished_connection_ = transfer.finished.Connect([this](TransferOutcome) { AfterTransfer(); });
   editor_connection_ = transfer.show_hex_editor.Connect([this] { sub_pages_->setCurrentIndex(0); });
   rows_connection_ = session_.eeprom_image.rows_changed.Connect([this](int, int) { UpdateUnreadHint(); });
   Retranslate();
@@ -139,7 +179,104 @@ EepromPage::EepromPage(Session& session, QWidget* parent) : QWidget(parent), ses
 EepromPage::~EepromPage() {
   session_.eeprom_transfer.status_changed.Disconnect(status_connection_);
   session_.eeprom_transfer.show_hex_editor.Disconnect(editor_connection_);
+  session_.eeprom_transfer.finished.Disconnect(finished_connection_);
   session_.eeprom_image.rows_changed.Disconnect(rows_connection_);
+}
+
+int EepromPage::CurrentAddress() const {
+  const QModelIndex current = grid_->currentIndex();
+  if (!current.isValid() || current.column() >= EepromImage::kColumns) return -1;
+  return current.row() * EepromImage::kColumns + current.column();
+}
+
+void EepromPage::ShowAddress(int address) {
+  if (address < 0 || address >= EepromImage::kSize) return;
+  sub_pages_->setCurrentIndex(0);
+  const QModelIndex index = model_->index(address / EepromImage::kColumns, address % EepromImage::kColumns);
+  grid_->setCurrentIndex(index);
+  grid_->scrollTo(index);
+}
+
+void EepromPage::ShowFocus() {
+  if (auto address = session_.eeprom_editor.TakeFocus()) ShowAddress(*address);
+}
+
+bool EepromPage::FindText(const std::string& pattern_text) {
+  auto& dialogs = *session_.host.dialogs;
+  auto pattern = EepromEditor::ParseFindPattern(pattern_text);
+  if (!pattern) {
+    dialogs.ShowError(std::string(session_.catalogue.Own(OwnText::FindPrompt)));
+    return false;
+  }
+  find_text_ = pattern_text;
+  auto found = session_.eeprom_editor.Find(*pattern, CurrentAddress() + 1);
+  if (!found) {
+    dialogs.ShowInformation(std::string(session_.catalogue.Own(OwnText::FindNotFound)));
+    return false;
+  }
+  ShowAddress(*found);
+  return true;
+}
+
+void EepromPage::RunTool(Tool t) {
+  auto& editor = session_.eeprom_editor;
+  auto text = [&](OwnText id) { return Q(std::string(session_.catalogue.Own(id))); };
+  switch (t) {
+    case kUndo: editor.Undo(); break;
+    case kRedo: editor.Redo(); break;
+    case kGoTo: {
+      bool ok = false;
+      const QString typed = QInputDialog::getText(this, text(OwnText::GoToAddress).remove("..."),
+                                                  text(OwnText::GoToAddressPrompt), QLineEdit::Normal, QString(), &ok);
+      if (!ok) return;
+      auto address = EepromEditor::ParseAddress(typed.toStdString());
+      if (address) ShowAddress(*address);
+      else session_.host.dialogs->ShowError(std::string(session_.catalogue.Own(OwnText::BadAddress)));
+      return;
+    }
+    case kFind: {
+      bool ok = false;
+      const QString typed = QInputDialog::getText(this, text(OwnText::Find).remove("..."), text(OwnText::FindPrompt),
+                                                  QLineEdit::Normal, Q(find_text_), &ok);
+      if (ok && !typed.trimmed().isEmpty()) FindText(typed.toStdString());
+      return;
+    }
+    case kFindNext:
+      if (find_text_.empty()) RunTool(kFind);
+      else FindText(find_text_);
+      return;
+    case kCompare: editor.CompareWithFileCommand(); break;
+    case kToolCount: return;
+  }
+  ShowFocus();
+}
+
+void EepromPage::AfterTransfer() {
+  auto& transfer = session_.eeprom_transfer;
+  if (transfer.direction() != EepromDirection::Verify || transfer.last_outcome() != TransferOutcome::Success) return;
+  // The log keeps every row's line; the summary says at a glance how many differ and where.
+  const auto& editor = session_.eeprom_editor;
+  const int rows = editor.VerifiedDifferingRows();
+  const int first = editor.FirstVerifiedDifferingRow();
+  const std::string first_text = IntToHex(static_cast<std::uint64_t>(first < 0 ? 0 : first), 2) + "0";
+  if (verify_summary_) verify_summary_->close();
+  verify_summary_ = new QMessageBox(this);
+  verify_summary_->setAttribute(Qt::WA_DeleteOnClose);
+  verify_summary_->setWindowTitle(Q(session_.catalogue.Text(kButtonText[kVerify])));
+  verify_summary_->setIcon(rows ? QMessageBox::Warning : QMessageBox::Information);
+  const auto& c = session_.catalogue;
+  verify_summary_->setText(
+      rows > 1    ? Q(FillPlaceholders(c.Own(OwnText::VerifySummaryDiffers), {std::to_string(rows), first_text}))
+      : rows == 1 ? Q(FillPlaceholders(c.Own(OwnText::VerifySummaryOneDiffers), {first_text}))
+                  : Q(c.Own(OwnText::VerifySummaryEqual)));
+  verify_summary_->addButton(QMessageBox::Ok);
+  if (rows > 0 && first >= 0) {
+    auto* jump = verify_summary_->addButton(Q(std::string(session_.catalogue.Own(OwnText::JumpToFirst))),
+                                            QMessageBox::ActionRole);
+    connect(jump, &QPushButton::clicked, this, [this, first] { ShowAddress(first * EepromImage::kColumns); });
+  }
+  verify_summary_->setModal(false);
+  verify_summary_->show();
 }
 
 void EepromPage::UpdateUnreadHint() { unread_hint_->setVisible(session_.eeprom_image.IsErased()); }
@@ -163,6 +300,7 @@ void EepromPage::Retranslate() {
   for (int i = 0; i < 3; ++i) lengths_[i]->setText(Q(t.Text(kLengthText[i])));
   status_group_->setTitle(Q(t.Text(msg::kStatusGroupCaption)));
   for (int i = 0; i < 5; ++i) status_captions_[i]->setText(Q(t.Text(kStatusText[i])));
+  for (int i = 0; i < kToolCount; ++i) tool_actions_[i]->setText(Q(t.Own(kToolText[i])));
   sub_pages_->setTabText(0, Q(t.Text(msg::kHexEditorPage)));
   sub_pages_->setTabText(1, Q(t.Text(msg::kInterpretedFieldsPage)));
   fields_page_->Retranslate();

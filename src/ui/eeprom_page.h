@@ -3,9 +3,13 @@
 // The "Eeprom" page: the transfer and file buttons, the " Longitud " choice, the " Estado " group
 // and the progress bar, and the two sub-pages "Editor Hexadecimal" (the grid over the image and
 // EepromLog) and "Datos Interpretados". Every button forwards to the core; views redraw from it.
+#include <QMessageBox>
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
+class QAction;
+class QToolButton;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -44,8 +48,22 @@ class EepromPage : public QWidget {
   // What to do with a grid that is still all FF, shown above it until something is read or loaded.
   QLabel* UnreadHint() const { return unread_hint_; }
 
+  // The hex editor's tools above the grid.
+  enum Tool { kUndo, kRedo, kGoTo, kFind, kFindNext, kCompare, kToolCount };
+  QToolButton* ToolAt(Tool t) const { return tools_[t]; }
+  // Shows the cell at address (current and selected, scrolled into view).
+  void ShowAddress(int address);
+  // Finds the bytes of pattern_text after the current cell; false (and a message) when not found.
+  bool FindText(const std::string& pattern_text);
+  // The summary shown after "Verificar", while it is open.
+  QMessageBox* VerifySummary() const { return verify_summary_; }
+
  private:
   void ShowStatus();
+  void RunTool(Tool t);
+  void ShowFocus();
+  void AfterTransfer();
+  int CurrentAddress() const;
   void UpdateUnreadHint();
 
   Session& session_;
@@ -61,8 +79,14 @@ class EepromPage : public QWidget {
   EepromGridModel* model_ = nullptr;
   LogViewWidget* log_ = nullptr;
   EepromFieldsPage* fields_page_ = nullptr;
+  QAction* tool_actions_[kToolCount] = {};
+  QToolButton* tools_[kToolCount] = {};
+  // Tracks the box without a connection that could outlive the page.
+  QPointer<QMessageBox> verify_summary_;
+  std::string find_text_;
   int status_connection_ = 0;
   int editor_connection_ = 0;
+  int finished_connection_ = 0;
   int rows_connection_ = 0;
   QLabel* unread_hint_ = nullptr;
 };

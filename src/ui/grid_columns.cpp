@@ -3,6 +3,8 @@
 
 #include <QAbstractItemModel>
 #include <QEvent>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QStyle>
 #include <QTableView>
@@ -108,7 +110,16 @@ void WidenColumnsToContent(const QTableView* grid, std::vector<int>& widths) {
 void FitGridColumns(QTableView* grid, GridKind kind) {
   int w = grid->width();
   switch (kind) {
-    case GridKind::Hex: Apply(grid, HexGridColumnWidths(w)); break;
+    case GridKind::Hex: {
+      // A text column after the 16 cells keeps the room its 16 characters need; the cells share
+      // the rest by the usual rule.
+      const bool text_column = grid->horizontalHeader()->count() > 16;
+      const QFontMetrics fixed(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+      const int text_width = text_column ? fixed.horizontalAdvance(QString(16, QChar('M'))) + 12 : 0;
+      Apply(grid, HexGridColumnWidths(w - text_width));
+      if (text_column) grid->horizontalHeader()->resizeSection(16, text_width);
+      break;
+    }
     case GridKind::Channels: Apply(grid, ChannelGridColumnWidths(w)); break;
     case GridKind::Transponders: Apply(grid, TransponderGridColumnWidths(w)); break;
   }

@@ -2,8 +2,11 @@
 #include "ui/log_view_widget.h"
 
 #include <QContextMenuEvent>
+#include <QFontDatabase>
 #include <QMenu>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
 
 #include "shell/log_view.h"
 #include "session/session.h"
@@ -20,8 +23,10 @@ LogViewWidget::LogViewWidget(Session& session, LogView& log, QWidget* parent)
   setLineWrapMode(QPlainTextEdit::NoWrap);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setContextMenuPolicy(Qt::DefaultContextMenu);
-  for (const auto& line : log_.Lines()) AppendLine(line);
-  appended_connection_ = log_.appended.Connect([this](const std::string& line) { AppendLine(line); });
+  // Replies and commands line up in columns, as in any terminal.
+  setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  Rebuild();
+  appended_connection_ = log_.appended.Connect([this](const std::string&) { AppendLine(log_.Lines().size() - 1); });
   cleared_connection_ = log_.cleared.Connect([this] { clear(); });
 }
 
@@ -30,8 +35,31 @@ LogViewWidget::~LogViewWidget() {
   log_.cleared.Disconnect(cleared_connection_);
 }
 
-void LogViewWidget::AppendLine(const std::string& line) {
-  appendPlainText(QString::fromStdString(LogLineText(line)));
+void LogViewWidget::SetDisplay(Display display) {
+  display_ = display;
+  Rebuild();
+}
+
+void LogViewWidget::Rebuild() {
+  clear();
+  for (std::size_t i = 0; i < log_.Lines().size(); ++i) AppendLine(i);
+}
+
+void LogViewWidget::AppendLine(std::size_t index) {
+  if (index >= log_.Lines().size()) return;
+  const std::string& line = log_.Lines()[index];
+  const LogLineInfo info = index < log_.Info().size() ? log_.Info()[index] : LogLineInfo{};
+  std::string text;
+  if (display_.timestamps && info.time_ms >= 0) text = TimeOfDayText(info.time_ms) + "  ";
+  text += display_.hex_received && info.kind == LogLineKind::Received ? HexBytesText(line) : LogLineText(line);
+  QTextCharFormat format;
+  // Mid tones that read on light and dark themes alike.
+  if (info.kind == LogLineKind::Sent) format.setForeground(QColor(40, 100, 210));
+  else if (info.kind == LogLineKind::Note) format.setForeground(QColor(170, 110, 0));
+  QTextCursor cursor(document());
+  cursor.movePosition(QTextCursor::End);
+  if (index > 0) cursor.insertBlock();
+  cursor.insertText(QString::fromStdString(text), format);
   verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
@@ -56,7 +84,7 @@ void LogViewWidget::SaveAs() {
   auto choice = session_.file_dialogs.Save(session_.catalogue.Text(msg::kTextFileFilter), "");
   if (!choice) return;
   std::string error;
-  if (!WriteFileSafely(choice->path, log_.SaveText(), error)) session_.host.dialogs->ShowError(error);
+  if (!WriteFileSafely(choice->path, log_.SaveText(save_options_), error)) session_.host.dialogs->ShowError(error);
 }
 
 void LogViewWidget::ClearLog() { log_.Clear(); }

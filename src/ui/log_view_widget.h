@@ -4,6 +4,8 @@
 // "Guardar como..." / "Borrar" / "Copiar". The lines live in the core's LogView; this only draws.
 #include <QPlainTextEdit>
 
+#include "shell/log_view.h"
+
 class QMenu;
 
 namespace tevarro {
@@ -20,6 +22,17 @@ class LogViewWidget : public QPlainTextEdit {
   // The popup menu as it opens now: captions from the catalogue, "Copiar" enabled only with a
   // selection. The caller owns it.
   QMenu* CreatePopupMenu();
+  // How lines are drawn: sent and received lines always in their own colours; optionally the
+  // time of each line, and received lines as hex bytes.
+  struct Display {
+    bool timestamps = false;
+    bool hex_received = false;
+  };
+  void SetDisplay(Display display);
+  Display display() const { return display_; }
+  // Extras of "Guardar como..." (none unless the page offers them).
+  void SetSaveOptions(LogSaveOptions options) { save_options_ = options; }
+
   // The three entries' actions.
   void SaveAs();
   void ClearLog();
@@ -29,12 +42,15 @@ class LogViewWidget : public QPlainTextEdit {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
-  void AppendLine(const std::string& line);
+  void AppendLine(std::size_t index);
+  void Rebuild();
 
   Session& session_;
   LogView& log_;
   int appended_connection_ = 0;
   int cleared_connection_ = 0;
+  Display display_;
+  LogSaveOptions save_options_;
 };
 
 }  // namespace tevarro

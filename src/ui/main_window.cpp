@@ -148,6 +148,7 @@ void TForm1::Retranslate() {
   firmware_->Retranslate();
   picture_->Retranslate();
   tuning_->Retranslate();
+  if (auto* terminal = qobject_cast<TerminalPage*>(page_widgets_[kPageTerminal])) terminal->Retranslate();
 }
 
 void TForm1::ApplyWorkTabs(bool enabled) {

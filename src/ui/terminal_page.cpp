@@ -1,29 +1,101 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/terminal_page.h"
 
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTime>
 #include <QVBoxLayout>
 
 #include "session/session.h"
-#include "shell/text_encoding.h"
+#include "shell/catalogue_keys.h"
+#include "shell/own_texts.h"
 #include "ui/log_view_widget.h"
 
 namespace tevarro {
 
+namespace {
+
+QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+}  // namespace
+
 TerminalPage::TerminalPage(Session& session, QWidget* parent) : QWidget(parent), session_(session) {
+  auto* options = new QHBoxLayout;
+  timestamps_ = new QCheckBox(this);
+  hex_view_ = new QCheckBox(this);
+  mark_direction_ = new QCheckBox(this);
+  clear_ = new QPushButton(this);
+  options->addWidget(timestamps_);
+  options->addWidget(hex_view_);
+  options->addWidget(mark_direction_);
+  options->addStretch();
+  options->addWidget(clear_);
+
   log_ = new LogViewWidget(session_, session_.terminal_log, this);
   input_ = new QLineEdit(this);
+  input_->installEventFilter(this);
   auto* layout = new QVBoxLayout(this);
+  layout->addLayout(options);
   layout->addWidget(log_, 1);
   layout->addWidget(input_);
   connect(input_, &QLineEdit::returnPressed, this, &TerminalPage::OnEnter);
+  for (auto* box : {timestamps_, hex_view_, mark_direction_})
+    connect(box, &QCheckBox::toggled, this, [this] { ApplyOptions(); });
+  connect(clear_, &QPushButton::clicked, this, [this] { session_.terminal_log.Clear(); });
+
+  // Lines get the time of day they arrive at, for the "Hora" view and the saved log.
+  session_.terminal_log.SetTimeSource(
+      [] { return static_cast<std::int64_t>(QTime::currentTime().msecsSinceStartOfDay()); });
+  std::string error;
+  if (!session_.terminal.history().Open(session_.data_dir + TerminalHistory::kFileName, error)) {
+    session_.host.dialogs->ShowError(error);
+    history_error_shown_ = true;
+  }
+  Retranslate();
+}
+
+void TerminalPage::Retranslate() {
+  timestamps_->setText(Q(session_.catalogue.Own(OwnText::Timestamps)));
+  hex_view_->setText(Q(session_.catalogue.Own(OwnText::HexView)));
+  mark_direction_->setText(Q(session_.catalogue.Own(OwnText::MarkDirectionInSavedLog)));
+  clear_->setText(Q(session_.catalogue.Text(msg::kLogClearCaption)));
+}
+
+void TerminalPage::ApplyOptions() {
+  log_->SetDisplay({timestamps_->isChecked(), hex_view_->isChecked()});
+  // The saved log keeps its plain form unless one of these is ticked.
+  log_->SetSaveOptions({mark_direction_->isChecked(), mark_direction_->isChecked() && timestamps_->isChecked()});
 }
 
 void TerminalPage::OnEnter() {
-  // The decoder speaks single bytes; the box holds Unicode.
-  std::string command = Utf8ToCp1252(input_->text().toStdString());
-  session_.terminal.OnEnter(command);
-  if (command.empty()) input_->clear();
+  std::string typed = input_->text().toStdString();
+  std::string error;
+  session_.terminal.OnEnterTyped(typed, error);
+  if (typed.empty()) input_->clear();
+  // A history that cannot be kept is said once, not on every line sent.
+  if (!error.empty() && !history_error_shown_) {
+    history_error_shown_ = true;
+    session_.host.dialogs->ShowError(error);
+  }
+}
+
+bool TerminalPage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == input_ && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    auto& history = session_.terminal.history();
+    if (key == Qt::Key_Up) {
+      input_->setText(QString::fromStdString(history.Older(input_->text().toStdString())));
+      return true;
+    }
+    if (key == Qt::Key_Down) {
+      input_->setText(QString::fromStdString(history.Newer()));
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace tevarro

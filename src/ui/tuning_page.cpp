@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -20,6 +21,7 @@
 
 #include "session/session.h"
 #include "shell/catalogue_keys.h"
+#include "shell/own_texts.h"
 #include "tuning/channel_search_dialog.h"
 #include "ui/channel_dialog.h"
 #include "ui/transponder_dialog.h"
@@ -47,6 +49,8 @@ int KeyCharacter(const QKeyEvent* e) {
   if (ctrl && e->key() == Qt::Key_C) return 3;
   if (ctrl && e->key() == Qt::Key_V) return 22;
   if (ctrl && e->key() == Qt::Key_X) return 24;
+  if (ctrl && (e->key() == Qt::Key_Y || (e->key() == Qt::Key_Z && (e->modifiers() & Qt::ShiftModifier)))) return 25;
+  if (ctrl && e->key() == Qt::Key_Z) return 26;
   if (e->key() == Qt::Key_Backspace) return 8;
   if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return 13;
   if (!ctrl && e->text().size() == 1 && e->text()[0] >= '1' && e->text()[0] <= '6') return e->text()[0].toLatin1();
@@ -99,7 +103,7 @@ TuningPage::TuningPage(Session& session, QWidget* parent) : QWidget(parent), ses
     // clicked, not toggled: showing a channel's flags must not set them.
     connect(status_checks_[i], &QCheckBox::clicked, this, [this, i](bool on) {
       auto [first, last] = Selection(TableKind::Channels);
-      session_.tuning_tables.SetStatusFlag(kStatusFlags[i], on, first, last);
+      session_.tuning_tab.SetStatusFlag(kStatusFlags[i], on, first, last);
     });
   }
   encryption_caption_ = new QLabel(status_box_);
@@ -109,7 +113,7 @@ TuningPage::TuningPage(Session& session, QWidget* parent) : QWidget(parent), ses
   connect(encryption_, &QComboBox::activated, this, [this](int index) {
     if (index < 0 || index >= static_cast<int>(kEncryptionChoices.size())) return;
     auto [first, last] = Selection(TableKind::Channels);
-    session_.tuning_tables.SetEncryption(kEncryptionChoices[static_cast<std::size_t>(index)].code, first, last);
+    session_.tuning_tab.SetEncryption(kEncryptionChoices[static_cast<std::size_t>(index)].code, first, last);
   });
   left->addStretch();
   layout->addLayout(left);
@@ -142,7 +146,21 @@ TuningPage::TuningPage(Session& session, QWidget* parent) : QWidget(parent), ses
     grid->installEventFilter(this);
     pages_->addTab(grid, QString());
     connect(grid, &QTableView::doubleClicked, this, [this, kind] { EditSelected(kind); });
+    models_[p]->on_drag = [this, kind](int from, int to) {
+      session_.tuning_tab.Drag(kind, from, to);
+      AfterEdit();
+    };
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid, &QWidget::customContextMenuRequested, this,
+            [this, kind, grid](const QPoint& at) { ShowGridMenu(kind, grid->viewport()->mapToGlobal(at)); });
   }
+  // A click on the NOMBRE, TRSP or SID heading reorders the channel list by that column.
+  grids_[0]->horizontalHeader()->setSectionsClickable(true);
+  connect(grids_[0]->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+    if (section == 1 + kName) SortChannels(ChannelSortKey::Name);
+    else if (section == 1 + kChannelTrsp) SortChannels(ChannelSortKey::Transponder);
+    else if (section == 1 + kSid) SortChannels(ChannelSortKey::Sid);
+  });
   connect(grids_[0]->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this] { RefreshSelectedSummary(); });
   connect(pages_, &QTabWidget::currentChanged, this, [this] { UpdateStates(); });
@@ -312,10 +330,14 @@ void TuningPage::EditSelected(TableKind kind) {
   if (!image.TableImageLoaded) return;
   if (kind == TableKind::Channels) {
     const int slot = Selection(TableKind::Channels).first;
-    if (form2_->Edit(slot)) RefreshSummary(slot);
+    bool ok = false;
+    session_.tuning_tab.RecordEdit([&] { ok = form2_->Edit(slot); });
+    if (ok) RefreshSummary(slot);
   } else if (!image.RamTableMode) {
     const int channel = Selection(TableKind::Channels).first;
-    if (form3_->Edit(Selection(TableKind::Transponders).first, channel)) RefreshSummary(channel);
+    bool listed = false;
+    session_.tuning_tab.RecordEdit([&] { listed = form3_->Edit(Selection(TableKind::Transponders).first, channel); });
+    if (listed) RefreshSummary(channel);
   }
 }
 
@@ -340,12 +362,73 @@ void TuningPage::Run(Button b) {
       form5_->activateWindow();
       return;
     case kCopy: tables.CopyRows(kind, first, last); break;
-    case kCut: tables.CutRows(kind, first, last); break;
+    case kCut: tab.Cut(kind, first, last); break;
     case kPaste: tab.Paste(kind, first); break;
     case kButtonCount: return;
   }
+  ApplySelection();
   if (kind == TableKind::Channels || b == kDelete || b == kCut) RefreshSelectedSummary();
   UpdateStates();
+}
+
+void TuningPage::ApplySelection() {
+  auto range = session_.tuning_tab.TakeSelection();
+  if (!range) return;
+  const int p = range->kind == TableKind::Channels ? 0 : 1;
+  auto* grid = grids_[p];
+  const QModelIndex top = models_[p]->index(range->first - 1, 0);
+  const QModelIndex bottom = models_[p]->index(range->last - 1, 0);
+  if (!top.isValid() || !bottom.isValid()) return;
+  grid->selectionModel()->setCurrentIndex(top, QItemSelectionModel::NoUpdate);
+  grid->selectionModel()->select(QItemSelection(top, bottom),
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  grid->scrollTo(top);
+}
+
+void TuningPage::AfterEdit() {
+  ApplySelection();
+  if (!session_.tuning_tables.image.RamTableMode) RefreshSelectedSummary();
+  UpdateStates();
+}
+
+void TuningPage::SortChannels(ChannelSortKey key) {
+  session_.tuning_tab.SortChannels(key);
+  AfterEdit();
+}
+
+void TuningPage::ShowGridMenu(TableKind kind, const QPoint& global) {
+  auto& tab = session_.tuning_tab;
+  auto text = [&](OwnText t) { return Q(std::string(session_.catalogue.Own(t))); };
+  const bool loaded = session_.tuning_tables.image.TableImageLoaded;
+  QMenu menu(this);
+  QAction* undo = menu.addAction(text(OwnText::Undo));
+  undo->setShortcut(QKeySequence::Undo);
+  undo->setEnabled(tab.history().CanUndo());
+  QAction* redo = menu.addAction(text(OwnText::Redo));
+  redo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
+  redo->setEnabled(tab.history().CanRedo());
+  QAction* by_name = nullptr;
+  QAction* by_sid = nullptr;
+  QAction* by_transponder = nullptr;
+  if (kind == TableKind::Channels) {
+    menu.addSeparator();
+    by_name = menu.addAction(text(OwnText::SortByName));
+    by_sid = menu.addAction(text(OwnText::SortBySid));
+    by_transponder = menu.addAction(text(OwnText::SortByTransponder));
+    for (auto* a : {by_name, by_sid, by_transponder}) a->setEnabled(loaded);
+  }
+  menu.addSeparator();
+  QAction* import = menu.addAction(text(OwnText::ImportCsv));
+  import->setEnabled(loaded);
+  QAction* chosen = menu.exec(global);
+  if (!chosen) return;
+  if (chosen == undo) tab.Undo();
+  else if (chosen == redo) tab.Redo();
+  else if (chosen == by_name) tab.SortChannels(ChannelSortKey::Name);
+  else if (chosen == by_sid) tab.SortChannels(ChannelSortKey::Sid);
+  else if (chosen == by_transponder) tab.SortChannels(ChannelSortKey::Transponder);
+  else if (chosen == import) tab.ImportCsvCommand(kind);
+  AfterEdit();
 }
 
 bool TuningPage::eventFilter(QObject* watched, QEvent* event) {
@@ -360,6 +443,7 @@ bool TuningPage::eventFilter(QObject* watched, QEvent* event) {
                                                        : tab.TransponderKey(character, first, last);
   if (result == KeyResult::Ignored) return false;
   if (result == KeyResult::OpenDialog) EditSelected(kind);
+  ApplySelection();
   if (kind == TableKind::Channels && !session_.tuning_tables.image.RamTableMode) RefreshSelectedSummary();
   UpdateStates();
   return true;

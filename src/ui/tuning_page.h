@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class QPoint;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -24,6 +25,7 @@ class TForm3;
 class TForm4;
 class TForm5;
 enum class TableKind;
+enum class ChannelSortKey;
 
 class TuningPage : public QWidget {
   Q_OBJECT
@@ -74,6 +76,12 @@ class TuningPage : public QWidget {
   void Search(const std::string& text);
   void Run(Button b);
   void SelectChannel(int slot);
+  // The selection follows the rows the last command moved (the core says where).
+  void ApplySelection();
+  void AfterEdit();
+  void SortChannels(ChannelSortKey key);
+  // Undo, redo, reorder by a column and CSV import, on a grid's context menu.
+  void ShowGridMenu(TableKind kind, const QPoint& global);
 
   Session& session_;
   QTabWidget* pages_ = nullptr;

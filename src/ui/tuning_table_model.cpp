@@ -106,7 +106,8 @@ bool TuningTableModel::dropMimeData(const QMimeData* data, Qt::DropAction action
   int to_row = parent.isValid() ? parent.row() : (row < 0 ? count - 1 : (row > from_row ? row - 1 : row));
   to_row = std::clamp(to_row, 0, count - 1);
   if (to_row == from_row) return false;
-  if (kind_ == TableKind::Channels) tables_.ChannelRowDragged(from_row + 1, to_row + 1);
+  if (on_drag) on_drag(from_row + 1, to_row + 1);
+  else if (kind_ == TableKind::Channels) tables_.ChannelRowDragged(from_row + 1, to_row + 1);
   else tables_.TransponderRowDragged(from_row + 1, to_row + 1);
   // Returning false keeps the view from removing the source row: the core has moved it already.
   return false;

@@ -4,6 +4,7 @@
 // copies). Column 0 is the slot-number column, columns 1..10 the slot's fields; channel rows are
 // painted in their row colour. A dropped row is handed to the core's drag operation.
 #include <QAbstractTableModel>
+#include <functional>
 #include <vector>
 
 #include "tuning/tuning_tables.h"
@@ -32,6 +33,8 @@ class TuningTableModel : public QAbstractTableModel {
                     const QModelIndex& parent) override;
 
   TableKind kind() const { return kind_; }
+  // Where a drop goes (slots 1-based); without it the model moves the row itself.
+  std::function<void(int from, int to)> on_drag;
   // Headings changed (language).
   void Retranslate();
 

@@ -90,6 +90,31 @@ TEST_F(CliEepromTest, RejectedFilesAndBadCommandLines) {
   }
 }
 
+TEST_F(CliEepromTest, DiffOfEqualAndDifferentImages) {
+  std::string bytes(2048, '\xFF');
+  WriteFileBytes(Path("a.bin"), bytes);
+  auto same = Cli({"eeprom", "convert", Path("a.bin"), Path("a.txt"), "--from", "bin", "--to", "tevarro"});
+  ASSERT_EQ(same.exit_code, 0) << same.err;
+  // Equal images in two formats: nothing printed, exit 0.
+  auto equal = Cli({"eeprom", "diff", Path("a.bin"), Path("a.txt"), "--from", "bin", "--from-b", "tevarro"});
+  EXPECT_EQ(equal.exit_code, 0) << equal.err;
+  EXPECT_EQ(equal.out, "");
+  bytes[0x000] = '\x00';
+  bytes[0x0A3] = '\x5A';
+  bytes[0x7FF] = '\x12';
+  WriteFileBytes(Path("b.bin"), bytes);
+  auto differ = Cli({"eeprom", "diff", Path("a.bin"), Path("b.bin"), "--from", "bin"});
+  EXPECT_EQ(differ.exit_code, 1);
+  EXPECT_EQ(differ.out, "000\tFF\t00\n0A3\tFF\t5A\n7FF\tFF\t12\n");
+  // A file the reader rejects: its message, exit 1; a wrong command line: exit 2.
+  WriteFileBytes(Path("short.bin"), std::string(10, '\0'));
+  auto bad = Cli({"eeprom", "diff", Path("a.bin"), Path("short.bin"), "--from", "bin"});
+  EXPECT_EQ(bad.exit_code, 1);
+  EXPECT_NE(bad.err.find("erróneo"), std::string::npos);
+  EXPECT_EQ(Cli({"eeprom", "diff", Path("a.bin"), "--from", "bin"}).exit_code, 2);
+  EXPECT_EQ(Cli({"eeprom", "diff", Path("a.bin"), Path("b.bin")}).exit_code, 2);
+}
+
 TEST_F(CliEepromTest, WriteAndVerifyCarryThroughTheSimulatorState) {
   const std::string state = work.str() + "state";
   std::filesystem::create_directory(state);

@@ -174,7 +174,9 @@ TEST_F(CliHardeningTest, AStopSignalDuringASaveLeavesNoTemporaryFile) {
     // Either the save was stopped and nothing is left, or it ended before the signal.
     for (const auto& e : fs::directory_iterator(out))
       EXPECT_EQ(e.path().filename(), "firmware.bin") << "left behind after trial " << trial;
-    if (r.exit_code != 0) EXPECT_TRUE(fs::is_empty(out));
+    if (r.exit_code != 0) {
+      EXPECT_TRUE(fs::is_empty(out));
+    }
   }
   EXPECT_GT(signalled, 0) << "every save ended before its signal: make the file bigger";
 }
@@ -217,9 +219,9 @@ TEST_F(CliHardeningTest, UsageErrorsAreOneLineAndTheHint) {
   } cases[] = {
       {{"settings", "show", "extra"}, "tevarro-cli settings show: settings show takes no arguments",
        "tevarro-cli settings show"},
-      {{"eeprom"}, "tevarro-cli eeprom: a command is needed (convert, fields, read, write, verify)",
+      {{"eeprom"}, "tevarro-cli eeprom: a command is needed (convert, diff, fields, read, write, verify)",
        "tevarro-cli eeprom"},
-      {{"eeprom", "bogus"}, "tevarro-cli eeprom: unknown command 'bogus' (commands: convert, fields, read, write, verify)",
+      {{"eeprom", "bogus"}, "tevarro-cli eeprom: unknown command 'bogus' (commands: convert, diff, fields, read, write, verify)",
        "tevarro-cli eeprom"},
       {{"bogus\x1B[2J"}, "tevarro-cli: unknown command 'bogus\\x1B[2J' (commands: settings, eeprom, terminal, simulate, "
                          "frame, firmware, tables)",

@@ -55,6 +55,13 @@ TEST_F(CliTablesTest, ExportsEachPageAsTextOrHtml) {
   ASSERT_EQ(r.exit_code, 0) << r.err;
   std::string html = ReadFileBytes(work.path() / "ram.htm");
   EXPECT_EQ(html.rfind("<table bgcolor=#FFFFFF>", 0), 0u);
+
+  r = Cli({"tables", "export", demo_path, "--kind", "flash", "--page", "channels", "--format", "csv", "-o",
+           work.str() + "list.csv"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  std::string csv = ReadFileBytes(work.path() / "list.csv");
+  EXPECT_EQ(Line(csv, 0), ",NOMBRE,TRSP,SID,VPID,APID,VECM,AECM,PCR,STA,SAT");
+  EXPECT_EQ(Line(csv, 1), "1,Canal Uno,1,101,160,80,0,0,160,06,A");
 }
 
 TEST_F(CliTablesTest, FailuresAndWrongCommandLines) {

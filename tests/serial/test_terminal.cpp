@@ -34,6 +34,16 @@ TEST_F(TerminalTest, EnterSendsTheLineWithOrWithoutTheChecksum) {
   }
 }
 
+TEST_F(TerminalTest, TypedLinesJoinTheHistoryAndGoOutAsWindows1252) {
+  settings.Checksum = false;
+  std::string typed = "%PR?\xC3\xB1", error;  // "ñ" in the box
+  terminal.OnEnterTyped(typed, error);
+  EXPECT_EQ(port.written, Lines{"%PR?\xF1"});
+  EXPECT_EQ(typed, "");
+  EXPECT_EQ(terminal.history().Entries(), Lines{"%PR?\xC3\xB1"});
+  EXPECT_EQ(terminal_log.Info().back().kind, LogLineKind::Sent);
+}
+
 TEST_F(TerminalTest, EnterOnAnEmptyInputDoesNothing) {
   link.SetOperationKind(OperationKind::EepromVerifyLow);
   std::string input;

@@ -36,5 +36,35 @@ TEST(LogViewTest, SavesEveryLineWithCarriageReturnAndLineFeed) {
   EXPECT_EQ(cleared, 1);
 }
 
+TEST(LogViewTest, LinesKnowTheirDirectionAndTimeAndTheSavedFormIsPlainUnlessAsked) {
+  LogView log;
+  std::int64_t now = 3600000 + 2 * 60000 + 3 * 1000 + 45;  // 01:02:03.045
+  log.SetTimeSource([&] { return now++; });
+  log.Append("%PR?C2", LogLineKind::Sent);
+  log.Append("$.PR\r");                        // a reply ends in a carriage return
+  log.Append("¡ No hay respuesta del decodificador en ese puerto serie !");
+  ASSERT_EQ(log.Info().size(), 3u);
+  EXPECT_EQ(log.Info()[0].kind, LogLineKind::Sent);
+  EXPECT_EQ(log.Info()[1].kind, LogLineKind::Received);
+  EXPECT_EQ(log.Info()[2].kind, LogLineKind::Note);
+  EXPECT_EQ(log.SaveText(), "%PR?C2\r\n$.PR\r\r\n¡ No hay respuesta del decodificador en ese puerto serie !\r\n");
+  EXPECT_EQ(log.SaveText({true, false}), "> %PR?C2\r\n< $.PR\r\r\n  ¡ No hay respuesta del decodificador en ese puerto serie !\r\n");
+  EXPECT_EQ(log.SaveText({true, true}).substr(0, 23), "01:02:03.045 > %PR?C2\r\n");
+  // Without a clock no time is written, even when asked.
+  LogView plain;
+  plain.Append("x", LogLineKind::Sent);
+  EXPECT_EQ(plain.SaveText({false, true}), "x\r\n");
+  log.Clear();
+  EXPECT_TRUE(log.Info().empty());
+}
+
+TEST(LogViewTest, HexAndTimeTexts) {
+  EXPECT_EQ(HexBytesText("%PR\r"), "25 50 52 0D");
+  EXPECT_EQ(HexBytesText(std::string("\x00\xFF", 2)), "00 FF");
+  EXPECT_EQ(HexBytesText(""), "");
+  EXPECT_EQ(TimeOfDayText(0), "00:00:00.000");
+  EXPECT_EQ(TimeOfDayText(86399999), "23:59:59.999");
+}
+
 }  // namespace
 }  // namespace tevarro

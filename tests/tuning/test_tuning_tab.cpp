@@ -171,7 +171,8 @@ TEST_F(TuningTabTest, LoadAndSaveThroughTheDialogs) {
   EXPECT_EQ(C(2, kName), "Canal Dos");
   dialogs.next_save = FileChoice{dir.str() + "out.txt", kSaveTextFilter};
   tab.SaveCommand(TableKind::Transponders);
-  EXPECT_EQ(dialogs.last_filter, catalogue.Text(15));
+  // The catalogue's list, with the CSV export after its entries.
+  EXPECT_EQ(dialogs.last_filter, catalogue.Text(15) + "|Archivo CSV (CSV)|*.csv");
   EXPECT_EQ(Lines(ReadFileBytes(dir.path() / "out.txt")), 100);
 }
 

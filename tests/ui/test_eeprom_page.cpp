@@ -6,7 +6,9 @@
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QPushButton>
+#include <QMessageBox>
 #include <QTableView>
+#include <QToolButton>
 #include <QtTest>
 
 #include "platform/qt_serial_port.h"
@@ -86,6 +88,18 @@ class EepromPageTest : public QObject {
     QVERIFY(!page.FieldsPage()->Box(FieldId::Country)->isEnabled());
     QCOMPARE(page.FieldsPage()->Box(FieldId::Sat2Name)->text(), QString("HISPASAT"));
     QCOMPARE(page.Progress()->value(), 0);
+
+    // "Verificar" after changing one row: the summary names it and jumps to it.
+    session.eeprom_image.SetCell(0x235, session.eeprom_image.Cell(0x235) == "00" ? "01" : "00");
+    dialogs_.shown.clear();
+    page.ButtonAt(EepromPage::kVerify)->click();
+    QTRY_VERIFY_WITH_TIMEOUT(page.VerifySummary() != nullptr, 10000);
+    QCOMPARE(page.VerifySummary()->text(), QString("1 fila distinta, en la dirección 230."));
+    QCOMPARE(QString::fromStdString(dialogs_.shown.front().text).left(27), QString("¡ Verificación completada !"));
+    auto buttons = page.VerifySummary()->buttons();
+    for (auto* b : buttons)
+      if (b->text() == "Ir a la primera") b->click();
+    QCOMPARE(page.HexGrid()->currentIndex(), model->index(0x23, 0));
   }
 
   void CellEditsFollowTheRules() {
@@ -103,6 +117,47 @@ class EepromPageTest : public QObject {
     TypeIntoCell(grid, 0x04, 0x3, "12", true);
     QCOMPARE(QString::fromStdString(session.eeprom_image.Cell(0x043)), QString("AB"));
     QCOMPARE(grid->model()->index(4, 3).data().toString(), QString("AB"));
+  }
+
+  void HexEditorToolsMarkUndoAndMoveOn() {
+    Session session(Host(nullptr), dir_.str());
+    EepromPage page(session);
+    page.resize(900, 600);
+    page.show();
+    QTableView* grid = page.HexGrid();
+    auto* model = grid->model();
+    QCOMPARE(model->columnCount(), 17);
+    QCOMPARE(model->index(0, 16).data().toString(), QString("................"));
+    // Enter commits and moves to the next cell; the changed cell is marked.
+    TypeIntoCell(grid, 0x02, 0xF, "41");
+    QCOMPARE(grid->currentIndex(), model->index(0x03, 0x0));
+    QCOMPARE(model->index(0x02, 16).data().toString(), QString("...............A"));
+    QVERIFY(model->index(0x02, 0xF).data(Qt::BackgroundRole).isValid());
+    QVERIFY(!model->index(0x02, 0xE).data(Qt::BackgroundRole).isValid());
+    // "Borrar" and the cell edit come back with two undos.
+    TypeIntoCell(grid, 0x00, 0x0, "42");
+    page.ButtonAt(EepromPage::kClear)->click();
+    QCOMPARE(QString::fromStdString(session.eeprom_image.Cell(0x000)), QString("FF"));
+    page.ToolAt(EepromPage::kUndo)->click();
+    QCOMPARE(QString::fromStdString(session.eeprom_image.Cell(0x000)), QString("42"));
+    QCOMPARE(QString::fromStdString(session.eeprom_image.Cell(0x02F)), QString("41"));
+    QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(QString::fromStdString(session.eeprom_image.Cell(0x000)), QString("FF"));
+    QCOMPARE(grid->currentIndex(), model->index(0, 0));
+    // Find a text: the cell is shown.
+    QVERIFY(page.FindText("\"A\""));
+    QCOMPARE(grid->currentIndex(), model->index(0x02, 0xF));
+    QVERIFY(!page.FindText("99 98"));
+    QCOMPARE(QString::fromStdString(dialogs_.LastText()), QString("No se ha encontrado."));
+    // Compare with a binary file: the differing cell is marked and shown.
+    std::string bytes(2048, '\xFF');
+    bytes[0x7F0] = '\x00';
+    bytes[0x02F] = '\x41';
+    testing::WriteFileBytes(dir_.path() / "other.bin", bytes);
+    dialogs_.next_open = FileChoice{dir_.str() + "other.bin", 3};
+    page.ToolAt(EepromPage::kCompare)->click();
+    QCOMPARE(grid->currentIndex(), model->index(0x7F, 0x0));
+    QCOMPARE(model->index(0x7F, 0x0).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 176, 168));
   }
 
   void FieldEditorsWriteThroughTheCore() {

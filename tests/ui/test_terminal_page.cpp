@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QMenu>
 #include <QScrollBar>
 #include <QtTest>
@@ -40,6 +42,52 @@ class TerminalPageTest : public QObject {
     // Enter on an empty line sends nothing.
     QTest::keyClick(page.Input(), Qt::Key_Return);
     QCOMPARE(port_.written.size(), std::size_t{1});
+  }
+
+  void HistoryHexViewClearAndSavedMarks() {
+    {
+      Session session(Host(), host_.dir.str());
+      TerminalPage page(session);
+      for (const char* line : {"%PR?", "%DL?"}) {
+        QTest::keyClicks(page.Input(), line);
+        QTest::keyClick(page.Input(), Qt::Key_Return);
+      }
+    }
+    // A new run recalls the lines of the last one with Up and Down.
+    Session session(Host(), host_.dir.str());
+    TerminalPage page(session);
+    QTest::keyClicks(page.Input(), "%E");
+    QTest::keyClick(page.Input(), Qt::Key_Up);
+    QCOMPARE(page.Input()->text(), QString("%DL?"));
+    QTest::keyClick(page.Input(), Qt::Key_Up);
+    QCOMPARE(page.Input()->text(), QString("%PR?"));
+    QTest::keyClick(page.Input(), Qt::Key_Down);
+    QTest::keyClick(page.Input(), Qt::Key_Down);
+    QCOMPARE(page.Input()->text(), QString("%E"));
+
+    session.terminal_log.Append("%PR?C2", LogLineKind::Sent);
+    port_.Receive("$.PR\r");
+    page.HexViewBox()->setChecked(true);
+    QCOMPARE(page.Log()->toPlainText(), QString("%PR?C2\n24 2E 50 52 0D"));
+    page.HexViewBox()->setChecked(false);
+    QCOMPARE(page.Log()->toPlainText(), QString("%PR?C2\n$.PR"));
+    page.TimestampsBox()->setChecked(true);
+    QVERIFY(page.Log()->toPlainText().contains(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d\\.\\d{3}  %PR\\?C2")));
+    page.TimestampsBox()->setChecked(false);
+
+    // The saved log is plain until its option is ticked.
+    const auto path = host_.dir.path() / "t.txt";
+    host_.dialogs.next_save = FileChoice{path.string(), 1};
+    page.Log()->SaveAs();
+    QCOMPARE(testing::ReadFileBytes(path), std::string("%PR?C2\r\n$.PR\r\r\n"));
+    page.MarkDirectionBox()->setChecked(true);
+    host_.dialogs.next_save = FileChoice{path.string(), 1};
+    page.Log()->SaveAs();
+    QCOMPARE(testing::ReadFileBytes(path), std::string("> %PR?C2\r\n< $.PR\r\r\n"));
+
+    page.ClearButton()->click();
+    QVERIFY(session.terminal_log.Lines().empty());
+    QCOMPARE(page.Log()->toPlainText(), QString());
   }
 
   void PopupMenuHasItsThreeEntriesAndCopyNeedsASelection() {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -130,6 +131,33 @@ class TuningPageTest : public QObject {
     QCOMPARE(Cell(reloaded, 0, 9), QString("A7"));
     QCOMPARE(Cell(reloaded, 4, 1), QString("Canal Dos"));
     QCOMPARE(Cell(reloaded, 1, 1), QString("Noticias 24h"));
+  }
+
+  void MovesKeepTheirRowsSelectedAndCtrlZUndoes() {
+    Session session(Host(), dir_.str());
+    TuningPage page(session);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    dialogs_.next_open = FileChoice{DemoFile(), 1};
+    page.ButtonAt(TuningPage::kRead)->click();
+    auto* grid = page.ChannelGrid();
+    grid->selectionModel()->select(QItemSelection(page.Model(0)->index(5, 0), page.Model(0)->index(6, 0)),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    page.DestinationField()->selectAll();
+    QTest::keyClicks(page.DestinationField(), "2");
+    page.ButtonAt(TuningPage::kMove)->click();
+    QCOMPARE(Cell(page, 1, 1), QString("Infantil"));
+    QCOMPARE(page.Selection(TableKind::Channels), std::make_pair(2, 3));
+    QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(Cell(page, 1, 1), QString("Canal Dos"));
+    QCOMPARE(page.Selection(TableKind::Channels), std::make_pair(2, 7));
+    QTest::keyClick(grid, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(Cell(page, 1, 1), QString("Infantil"));
+    // A click on the NOMBRE heading reorders the list by name.
+    grid->horizontalHeader()->sectionClicked(1);
+    QCOMPARE(Cell(page, 0, 1), QString("Adultos Noche"));
+    QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(Cell(page, 0, 1), QString("Canal Uno"));
   }
 
   void RamTableShowsTheChannelPageOnly() {

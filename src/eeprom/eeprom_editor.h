@@ -1,0 +1,142 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// What the hex editor adds to the image: the cells changed since the image last matched a file or
+// the decoder (the last read, load, save or write), the cells a comparison found different, undo
+// and redo of every cell edit and of the commands that replace cells ("Borrar", "Leer Archivo...",
+// a received read; what changes cells elsewhere, such as an interpreted field, is a step too), go
+// to address, and finding a byte sequence or a text.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "eeprom/eeprom_compare.h"
+#include "eeprom/eeprom_fields.h"
+#include "eeprom/eeprom_files.h"
+#include "eeprom/eeprom_image.h"
+#include "eeprom/eeprom_transfer.h"
+#include "shell/file_dialogs.h"
+#include "shell/host.h"
+#include "shell/message_catalogue.h"
+#include "shell/observable.h"
+
+namespace tevarro {
+
+struct EepromEditorDeps {
+  EepromImage& image;
+  EepromFields& fields;
+  EepromFiles& files;
+  EepromTransfer& transfer;
+  SharedFileDialogs& file_dialogs;
+  DialogHost& dialogs;
+  const MessageCatalogue& catalogue;
+};
+
+// The outcome of a comparison with a file.
+struct EepromComparison {
+  int bytes = 0;
+  int rows = 0;
+  int first_address = -1;  // -1 when equal
+};
+
+class EepromEditor {
+ public:
+  // Older steps are forgotten beyond this many.
+  static constexpr std::size_t kDepth = 200;
+
+  explicit EepromEditor(EepromEditorDeps deps);
+  ~EepromEditor();
+  EepromEditor(const EepromEditor&) = delete;
+  EepromEditor& operator=(const EepromEditor&) = delete;
+
+  // --- Marks ---
+  // The cell differs from what it was at the last read, load, save or write.
+  bool Changed(int address) const { return deps_.image.Cell(address) != baseline_[static_cast<std::size_t>(address)]; }
+  // The last comparison (with a file, or a verify's reply) found this cell different.
+  bool Differs(int address) const { return differs_[static_cast<std::size_t>(address)]; }
+  // The image now matches the file or the decoder.
+  void ResetBaseline();
+  void ClearDifferences();
+
+  // --- Commands, each one step of the history ---
+  // A cell edit committed in the grid (the image's editing rules decide what the cell keeps).
+  void CommitCell(int row, int column, std::string_view text);
+  // "Borrar": every cell FF, the fields decoded.
+  void ClearCommand();
+  // "Leer Archivo...": the file replaces the cells; a loaded file is the new baseline.
+  void LoadCommand();
+  // "Guardar como...": a saved file is the new baseline.
+  void SaveCommand();
+  bool Undo();
+  bool Redo();
+  bool CanUndo() const { return position_ > 0; }
+  bool CanRedo() const { return position_ < steps_.size(); }
+
+  // --- Compare ---
+  // "Comparar con archivo...": asks for a file of any of the three formats, compares and reports.
+  void CompareWithFileCommand();
+  // Compares the image with path read in format and marks the differing cells; false with the
+  // reader's or the file layer's message when the file cannot be read.
+  bool CompareWithFile(const std::string& path, EepromFileFormat format, EepromComparison& result,
+                       std::string& error);
+  // The rows the last verify found different, and the first of them (-1 when none).
+  int VerifiedDifferingRows() const { return verify_rows_; }
+  int FirstVerifiedDifferingRow() const { return verify_first_row_; }
+
+  // --- Go to and find ---
+  // An address typed in hexadecimal (upper or lower case, 1 to 3 digits), 0x000..0x7FF.
+  static std::optional<int> ParseAddress(std::string_view text);
+  // Bytes to find: hex pairs with optional blanks ("1F A0", "1fa0"), or a text in double quotes
+  // ("\"BCT\"", matched as its Windows-1252 bytes). Empty when the text is neither.
+  static std::optional<std::vector<std::uint8_t>> ParseFindPattern(std::string_view text);
+  // The first address at or after from where the bytes occur, wrapping round to 0x000.
+  std::optional<int> Find(const std::vector<std::uint8_t>& pattern, int from) const;
+
+  // Where the grid should show after the last command that moved attention (taken once).
+  std::optional<int> TakeFocus();
+
+  // Emitted when marks change without a cell changing (a comparison, a new baseline).
+  Signal<> marks_changed;
+
+ private:
+  struct CellChange {
+    int address;
+    std::string before;
+    std::string after;
+  };
+  using Step = std::vector<CellChange>;
+  using Cells = std::array<std::string, EepromImage::kSize>;
+
+  Cells Snapshot() const;
+  // Changes made elsewhere since the last step (an interpreted field, a JTAG read) become one
+  // step of their own, so that undo never skips over them.
+  void FlushOutside();
+  void Record(const std::function<void()>& edit);
+  void PushStep(const Cells& before);
+  bool Apply(bool forward);
+  void OnTransferStarted();
+  void OnTransferFinished(TransferOutcome outcome);
+  void OnVerifyRow(int row, const std::string& digits);
+
+  EepromEditorDeps deps_;
+  Cells baseline_;
+  Cells shadow_;  // the cells as the last step left them
+  bool outside_change_ = false;
+  bool inside_ = false;  // a step of ours is being made or applied
+  std::array<bool, EepromImage::kSize> differs_{};
+  std::vector<Step> steps_;
+  std::size_t position_ = 0;
+  std::optional<Cells> before_transfer_;
+  int verify_rows_ = 0;
+  int verify_first_row_ = -1;
+  std::optional<int> focus_;
+  int started_connection_ = 0;
+  int finished_connection_ = 0;
+  int verify_connection_ = 0;
+  int rows_connection_ = 0;
+};
+
+}  // namespace tevarro
