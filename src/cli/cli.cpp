@@ -23,6 +23,7 @@ std::vector<Command> TopLevelCommands() {
       {"frame", "decode a captured frame buffer into a BMP or JPEG picture", RunFrameCommand},
       {"firmware", "firmware images: checksum block", RunFirmwareCommand},
       {"tables", "export or edit the channel and transponder tables of a table image", RunTablesCommand},
+      {"jtag", "identify the processor and erase flash over the JTAG cable", RunJtagCommand},
   };
 }
 

@@ -93,5 +93,6 @@ int RunFrameCommand(Context& ctx, std::vector<std::string> args);
 // "firmware" is a table of subcommands (cmd_firmware.cpp); each adds its entry there.
 int RunFirmwareCommand(Context& ctx, std::vector<std::string> args);
 int RunTablesCommand(Context& ctx, std::vector<std::string> args);
+int RunJtagCommand(Context& ctx, std::vector<std::string> args);
 
 }  // namespace tevarro::cli

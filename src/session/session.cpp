@@ -24,7 +24,13 @@ Session::Session(HostServices host_services, std::string dir)
       firmware_upload(FirmwareUploadDeps{serial_link, parallel_port, settings, firmware_log, terminal_log,
                                          *host.dialogs, file_dialogs, catalogue, work_tabs, channel_list,
                                          host.repaint}),
-      port_check(serial_link, firmware_log, *host.dialogs, work_tabs) {
+      port_check(serial_link, firmware_log, *host.dialogs, work_tabs),
+      trap_file(std::string(), data_dir),
+      jtag(JtagServiceDeps{parallel_port, settings, catalogue, jtag_log, *host.dialogs,
+                           host.repaint ? *host.repaint : no_repaint, work_tabs}),
+      jtag_transfers(JtagTransferDeps{jtag, parallel_port, settings, catalogue, jtag_log, *host.dialogs,
+                                      host.repaint ? *host.repaint : no_repaint, work_tabs, file_dialogs,
+                                      tuning_tables, tuning_tab, capture, eeprom_image, eeprom_fields}) {
   // -- serial port: opened, reopened and reconfigured as the configuration changes
   configuration.AddListener(&serial_port_controller);
   // -- serial link: the logs its kind table names
@@ -41,6 +47,8 @@ Session::Session(HostServices host_services, std::string dir)
   configuration.AddListener(&parallel_base_listener);
   firmware_upload.ConnectToLink();
   port_check.ConnectToLink();
+  // -- jtag: the user's trap.bin until a host on the simulated decoder says otherwise
+  jtag.SetTrapSource(&trap_file);
 }
 
 Session::~Session() = default;

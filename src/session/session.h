@@ -32,6 +32,9 @@
 #include "parallel/firmware_upload.h"
 #include "parallel/port_access.h"
 #include "parallel/port_check.h"
+#include "jtag/jtag_service.h"
+#include "jtag/jtag_transfers.h"
+#include "jtag/trap_image.h"
 
 namespace tevarro {
 
@@ -140,6 +143,19 @@ class Session {
   // "Enviar" and "Comprobar LPT" of the "Firmware (Paralelo+Serie)" page.
   FirmwareUpload firmware_upload;
   ParallelPortCheck port_check;
+  // -- jtag
+  // Stands in for host.repaint when a host gives none (the progress is then only in the models).
+  struct NoRepaint final : RepaintHost {
+    void ShowProgressNow() override {}
+  } no_repaint;
+  // trap.bin as real hardware needs it, in the program's folder (set by the host) or beside
+  // DataDir; a host on the simulated decoder hands the JTAG service the simulator's source instead.
+  TrapFileSource trap_file;
+  // The driver stack and the operations of "Firmware (JTag)", over parallel_port, logging in
+  // jtag_log.
+  JtagService jtag;
+  // "Recibir" and "Enviar": target memory to and from the tables, the picture, the EEPROM, files.
+  JtagTransfers jtag_transfers;
 };
 
 }  // namespace tevarro

@@ -35,6 +35,7 @@ DecoderMemories DemoMemories() {
   FillDemoEeprom(m);
   FillDemoTables(m);
   FillDemoFrame(m);
+  FillDemoFirmware(m);
   return m;
 }
 

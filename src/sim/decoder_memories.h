@@ -24,6 +24,8 @@ DecoderMemories DemoMemories();
 void FillDemoEeprom(DecoderMemories& m);
 void FillDemoTables(DecoderMemories& m);
 void FillDemoFrame(DecoderMemories& m);
+// Flash 1: a firmware image with its checksum block.
+void FillDemoFirmware(DecoderMemories& m);
 
 // --sim-state: memories saved as files in dir (eeprom.bin, flash1.bin, flash2.bin, ram.bin,
 // frame.bin); a file that is missing keeps the demonstration contents.

@@ -5,6 +5,7 @@
 
 #include "sim/boot_loader.h"
 #include "sim/loader_memory_map.h"
+
 #include "shell/hex.h"
 
 namespace tevarro::sim {

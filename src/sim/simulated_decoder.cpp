@@ -10,9 +10,12 @@ SimulatedDecoder::SimulatedDecoder()
       in_process_serial_(monitor_, lock_),
       // Called under lock_ from a port access; neither serial path takes it.
       boot_loader_(memories_, [this](const std::string& line) { SendSerialLine(line); }),
+      jtag_target_(memories_),
       parallel_port_(&lock_) {
   monitor_.SetBootLoader(&boot_loader_);
-  // The boot loader goes on the cable last: while it listens its lines win.
+  // Both cables in one: the JTAG target first, the boot loader last, so that while the boot loader
+  // listens its lines win; JTAG operations never write the control register it follows.
+  parallel_port_.Attach(&jtag_target_);
   parallel_port_.Attach(&boot_loader_);
 }
 

@@ -3,8 +3,8 @@
 // The simulated decoder as the hosts use it: its memories and the service monitor, reachable as
 // two serial backends: a pseudo-terminal served by a thread of its own (the windowed
 // demonstration, end-to-end tests, other programs) and an in-process port pumped by the host
-// (deterministic); and the parallel cable with the boot loader on it. Replies depend only on the
-// commands, the port accesses and the memories.
+// (deterministic); and the parallel cable with the JTAG target and the boot loader on it.
+// Replies depend only on the commands, the port accesses and the memories.
 //
 //   sim::SimulatedDecoder decoder;              // demonstration contents
 //   decoder.LoadState(dir, error);              // or the memories saved by an earlier run
@@ -20,6 +20,7 @@
 #include "sim/boot_loader.h"
 #include "sim/decoder_memories.h"
 #include "sim/in_process_serial_port.h"
+#include "sim/jtag_target.h"
 #include "sim/serial_server.h"
 #include "sim/service_monitor.h"
 #include "sim/simulated_parallel_port.h"
@@ -69,6 +70,9 @@ class SimulatedDecoder {
   void SetBootLoaderFaults(const BootLoaderFaults& faults);
   BootLoaderStats boot_loader_stats() const;
   bool boot_loader_listening() const;
+  // The processor's JTAG port on the same cable. Its fault switches are read at each port access;
+  // set them while no operation runs.
+  JtagTarget& jtag_target() { return jtag_target_; }
 
  private:
   mutable std::mutex lock_;
@@ -81,6 +85,7 @@ class SimulatedDecoder {
   // JTAG target attached first and the boot-loader peripheral last (the boot loader only drives
   // its lines once the monitor has accepted an upload).
   BootLoader boot_loader_;
+  JtagTarget jtag_target_;
   SimulatedParallelPort parallel_port_;
 };
 

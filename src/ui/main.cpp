@@ -16,6 +16,7 @@
 #include "shell/data_dir.h"
 #include "sim/fault_switches.h"
 #include "sim/simulated_decoder.h"
+#include "sim/simulated_trap.h"
 #include "ui/guarded_application.h"
 #include "ui/main_window.h"
 #include "ui/qt_dialogs.h"
@@ -97,6 +98,7 @@ int main(int argc, char** argv) {
   if (decoder) host.port_io = &decoder->parallel_port();
   tevarro::WindowKeepAlive keep_alive;
   host.repaint = &keep_alive;
+  tevarro::sim::SimulatedTrapSource simulated_trap;
 
   int status = 0;
   // An error while the window is built (before the event loop guards it) is shown too.
@@ -106,6 +108,9 @@ int main(int argc, char** argv) {
     std::unique_ptr<tevarro::ParallelBackendChooser> parallel_backend;
     if (!decoder) parallel_backend = std::make_unique<tevarro::ParallelBackendChooser>(session);
     session.Start();
+    session.trap_file.set_program_dir(tevarro::ProgramDir());
+    // The simulator hands over its own trap placeholder; no trap.bin is needed or written.
+    if (decoder) session.jtag.SetTrapSource(&simulated_trap);
     tevarro::TForm1 window(session);
     window.SetDemonstration(decoder != nullptr);
     dialogs.SetParent(&window);

@@ -19,6 +19,7 @@
 #include "ui/configuration_page.h"
 #include "ui/eeprom_page.h"
 #include "ui/firmware_page.h"
+#include "ui/jtag_page.h"
 #include "ui/grid_columns.h"
 #include "ui/picture_page.h"
 #include "ui/tuning_page.h"
@@ -75,6 +76,7 @@ TForm1::TForm1(Session& session, QWidget* parent) : QWidget(parent), session_(se
     if (i == kPageTerminal) page = new TerminalPage(session_, this);
     if (i == kPageEeprom) page = eeprom_ = new EepromPage(session_, this);
     if (i == kPageFirmwareParallel) page = firmware_ = new FirmwarePage(session_, this);
+    if (i == kPageFirmwareJtag) page = jtag_ = new JtagPage(session_, this);
     if (i == kPagePicture) page = picture_ = new PicturePage(session_, this);
     if (i == kPageTuning) page = tuning_ = new TuningPage(session_, this);
     if (page == nullptr) page = new QWidget(this);
@@ -95,6 +97,12 @@ TForm1::TForm1(Session& session, QWidget* parent) : QWidget(parent), session_(se
   FitGridColumnsOnResize(tuning_->TransponderGrid(), GridKind::Transponders);
 
   work_tabs_connection_ = session_.work_tabs.changed.Connect([this](bool enabled) { ApplyWorkTabs(enabled); });
+  // A JTAG receive shows what it received on the page that shows it.
+  jtag_page_connection_ = session_.jtag_transfers.show_page.Connect([this](JtagConsumer page) {
+    pages_->setCurrentIndex(page == JtagConsumer::Tuning ? kPageTuning
+                            : page == JtagConsumer::Picture ? kPagePicture
+                                                            : kPageEeprom);
+  });
 
   // Geometry and the active page as the settings restored them; sizes below the visible minimum
   // are accepted here, before the window is shown.
@@ -107,6 +115,7 @@ TForm1::TForm1(Session& session, QWidget* parent) : QWidget(parent), session_(se
 
 TForm1::~TForm1() {
   session_.work_tabs.changed.Disconnect(work_tabs_connection_);
+  session_.jtag_transfers.show_page.Disconnect(jtag_page_connection_);
   if (toolkit_translator_installed_) QCoreApplication::removeTranslator(&toolkit_translator_);
 }
 
@@ -146,6 +155,7 @@ void TForm1::Retranslate() {
   configuration_->Retranslate();
   eeprom_->Retranslate();
   firmware_->Retranslate();
+  jtag_->Retranslate();
   picture_->Retranslate();
   tuning_->Retranslate();
   if (auto* terminal = qobject_cast<TerminalPage*>(page_widgets_[kPageTerminal])) terminal->Retranslate();

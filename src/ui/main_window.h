@@ -13,6 +13,7 @@ class AboutPage;
 class ConfigurationPage;
 class EepromPage;
 class FirmwarePage;
+class JtagPage;
 class PicturePage;
 class TuningPage;
 
@@ -41,6 +42,7 @@ class TForm1 : public QWidget {
   ConfigurationPage* ConfigurationView() const { return configuration_; }
   EepromPage* EepromView() const { return eeprom_; }
   FirmwarePage* FirmwareView() const { return firmware_; }
+  JtagPage* JtagView() const { return jtag_; }
   // Sets every caption from the message catalogue (at start and after a language change).
   void Retranslate();
   bool ViewsInitialised() const { return views_initialised_; }
@@ -71,6 +73,7 @@ class TForm1 : public QWidget {
   ConfigurationPage* configuration_ = nullptr;
   EepromPage* eeprom_ = nullptr;
   FirmwarePage* firmware_ = nullptr;
+  JtagPage* jtag_ = nullptr;
   PicturePage* picture_ = nullptr;
   TuningPage* tuning_ = nullptr;
   bool views_initialised_ = false;
@@ -78,6 +81,7 @@ class TForm1 : public QWidget {
   bool restoring_size_ = false;
   std::string last_save_error_;
   int work_tabs_connection_ = 0;
+  int jtag_page_connection_ = 0;
   bool demonstration_ = false;
   // The toolkit's own texts (file dialogs, message-box buttons, the overwrite question) in the
   // language chosen on "Configuración".

@@ -83,11 +83,14 @@ TEST(LanguageShippedFiles, SettingsFileListsTheShippedFilesOnly) {
     ASSERT_FALSE(name.empty()) << i;
     EXPECT_TRUE(std::filesystem::exists(ShippedDir() + name + ".ini")) << name;
   }
-  // Any other key would override a built-in default for every new installation.
+  // Any other key would override a built-in default for every new installation; the one wanted
+  // is the choice of the shipped example board, whose chips the simulated decoder carries.
   for (const std::string& line : settings.Lines()) {
     if (line.empty() || line[0] == ';' || line[0] == '[') continue;
     const std::string key = line.substr(0, line.find('='));
-    EXPECT_TRUE(key.rfind("Idioma", 0) == 0 || key.rfind("SR", 0) == 0) << line;
+    const bool list_key = key.rfind("Idioma", 0) == 0 || key.rfind("SR", 0) == 0 || key.rfind("FlashIC", 0) == 0 ||
+                          (key.rfind("Model", 0) == 0 && key.size() > 5);
+    EXPECT_TRUE(list_key || line == "Model=1") << line;
   }
 }
 

@@ -24,7 +24,7 @@ TEST_F(DemoStateFiles, RamFileHoldsTheRamTableAtItsAddress) {
   tables.image.Assign(std::span<const std::uint8_t>(m.ram.data() + kOffset, kLength));
   tables.ParseRamTable();
   EXPECT_NE(C(1, kName), "");
-  EXPECT_TRUE(m.flash1.empty());  // the README says flash1.bin is empty
+  EXPECT_EQ(m.flash1.size(), 0x200000u);  // the README: flash chip 1, 2 MiB with a firmware image
 }
 
 }  // namespace

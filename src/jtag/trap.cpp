@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "jtag/trap.h"
+
+#include <algorithm>
+#include <array>
+
+#include "jtag/jtag_signals.h"
+#include "shell/hex_text.h"
+
+namespace tevarro {
+
+std::uint32_t Trap::TrapAddress() const {
+  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(HexToInt64(settings_.TrapAdr)));
+}
+
+bool Trap::LoadTrap(std::uint32_t trap_address) {
+  if (state_.TrapLoaded) return true;
+  std::string failure;
+  std::optional<std::vector<std::uint8_t>> image;
+  if (source_ != nullptr) image = source_->LoadTrapImage(d_.catalogue, failure);
+  if (!image) {
+    if (failure.empty()) failure = d_.catalogue.Text(275);
+    d_.log.Append(failure);
+    d_.dialogs.ShowError(failure);
+    return false;
+  }
+  // A shorter file is sent padded with zeros.
+  std::array<std::uint8_t, jtag::kTrapSize + 1> routine{};
+  std::copy_n(image->begin(), std::min(image->size(), jtag::kTrapSize), routine.begin());
+  DebugLink& link = d_.link;
+  const int written = link.WriteBlock(trap_address, routine.data(), 252) +
+                      link.WriteBlock(trap_address + 252, routine.data() + 252, 252) +
+                      link.WriteBlock(trap_address + 504, routine.data() + 504, 192);
+  if (written < static_cast<int>(jtag::kTrapSize)) {
+    d_.log.Append(d_.catalogue.Text(276));
+    d_.dialogs.ShowError(d_.catalogue.Text(276));
+    return false;
+  }
+  std::uint32_t block = 0;
+  std::uint32_t vector = 0;
+  bool ok = link.WriteWord(jtag::kDcuControl, 0) && link.ReadWord(jtag::kTrapBlockPointer, block) &&
+            link.ReadWord(jtag::kTrapVector, vector) && link.WriteWord(jtag::kTrapVector, trap_address) &&
+            link.ReadWord(jtag::kTrapVector, vector);
+  std::uint32_t control = 0;
+  bool arrived = false;
+  if (ok) {
+    ok = link.WriteWord(jtag::kDcuControl, jtag::kDcuControlStart) && link.ReadWord(jtag::kDcuControl, control);
+    for (int rereads = 0; ok && control != jtag::kDcuControlTrapRunning && rereads < 100; ++rereads) {
+      ok = link.ReadWord(jtag::kDcuControl, control);
+    }
+    arrived = ok && control == jtag::kDcuControlTrapRunning;
+  }
+  if (arrived && link.WriteWord(jtag::kDcuControl, 0)) {
+    state_.command_block = block;
+    state_.TrapLoaded = true;
+    return true;
+  }
+  state_.TrapLoaded = false;
+  return false;
+}
+
+bool Trap::RunTrapCommand(Words parameters, std::uint32_t command, int polls) {
+  DebugLink& link = d_.link;
+  const std::uint32_t t = state_.command_block;
+  for (const auto& [offset, value] : parameters) {
+    if (!link.WriteWord(t + offset, value)) return false;
+  }
+  if (!link.WriteWord(t, command)) return false;
+  std::uint32_t status = 0;
+  for (int i = 0; i <= polls; ++i) {
+    // A poll that cannot be read ends the wait as if the command had finished.
+    if (!link.ReadWord(t, status)) return true;
+    if ((status & 1u) != 0) return true;
+  }
+  return false;
+}
+
+bool Trap::EraseBlock(std::uint32_t chip_start, std::uint32_t block_address, std::uint8_t erasure_mode) {
+  d_.log.Append(d_.catalogue.Text(267) + IntToHex(block_address, 8));
+  d_.repaint.ShowProgressNow();
+  return RunTrapCommand({{4, block_address}, {16, chip_start}, {28, erasure_mode}}, jtag::kTrapEraseBlock, 1000);
+}
+
+bool Trap::EraseChip(std::uint32_t chip_start) {
+  d_.log.Append(d_.catalogue.Text(328) + IntToHex(chip_start, 8));
+  d_.repaint.ShowProgressNow();
+  return RunTrapCommand({{16, chip_start}}, jtag::kTrapEraseChip, 1000);
+}
+
+bool Trap::ProgramFlash(std::uint32_t destination, std::uint32_t chip_start, std::uint32_t trap_address,
+                        const std::uint8_t* source, std::uint64_t count, std::uint64_t progress_offset) {
+  d_.log.Append(d_.catalogue.Text(268) + IntToHex(destination, 8));
+  const std::uint32_t buffer = trap_address + jtag::kTrapBufferOffset;
+  if (memory_.WriteMemory(source, buffer, destination, progress_offset, count) < count) return false;
+  return RunTrapCommand({{4, destination}, {8, buffer}, {12, static_cast<std::uint32_t>(count)}, {16, chip_start}},
+                        jtag::kTrapProgram, 1000);
+}
+
+std::int64_t Trap::ReadEeprom(std::span<std::uint8_t> buffer, std::uint32_t offset, std::uint64_t count,
+                              std::uint32_t trap_address) {
+  d_.log.Append(d_.catalogue.Text(329));
+  d_.repaint.ShowProgressNow();
+  const std::uint32_t staged = trap_address + jtag::kTrapBufferOffset;
+  if (!RunTrapCommand({{12, jtag::kTrapEepromConstant},
+                       {16, offset},
+                       {20, static_cast<std::uint32_t>(count)},
+                       {24, staged}},
+                      jtag::kTrapEepromRead, 1000)) {
+    return -1;
+  }
+  return static_cast<std::int64_t>(memory_.ReadMemory(buffer, staged, count));
+}
+
+bool Trap::WriteEeprom(const std::uint8_t* source, std::uint32_t offset, std::uint64_t count,
+                       std::uint32_t trap_address) {
+  d_.log.Append(d_.catalogue.Text(330));
+  d_.repaint.ShowProgressNow();
+  const std::uint32_t staged = trap_address + jtag::kTrapBufferOffset;
+  if (memory_.WriteMemory(source, staged, offset, 0, count) < count) return false;
+  DebugLink& link = d_.link;
+  const std::uint32_t t = state_.command_block;
+  for (const auto& [o, v] : {std::pair<std::uint32_t, std::uint32_t>{12, jtag::kTrapEepromConstant},
+                             {16, offset},
+                             {20, static_cast<std::uint32_t>(count)},
+                             {24, staged}}) {
+    if (!link.WriteWord(t + o, v)) return false;
+  }
+  if (!link.WriteWord(t, jtag::kTrapEepromWrite)) return false;
+  d_.log.Append(d_.catalogue.Text(343));
+  std::uint32_t status = 0;
+  for (int i = 0; i <= 7500; ++i) {
+    if (!link.ReadWord(t, status)) return true;
+    if ((status & 1u) != 0) return true;
+  }
+  return false;
+}
+
+}  // namespace tevarro

@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "sim/simulated_trap.h"
+
+#include "sim/jtag_target.h"
+
+namespace tevarro::sim {
+
+std::optional<std::vector<std::uint8_t>> SimulatedTrapSource::LoadTrapImage(const MessageCatalogue&, std::string&) {
+  ++loads;
+  return SimulatedTrapImage();
+}
+
+}  // namespace tevarro::sim

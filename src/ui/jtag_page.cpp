@@ -1,0 +1,196 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/jtag_page.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "jtag/jtag_fields.h"
+#include "session/session.h"
+#include "ui/log_view_widget.h"
+
+namespace tevarro {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// The sources in the group's order, with their captions (the "Eeprom" source takes the page
+// caption of the EEPROM page).
+constexpr JtagSource kSources[] = {JtagSource::RamTable, JtagSource::FlashTable, JtagSource::Frame,
+                                   JtagSource::Eeprom, JtagSource::File};
+constexpr int kSourceText[] = {127, 125, 229, 47, 126};
+constexpr int kButtonText[] = {52, 58, 115, 322};
+// Tarea, Dirección, Errores, Velocidad, Tiempo rest.
+constexpr int kStatusText[] = {76, 79, 84, 230, 231};
+
+}  // namespace
+
+JtagPage::JtagPage(Session& session, QWidget* parent) : QWidget(parent), session_(session) {
+  // Left column: fields, sources, buttons, erase method, status.
+  auto* fields = new QFormLayout;
+  address_caption_ = new QLabel(this);
+  address_ = new QComboBox(this);
+  address_->setEditable(true);
+  for (auto item : kJtagAddresses) address_->addItem(QString::fromLatin1(item.data(), static_cast<int>(item.size())));
+  length_caption_ = new QLabel(this);
+  length_ = new QComboBox(this);
+  length_->setEditable(true);
+  for (auto item : kJtagLengths) length_->addItem(QString::fromLatin1(item.data(), static_cast<int>(item.size())));
+  fields->addRow(address_caption_, address_);
+  fields->addRow(length_caption_, length_);
+  address_->lineEdit()->installEventFilter(this);
+  length_->lineEdit()->installEventFilter(this);
+  connect(address_, &QComboBox::editTextChanged, this, &JtagPage::OnAddressEdited);
+  connect(length_, &QComboBox::editTextChanged, this, &JtagPage::OnLengthEdited);
+
+  source_group_ = new QGroupBox(this);
+  auto* source_layout = new QVBoxLayout(source_group_);
+  for (int i = 0; i < 5; ++i) {
+    sources_[i] = new QRadioButton(source_group_);
+    source_layout->addWidget(sources_[i]);
+    connect(sources_[i], &QRadioButton::clicked, this, [this, i] {
+      ChooseJtagSource(session_.settings, kSources[i]);
+      ShowSettings();
+    });
+  }
+
+  auto* button_row = new QHBoxLayout;
+  for (int i = 0; i < kButtonCount; ++i) buttons_[i] = new QPushButton(this);
+  button_row->addWidget(buttons_[kReceive]);
+  button_row->addWidget(buttons_[kSend]);
+  connect(buttons_[kReceive], &QPushButton::clicked, this,
+          [this] { session_.jtag_transfers.Receive(CurrentJtagSource(session_.settings)); });
+  connect(buttons_[kSend], &QPushButton::clicked, this,
+          [this] { session_.jtag_transfers.Send(CurrentJtagSource(session_.settings)); });
+  connect(buttons_[kIdentify], &QPushButton::clicked, this, [this] { session_.jtag.IdentifyCpu(); });
+  connect(buttons_[kEraseChip], &QPushButton::clicked, this,
+          [this] { session_.jtag.EraseChipButton(session_.jtag.erase_method); });
+
+  erase_group_ = new QGroupBox(this);
+  auto* erase_layout = new QVBoxLayout(erase_group_);
+  for (int i = 0; i < 2; ++i) {
+    erase_methods_[i] = new QRadioButton(erase_group_);
+    erase_layout->addWidget(erase_methods_[i]);
+  }
+  erase_layout->addWidget(buttons_[kEraseChip]);
+  erase_methods_[1]->setChecked(session_.jtag.erase_method == EraseMethod::SingleCommand);
+  erase_methods_[0]->setChecked(session_.jtag.erase_method == EraseMethod::ByBlocks);
+  connect(erase_methods_[0], &QRadioButton::toggled, this, [this](bool on) {
+    session_.jtag.erase_method = on ? EraseMethod::ByBlocks : EraseMethod::SingleCommand;
+  });
+
+  status_group_ = new QGroupBox(this);
+  auto* status_layout = new QFormLayout(status_group_);
+  for (int i = 0; i < 5; ++i) {
+    status_captions_[i] = new QLabel(status_group_);
+    status_values_[i] = new QLabel(status_group_);
+    status_values_[i]->setMinimumWidth(70);
+    status_layout->addRow(status_captions_[i], status_values_[i]);
+  }
+
+  auto* left = new QVBoxLayout;
+  left->addLayout(fields);
+  left->addWidget(source_group_);
+  left->addLayout(button_row);
+  left->addWidget(buttons_[kIdentify]);
+  left->addWidget(erase_group_);
+  left->addStretch(1);
+  left->addWidget(status_group_);
+
+  log_ = new LogViewWidget(session_, session_.jtag_log, this);
+  auto* top = new QHBoxLayout;
+  top->addLayout(left);
+  top->addWidget(log_, 1);
+
+  progress_ = new QProgressBar(this);
+  progress_->setTextVisible(false);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top, 1);
+  layout->addWidget(progress_);
+
+  display_connection_ = session_.jtag.display.changed.Connect([this] { ShowStatus(); });
+  Retranslate();
+  ShowSettings();
+}
+
+JtagPage::~JtagPage() { session_.jtag.display.changed.Disconnect(display_connection_); }
+
+void JtagPage::Retranslate() {
+  const MessageCatalogue& t = session_.catalogue;
+  address_caption_->setText(Q(t.Text(83)));
+  length_caption_->setText(Q(t.Text(114)));
+  source_group_->setTitle(Q(t.Text(132)));
+  for (int i = 0; i < 5; ++i) sources_[i]->setText(Q(t.Text(kSourceText[i])));
+  for (int i = 0; i < kButtonCount; ++i) buttons_[i]->setText(Q(t.Text(kButtonText[i])));
+  erase_group_->setTitle(Q(t.Text(323)));
+  erase_methods_[0]->setText(Q(t.Text(324)));
+  erase_methods_[1]->setText(Q(t.Text(325)));
+  status_group_->setTitle(Q(t.Text(70)));
+  for (int i = 0; i < 5; ++i) status_captions_[i]->setText(Q(t.Text(kStatusText[i])));
+}
+
+void JtagPage::ShowSettings() {
+  const Settings& s = session_.settings;
+  {
+    QSignalBlocker block_address(address_);
+    QSignalBlocker block_length(length_);
+    address_->setEditText(Q(s.DirecJtag));
+    length_->setEditText(Q(s.LongJtag));
+  }
+  const JtagSource current = CurrentJtagSource(s);
+  for (int i = 0; i < 5; ++i) sources_[i]->setChecked(kSources[i] == current);
+}
+
+void JtagPage::OnAddressEdited(const QString& text) {
+  const std::string filtered = EditJtagAddress(text.toStdString());
+  session_.settings.DirecJtag = filtered;
+  if (Q(filtered) != text) {
+    QSignalBlocker block(address_);
+    address_->setEditText(Q(filtered));
+  }
+}
+
+void JtagPage::OnLengthEdited(const QString& text) {
+  const std::string filtered = EditJtagLength(text.toStdString());
+  session_.settings.LongJtag = filtered;
+  if (Q(filtered) != text) {
+    QSignalBlocker block(length_);
+    length_->setEditText(Q(filtered));
+  }
+}
+
+bool JtagPage::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut) {
+    Settings& s = session_.settings;
+    if (watched == address_->lineEdit()) s.DirecJtag = LeaveJtagAddress(s.DirecJtag);
+    if (watched == length_->lineEdit()) s.LongJtag = LeaveJtagLength(s.LongJtag);
+    ShowSettings();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void JtagPage::ShowStatus() {
+  const JtagDisplay& d = session_.jtag.display;
+  const std::string* values[] = {&d.task, &d.address, &d.errors, &d.speed, &d.time_left};
+  for (int i = 0; i < 5; ++i) status_values_[i]->setText(Q(*values[i]));
+  // A block programmed whole may count past the range it belongs to; the bar stops at its end.
+  const int maximum = static_cast<int>(std::clamp<std::int64_t>(d.progress_max, 0, INT32_MAX));
+  progress_->setMaximum(std::max(maximum, 1));
+  progress_->setValue(static_cast<int>(std::clamp<std::int64_t>(d.progress, 0, maximum)));
+  // Repainted here: during an operation no other event draws the page.
+  status_group_->repaint();
+  progress_->repaint();
+}
+
+}  // namespace tevarro

@@ -1,0 +1,183 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The debug link, bulk memory access and the trap, end to end against the simulated JTAG target.
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "jtag/jtag_signals.h"
+#include "jtag_rig.h"
+
+namespace tevarro {
+namespace {
+
+using testing::JtagRig;
+
+std::vector<std::uint8_t> Pattern(std::size_t n, std::uint32_t seed) {
+  std::vector<std::uint8_t> v(n);
+  for (auto& b : v) {
+    seed = seed * 1664525u + 1013904223u;
+    b = static_cast<std::uint8_t>(seed >> 24);
+  }
+  return v;
+}
+
+std::vector<std::uint8_t> RamAt(JtagRig& rig, std::uint32_t address, std::size_t n) {
+  auto from = rig.memories.ram.begin() + (address - sim::kSimRamBase);
+  return {from, from + static_cast<std::ptrdiff_t>(n)};
+}
+
+TEST(DebugLink, WritesAndReadsBackHundredsOfKilobytesByteExact) {
+  JtagRig rig;
+  const std::uint32_t at = 0x40040000;
+  for (std::size_t count : {std::size_t{300 * 1024 + 3}, std::size_t{7}, std::size_t{1}}) {
+    SCOPED_TRACE(count);
+    const auto data = Pattern(count, static_cast<std::uint32_t>(count));
+    const auto after = RamAt(rig, at + static_cast<std::uint32_t>(count), 16);
+    EXPECT_EQ(rig.service.memory.WriteRam(data.data(), at, count), count);
+    EXPECT_EQ(RamAt(rig, at, count), data);
+    // The read-modify-write of the last bytes leaves the rest of their word alone.
+    EXPECT_EQ(RamAt(rig, at + static_cast<std::uint32_t>(count), 16), after);
+
+    std::vector<std::uint8_t> back((count | 0xFF) + 1);
+    rig.service.tap.StartJtag(rig.log, rig.catalogue);
+    const auto got = rig.service.memory.ReadMemory(back, at, count);
+    rig.service.tap.EndJtag(rig.log, rig.catalogue);
+    ASSERT_GE(got, count);
+    back.resize(count);
+    EXPECT_EQ(back, data);
+  }
+  EXPECT_TRUE(rig.dialogs.shown.empty());
+}
+
+TEST(DebugLink, ABulkReadNeverStoresPastTheBuffer) {
+  // Short blocks put the next full block off the 256-byte grid; the last one then reaches past
+  // a buffer sized for the count rounded up to 256.
+  JtagRig rig;
+  rig.target.faults.short_block_length = 0x40;
+  const std::size_t count = 0x300;  // 64, 320, 384, 640, 704, then a full block from 704 to 960
+  std::vector<std::uint8_t> storage(count + 64, 0xEE);  // the last 64 bytes guard the buffer's end
+  std::span<std::uint8_t> buffer(storage.data(), count);
+  rig.service.tap.StartJtag(rig.log, rig.catalogue);
+  const auto got = rig.service.memory.ReadMemory(buffer, sim::kSimFlash1Base, count);
+  rig.service.tap.EndJtag(rig.log, rig.catalogue);
+  EXPECT_EQ(got, count);
+  EXPECT_TRUE(std::equal(buffer.begin(), buffer.end(), rig.memories.flash1.begin()));
+  EXPECT_TRUE(std::all_of(storage.begin() + count, storage.end(), [](std::uint8_t b) { return b == 0xEE; }));
+}
+
+TEST(DebugLink, LengthBytesZeroToThreeDeliverAWholeBlock) {
+  for (std::uint8_t length : {0, 1, 2, 3}) {
+    JtagRig rig;
+    rig.target.faults.full_block_length_byte = length;
+    std::vector<std::uint8_t> block(256);
+    rig.service.tap.StartJtag(rig.log, rig.catalogue);
+    EXPECT_EQ(rig.service.link.ReadBlock(sim::kSimFlash1Base, block), 256);
+    EXPECT_TRUE(std::equal(block.begin(), block.end(), rig.memories.flash1.begin()));
+  }
+}
+
+TEST(DebugLink, TheDcuStatusReadFailureIsShown) {
+  struct Case {
+    const char* name;
+    void (*set)(sim::JtagTargetFaults&);
+  };
+  const Case cases[] = {
+      {"TDO stuck low", [](sim::JtagTargetFaults& f) { f.tdo_stuck_low = true; }},
+      {"TDO stuck high", [](sim::JtagTargetFaults& f) { f.tdo_stuck_high = true; }},
+      {"no target", [](sim::JtagTargetFaults& f) { f.processor = sim::JtagProcessor::None; }},
+      {"dropped acknowledges", [](sim::JtagTargetFaults& f) { f.dropped_acknowledges = 1000; }},
+      {"still sending at the drain", [](sim::JtagTargetFaults& f) { f.sending_at_drain = true; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    JtagRig rig;
+    c.set(rig.target.faults);
+    bool worked = false;
+    EXPECT_FALSE(rig.WithTrap([&] { worked = true; }));
+    EXPECT_FALSE(worked);
+    ASSERT_EQ(rig.dialogs.shown.size(), 1u);
+    EXPECT_EQ(rig.dialogs.shown[0].text, rig.catalogue.Text(345));
+    EXPECT_TRUE(rig.HasLine(rig.catalogue.Text(345)));
+    EXPECT_EQ(rig.trap_source.loads, 0);
+  }
+}
+
+TEST(Trap, LoadsOncePerRunAndRunsCommands) {
+  JtagRig rig;
+  EXPECT_TRUE(rig.WithTrap([] {}));
+  EXPECT_TRUE(rig.service.trap_state.TrapLoaded);
+  EXPECT_EQ(rig.service.trap_state.command_block, sim::kSimCommandBlock);
+  EXPECT_TRUE(rig.target.trap_running());
+  // A second operation reuses it: the image is not asked for again.
+  std::array<std::uint8_t, 2048> eeprom{};
+  std::int64_t got = 0;
+  EXPECT_TRUE(rig.WithTrap([&] { got = rig.service.trap.ReadEeprom(eeprom, 0, 0x7FF, rig.service.trap.TrapAddress()); }));
+  EXPECT_EQ(rig.trap_source.loads, 1);
+  EXPECT_EQ(rig.target.stats().trap_loads, 1);
+  EXPECT_GE(got, 0x7FF);
+  EXPECT_TRUE(std::equal(eeprom.begin(), eeprom.begin() + 0x7FF, rig.memories.eeprom.begin()));
+  EXPECT_TRUE(rig.dialogs.shown.empty());
+}
+
+TEST(Trap, OnlyTheSimulatorsPlaceholderIsAccepted) {
+  // Any other routine is written but never starts: the control word does not come back.
+  class OtherRoutine : public TrapSource {
+   public:
+    std::optional<std::vector<std::uint8_t>> LoadTrapImage(const MessageCatalogue&, std::string&) override {
+      return std::vector<std::uint8_t>(696, 0x42);
+    }
+  } other;
+  JtagRig rig;
+  rig.service.SetTrapSource(&other);
+  EXPECT_FALSE(rig.WithTrap([] {}));
+  EXPECT_FALSE(rig.service.trap_state.TrapLoaded);
+  EXPECT_TRUE(rig.dialogs.shown.empty());  // no message for a DCU that does not answer
+}
+
+TEST(Trap, AMissingSourceSaysWhereItLooked) {
+  testing::TempDir program;
+  testing::TempDir data;
+  TrapFileSource files(program.str(), data.str() + "INIs/");
+  JtagRig rig;
+  rig.service.SetTrapSource(&files);
+  EXPECT_FALSE(rig.WithTrap([] {}));
+  ASSERT_EQ(rig.dialogs.shown.size(), 1u);
+  const std::string& text = rig.dialogs.shown[0].text;
+  EXPECT_EQ(text.rfind(rig.catalogue.Text(275), 0), 0u);
+  EXPECT_NE(text.find(program.str() + "trap.bin"), std::string::npos);
+  EXPECT_NE(text.find(data.str() + "trap.bin"), std::string::npos);
+  EXPECT_TRUE(rig.HasLine(text));
+}
+
+TEST(Trap, TheFileLookupRefusesThePlaceholderAndPadsAShortFile) {
+  testing::TempDir program;
+  testing::TempDir data;
+  TrapFileSource files(program.str(), data.str() + "INIs/");
+  MessageCatalogue catalogue;
+  std::string failure;
+
+  // Beside the data directory, and short: taken as it is (LoadTrap pads it).
+  testing::WriteFileBytes(data.path() / "trap.bin", std::string(100, '\x11'));
+  auto image = files.LoadTrapImage(catalogue, failure);
+  ASSERT_TRUE(image.has_value());
+  EXPECT_EQ(image->size(), 100u);
+
+  // The program's folder comes first; the simulator's placeholder there is refused.
+  const auto placeholder = sim::SimulatedTrapImage();
+  testing::WriteFileBytes(program.path() / "trap.bin", std::string(placeholder.begin(), placeholder.end()));
+  EXPECT_FALSE(files.LoadTrapImage(catalogue, failure).has_value());
+  EXPECT_NE(failure.find(program.str() + "trap.bin"), std::string::npos);
+  EXPECT_EQ(failure.rfind(catalogue.Text(276), 0), 0u);
+}
+
+TEST(Trap, ACommandThatNeverCompletesFails) {
+  JtagRig rig;
+  rig.target.faults.trap_never_completes = true;
+  bool erased = true;
+  EXPECT_TRUE(rig.WithTrap([&] { erased = rig.service.trap.EraseChip(sim::kSimFlash2Base); }));
+  EXPECT_FALSE(erased);
+  EXPECT_TRUE(std::any_of(rig.memories.flash2.begin(), rig.memories.flash2.end(), [](auto b) { return b != 0xFF; }));
+}
+
+}  // namespace
+}  // namespace tevarro

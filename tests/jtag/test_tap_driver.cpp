@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The TAP driver and "Código de la CPU" against the simulated JTAG target.
+#include <gtest/gtest.h>
+
+#include "jtag/jtag_signals.h"
+#include "jtag_rig.h"
+
+namespace tevarro {
+namespace {
+
+using testing::JtagRig;
+
+struct IdcodeCase {
+  sim::JtagProcessor processor;
+  bool stuck_high;
+  bool stuck_low;
+  std::uint32_t code;
+  const char* code_text;
+  int type_key;
+  const char* type_suffix;
+};
+
+class Identification : public ::testing::TestWithParam<IdcodeCase> {};
+
+TEST_P(Identification, LogsTheCodeAndWhatItMeans) {
+  const IdcodeCase& c = GetParam();
+  JtagRig rig;
+  rig.target.faults.processor = c.processor;
+  rig.target.faults.tdo_stuck_high = c.stuck_high;
+  rig.target.faults.tdo_stuck_low = c.stuck_low;
+  bool tabs_seen_disabled = false;
+  rig.tabs.changed.Connect([&](bool enabled) { tabs_seen_disabled |= !enabled; });
+
+  auto code = rig.service.IdentifyCpu();
+
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, c.code);
+  const std::vector<std::string> expected = {
+      "Abriendo LPT1",
+      "Reset DCU activado",
+      "Estado de la DCU : Run-Test/Idle",
+      std::string("Código de la CPU (IDCODE) : ") + c.code_text,
+      rig.catalogue.Text(c.type_key) + c.type_suffix,
+      "Reset DCU desactivado",
+      "Cerrando LPT1",
+  };
+  EXPECT_EQ(rig.log.Lines(), expected);
+  EXPECT_TRUE(rig.dialogs.shown.empty());
+  EXPECT_TRUE(tabs_seen_disabled);
+  EXPECT_TRUE(rig.tabs.Enabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Processors, Identification,
+    ::testing::Values(IdcodeCase{sim::JtagProcessor::Sti5510, false, false, 0x2D4CD041, "2D4CD041", 122, "STi5510"},
+                      IdcodeCase{sim::JtagProcessor::Sti5512, false, false, 0x5D406041, "5D406041", 122, "STi5512"},
+                      // The STi5510's code with another version nibble is not an STi5510.
+                      IdcodeCase{sim::JtagProcessor::Unknown, false, false, 0x1D4CD041, "1D4CD041", 124, ""},
+                      IdcodeCase{sim::JtagProcessor::None, false, false, 0xFFFFFFFF, "FFFFFFFF", 123, ""},
+                      IdcodeCase{sim::JtagProcessor::Sti5510, true, false, 0xFFFFFFFF, "FFFFFFFF", 123, ""},
+                      IdcodeCase{sim::JtagProcessor::Sti5510, false, true, 0x00000000, "00000000", 124, ""}));
+
+// A port that records every write, to count the driver's accesses.
+class RecordingPort : public PortIo {
+ public:
+  std::uint8_t PortIn(std::uint16_t) override {
+    ++reads;
+    return 0;
+  }
+  void PortOut(std::uint16_t, std::uint8_t v) override { writes.push_back(v); }
+  bool OpenPortAccess(std::uint16_t, std::uint16_t, std::string&) override { return true; }
+  bool ClosePortAccess(std::uint16_t, std::uint16_t) override { return true; }
+  bool NeedsPermission() const override { return false; }
+  std::vector<std::uint8_t> writes;
+  int reads = 0;
+};
+
+TEST(TapDriver, ClocksWriteTheSetupOnlyWhenALineChanges) {
+  RecordingPort port;
+  testing::VirtualClock clock;
+  PortAccess access(port, clock);
+  Settings settings;
+  TapDriver tap(access, settings);
+  tap.SetDcuReset(true);  // forgets the last value: its clock writes all three
+  EXPECT_EQ(port.writes, (std::vector<std::uint8_t>{0x08, 0x0A, 0x08}));
+  port.writes.clear();
+  tap.JtagClock(false, false, true);  // same lines: TCK high and low only
+  tap.JtagClock(true, true, false);   // TMS and TDI change while TCK is low
+  EXPECT_EQ(port.writes, (std::vector<std::uint8_t>{0x0A, 0x08, 0x0D, 0x0F, 0x0D}));
+  EXPECT_EQ(port.reads, 1);
+}
+
+TEST(TapDriver, InstructionScanReturnsTheCapturedBits) {
+  JtagRig rig;
+  rig.service.tap.SetDcuReset(true);
+  rig.service.tap.TapReset();
+  // IEEE 1149.1: the instruction register captures ...01.
+  EXPECT_EQ(rig.service.tap.ShiftIR(5, jtag::kIrDebugLink) & 3u, 1u);
+  EXPECT_FALSE(rig.service.tap.link_mode());
+}
+
+}  // namespace
+}  // namespace tevarro

@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+#include <filesystem>
+
+#include "session/session.h"
+#include "sim/simulated_decoder.h"
+#include "sim/simulated_trap.h"
+#include "support/fake_host.h"
+#include "ui/jtag_page.h"
+#include "ui/main_window.h"
+#include <QTabWidget>
+#include "ui/log_view_widget.h"
+
+using namespace tevarro;
+
+class JtagPageTest : public QObject {
+  Q_OBJECT
+
+  // A session on the simulated decoder's cable, with the shipped chip and model files.
+  struct Rig {
+    testing::FakeHost host;
+    sim::SimulatedDecoder decoder;
+    sim::SimulatedTrapSource trap;
+    std::unique_ptr<Session> session;
+    Rig() {
+      for (const auto& e : std::filesystem::directory_iterator(testing::SourceDir() / "data" / "INIs"))
+        std::filesystem::copy_file(e.path(), host.dir.path() / e.path().filename());
+      HostServices services = host.Services();
+      services.port_io = &decoder.parallel_port();
+      session = std::make_unique<Session>(services, host.dir.str());
+      session->Start({.open_serial_port = false, .ports = std::vector<SerialPortInfo>{}});
+      session->jtag.SetTrapSource(&trap);
+    }
+  };
+
+ private Q_SLOTS:
+  void CaptionsComeFromTheCatalogue() {
+    Rig rig;
+    JtagPage page(*rig.session);
+    QCOMPARE(page.ButtonAt(JtagPage::kIdentify)->text(), QString("Código de la CPU"));
+    QCOMPARE(page.ButtonAt(JtagPage::kEraseChip)->text(), QString("Borrar Chip"));
+    QCOMPARE(page.ButtonAt(JtagPage::kReceive)->text(), QString("Recibir"));
+    QCOMPARE(page.ButtonAt(JtagPage::kSend)->text(), QString("Enviar"));
+    QCOMPARE(page.SourceAt(3)->text(), QString("Eeprom"));
+    QCOMPARE(page.EraseMethodAt(1)->text(), QString("Con un solo comando"));
+    QVERIFY(page.EraseMethodAt(1)->isChecked());
+    QCOMPARE(page.AddressField()->currentText(), QString("7FE00000"));
+    QCOMPARE(page.LengthField()->currentText(), QString("50000"));
+    QVERIFY(page.SourceAt(4)->isChecked());
+  }
+
+  void IdentifyLogsTheProcessorAndGivesTheTabsBack() {
+    Rig rig;
+    JtagPage page(*rig.session);
+    QTest::mouseClick(page.ButtonAt(JtagPage::kIdentify), Qt::LeftButton);
+    const QString log = page.Log()->toPlainText();
+    QVERIFY(log.contains("Código de la CPU (IDCODE) : 2D4CD041\nTipo de CPU : STi5510"));
+    QVERIFY(log.endsWith("Cerrando LPT1"));
+    QVERIFY(rig.session->work_tabs.Enabled());
+    QVERIFY(rig.host.dialogs.shown.empty());
+  }
+
+  void EraseChipByBlocksAfterTheWarning() {
+    Rig rig;
+    JtagPage page(*rig.session);
+    page.show();
+    QLineEdit* address = page.AddressField()->lineEdit();
+    address->selectAll();
+    QTest::keyClicks(address, "6000 0003");  // a space and a misaligned address
+    QCOMPARE(address->text(), QString("60000003"));
+    page.EraseMethodAt(0)->click();
+    QVERIFY(rig.session->jtag.erase_method == EraseMethod::ByBlocks);
+    // Leaving the field aligns the address.
+    QFocusEvent leave(QEvent::FocusOut);
+    QApplication::sendEvent(address, &leave);
+    QCOMPARE(address->text(), QString("60000000"));
+    rig.host.dialogs.warning_answer = true;
+    QTest::mouseClick(page.ButtonAt(JtagPage::kEraseChip), Qt::LeftButton);
+    QCOMPARE(rig.host.dialogs.shown.size(), std::size_t{1});
+    QVERIFY(page.Log()->toPlainText().contains("Borrando bloque : 60070000"));
+    const auto flash2 = rig.decoder.MemoriesSnapshot().flash2;
+    QVERIFY(std::all_of(flash2.begin(), flash2.end(), [](std::uint8_t b) { return b == 0xFF; }));
+    QVERIFY(rig.session->work_tabs.Enabled());
+  }
+
+  void ChoosingASourceFillsItsPresets() {
+    Rig rig;
+    JtagPage page(*rig.session);
+    page.SourceAt(2)->click();
+    QCOMPARE(page.AddressField()->currentText(), QString("C00D0000"));
+    QCOMPARE(page.LengthField()->currentText(), QString("98000"));
+    QVERIFY(rig.session->settings.UsarFirmJtagImagen);
+    page.SourceAt(1)->click();
+    QCOMPARE(page.AddressField()->currentText(), QString("60000000"));
+    page.SourceAt(0)->click();
+    QCOMPARE(page.AddressField()->currentText(), QString("401289A0"));
+    QCOMPARE(page.LengthField()->currentText(), QString("7600"));
+  }
+
+  void ReceivingShowsTheDataOnItsPage() {
+    Rig rig;
+    rig.session->settings.WStartBits = 64;
+    TForm1 window(*rig.session);
+    JtagPage* page = window.JtagView();
+    window.Pages()->setCurrentIndex(kPageFirmwareJtag);
+    page->SourceAt(0)->click();
+    QTest::mouseClick(page->ButtonAt(JtagPage::kReceive), Qt::LeftButton);
+    QCOMPARE(window.Pages()->currentIndex(), int(kPageTuning));
+    QCOMPARE(rig.session->tuning_tables.Channel(1).fields[kName], std::string("Canal Uno"));
+    QCOMPARE(rig.host.dialogs.LastText(), std::string("¡ Firmware leído con éxito !"));
+
+    window.Pages()->setCurrentIndex(kPageFirmwareJtag);
+    page->SourceAt(3)->click();
+    QTest::mouseClick(page->ButtonAt(JtagPage::kReceive), Qt::LeftButton);
+    QCOMPARE(window.Pages()->currentIndex(), int(kPageEeprom));
+    QVERIFY(page->StatusValue(0)->text().isEmpty());  // the status is cleared at the end
+  }
+};
+
+QTEST_MAIN(JtagPageTest)
+#include "test_jtag_page.moc"
