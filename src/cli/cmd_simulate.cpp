@@ -28,7 +28,7 @@ std::string Usage() {
          "  --link PATH       make PATH a symbolic link to the device (replacing an older link)\n"
          "  --fault KIND[:N]  make the decoder misbehave, to rehearse a failure (repeatable):\n" +
          sim::FaultSwitchHelp() +
-         "  The boot-loader switches act where a program drives the simulated parallel port too\n"
+         "  The boot-loader and JTAG switches act where a program drives the simulated parallel port\n"
          "  (tevarro --simulate); this command serves the serial side only.\n";
 }
 
@@ -92,6 +92,7 @@ int RunSimulateCommand(Context& ctx, std::vector<std::string> raw) {
   }
   decoder.SetFaults(faults.monitor);
   decoder.SetBootLoaderFaults(faults.boot_loader);
+  decoder.jtag_target().faults = faults.jtag;
   const std::string path = decoder.StartSerial(error);
   if (path.empty()) {
     ctx.err << "Cannot start the simulated decoder: " << error << '\n';

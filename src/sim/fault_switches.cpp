@@ -46,6 +46,27 @@ const std::vector<FaultSwitch>& FaultSwitches() {
        [](F& f, int) { f.boot_loader.paper_error_stuck = true; }},
       {"wrong-byte-sum", "", 0, "boot loader: the sum check fails whatever arrived",
        [](F& f, int) { f.boot_loader.wrong_byte_sum = true; }},
+      // The processor's JTAG port.
+      {"jtag-sti5512", "", 0, "JTAG: the processor identifies as an STi5512",
+       [](F& f, int) { f.jtag.processor = JtagProcessor::Sti5512; }},
+      {"jtag-unknown-cpu", "", 0, "JTAG: the processor's identification is unknown",
+       [](F& f, int) { f.jtag.processor = JtagProcessor::Unknown; }},
+      {"jtag-no-target", "", 0, "JTAG: nothing drives TDO (no cable or no decoder)",
+       [](F& f, int) { f.jtag.processor = JtagProcessor::None; }},
+      {"tdo-stuck-high", "", 0, "JTAG: TDO reads 1 whatever the target does", [](F& f, int) { f.jtag.tdo_stuck_high = true; }},
+      {"tdo-stuck-low", "", 0, "JTAG: TDO reads 0 whatever the target does", [](F& f, int) { f.jtag.tdo_stuck_low = true; }},
+      {"dropped-acknowledges", "N", 1, "JTAG: the next N data packets are neither acknowledged nor taken",
+       [](F& f, int n) { f.jtag.dropped_acknowledges = n; }},
+      {"sending-at-drain", "", 0, "JTAG: the target never stops sending, so every drain gives up",
+       [](F& f, int) { f.jtag.sending_at_drain = true; }},
+      {"trap-never-completes", "", 0, "JTAG: trap commands are taken but never report done",
+       [](F& f, int) { f.jtag.trap_never_completes = true; }},
+      {"failing-erases", "N", 1, "JTAG: the next N block erases leave the block as it was",
+       [](F& f, int n) { f.jtag.failing_erases = n; }},
+      {"bit-flips-on-read", "N", 1, "JTAG: the next N flash block reads come back with one bit flipped",
+       [](F& f, int n) { f.jtag.bit_flips_on_read = n; }},
+      {"short-block-length", "N", 1, "JTAG: every other read block is answered with length N",
+       [](F& f, int n) { f.jtag.short_block_length = n; }},
   };
   return switches;
 }

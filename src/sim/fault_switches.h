@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sim/boot_loader.h"
+#include "sim/jtag_target.h"
 #include "sim/service_monitor.h"
 
 namespace tevarro::sim {
@@ -16,6 +17,7 @@ namespace tevarro::sim {
 struct SimulatorFaults {
   ServiceMonitorFaults monitor;
   BootLoaderFaults boot_loader;
+  JtagTargetFaults jtag;
 };
 
 struct FaultSwitch {

@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
     }
     decoder->SetFaults(faults.monitor);
     decoder->SetBootLoaderFaults(faults.boot_loader);
+    decoder->jtag_target().faults = faults.jtag;
     std::string path = decoder->StartSerial(error);
     if (path.empty()) {
       QMessageBox::critical(nullptr, "Tevarro", QString::fromStdString("Cannot start the simulated decoder: " + error));

@@ -15,7 +15,9 @@ TEST(FaultSwitches, EachNameSetsItsSwitch) {
   for (const char* spec : {"no-reply", "error-replies:3", "garbage", "no-carriage-return", "parallel-port-bad",
                            "split:4", "split-delay:250", "ignore-negotiation", "select-high-at-phase6",
                            "data-available", "stuck-busy", "busy-reads:2", "ack-low-at:0", "ack-low-at:7",
-                           "ack-low-repeats:3", "paper-error-stuck", "wrong-byte-sum"}) {
+                           "ack-low-repeats:3", "paper-error-stuck", "wrong-byte-sum", "jtag-unknown-cpu",
+                           "tdo-stuck-high", "tdo-stuck-low", "dropped-acknowledges:2", "sending-at-drain",
+                           "trap-never-completes", "failing-erases:1", "bit-flips-on-read:4", "short-block-length:16"}) {
     EXPECT_TRUE(ApplyFaultSwitch(spec, all, error)) << spec << ": " << error;
   }
   const ServiceMonitorFaults& f = all.monitor;
@@ -29,7 +31,14 @@ TEST(FaultSwitches, EachNameSetsItsSwitch) {
   EXPECT_EQ(b.busy_reads, 2);
   EXPECT_EQ(b.ack_low_at, (std::set<std::uint64_t>{0, 7}));
   EXPECT_EQ(b.ack_low_repeats, 3);
-  EXPECT_EQ(FaultSwitches().size(), 16u) << "a new switch needs its name here and in the help";
+  const JtagTargetFaults& j = all.jtag;
+  EXPECT_EQ(j.processor, JtagProcessor::Unknown);
+  EXPECT_TRUE(j.tdo_stuck_high && j.tdo_stuck_low && j.sending_at_drain && j.trap_never_completes);
+  EXPECT_EQ(j.dropped_acknowledges, 2);
+  EXPECT_EQ(j.failing_erases, 1);
+  EXPECT_EQ(j.bit_flips_on_read, 4);
+  EXPECT_EQ(j.short_block_length, 16);
+  EXPECT_EQ(FaultSwitches().size(), 27u) << "a new switch needs its name here and in the help";
 }
 
 TEST(FaultSwitches, WrongSpecsSayWhy) {
