@@ -27,7 +27,9 @@ std::string Usage() {
          "  --sim-state DIR   load the decoder's memories from DIR and save them there at the end\n"
          "  --link PATH       make PATH a symbolic link to the device (replacing an older link)\n"
          "  --fault KIND[:N]  make the decoder misbehave, to rehearse a failure (repeatable):\n" +
-         sim::FaultSwitchHelp();
+         sim::FaultSwitchHelp() +
+         "  The boot-loader and JTAG switches act where a program drives the simulated parallel port\n"
+         "  (tevarro --simulate); this command serves the serial side only.\n";
 }
 
 // Points link at target through a new link renamed over it, so an older link is replaced in
@@ -67,7 +69,7 @@ int RunSimulateCommand(Context& ctx, std::vector<std::string> raw) {
   if (!args.Positionals().empty()) throw UsageError("unexpected argument '" + args.Positionals()[0] + "'");
   const auto state = args.Get("--sim-state");
   const auto link = args.Get("--link");
-  sim::ServiceMonitorFaults faults;
+  sim::SimulatorFaults faults;
   for (const auto& spec : args.GetAll("--fault")) {
     std::string why;
     if (!sim::ApplyFaultSwitch(spec, faults, why)) throw UsageError("--fault: " + why);
@@ -88,7 +90,9 @@ int RunSimulateCommand(Context& ctx, std::vector<std::string> raw) {
     ctx.err << "Cannot load the simulated decoder's state: " << error << '\n';
     return kExitFailed;
   }
-  decoder.SetFaults(faults);
+  decoder.SetFaults(faults.monitor);
+  decoder.SetBootLoaderFaults(faults.boot_loader);
+  decoder.jtag_target().faults = faults.jtag;
   const std::string path = decoder.StartSerial(error);
   if (path.empty()) {
     ctx.err << "Cannot start the simulated decoder: " << error << '\n';

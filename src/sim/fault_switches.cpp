@@ -7,37 +7,71 @@ namespace tevarro::sim {
 
 namespace {
 
-// What each switch does to the monitor's faults, in the table's order.
 constexpr int kMaxNumber = 1000000;
-
-bool Set(std::string_view name, int n, ServiceMonitorFaults& f) {
-  if (name == "no-reply") f.no_reply = true;
-  else if (name == "error-replies") f.error_replies = n;
-  else if (name == "garbage") f.garbage = true;
-  else if (name == "no-carriage-return") f.drop_carriage_return = true;
-  else if (name == "parallel-port-bad") f.parallel_port_bad = true;
-  else if (name == "split") f.split_chunks = n;
-  else if (name == "split-delay") f.split_delay_ms = n;
-  else return false;
-  return true;
-}
 
 }  // namespace
 
 const std::vector<FaultSwitch>& FaultSwitches() {
+  using F = SimulatorFaults;
   static const std::vector<FaultSwitch> switches = {
-      {"no-reply", "", "take every command and never answer it (nor carry it out)"},
-      {"error-replies", "N", "answer the next N commands \"$?C0\" without carrying them out"},
-      {"garbage", "", "replace every reply by junk bytes ending in CR"},
-      {"no-carriage-return", "", "send every reply without its closing CR"},
-      {"parallel-port-bad", "", "report a faulty parallel port to \"%PR?\""},
-      {"split", "N", "write each reply in N pieces"},
-      {"split-delay", "MS", "wait MS milliseconds between the pieces of a split reply"},
+      // The serial service monitor.
+      {"no-reply", "", 0, "take every command and never answer it (nor carry it out)",
+       [](F& f, int) { f.monitor.no_reply = true; }},
+      {"error-replies", "N", 1, "answer the next N commands \"$?C0\" without carrying them out",
+       [](F& f, int n) { f.monitor.error_replies = n; }},
+      {"garbage", "", 0, "replace every reply by junk bytes ending in CR", [](F& f, int) { f.monitor.garbage = true; }},
+      {"no-carriage-return", "", 0, "send every reply without its closing CR",
+       [](F& f, int) { f.monitor.drop_carriage_return = true; }},
+      {"parallel-port-bad", "", 0, "report a faulty parallel port to \"%PR?\"",
+       [](F& f, int) { f.monitor.parallel_port_bad = true; }},
+      {"split", "N", 1, "write each reply in N pieces", [](F& f, int n) { f.monitor.split_chunks = n; }},
+      {"split-delay", "MS", 1, "wait MS milliseconds between the pieces of a split reply",
+       [](F& f, int n) { f.monitor.split_delay_ms = n; }},
+      // The boot loader on the parallel port.
+      {"ignore-negotiation", "", 0, "boot loader: never answer phase 2 of a negotiation",
+       [](F& f, int) { f.boot_loader.ignore_negotiation = true; }},
+      {"select-high-at-phase6", "", 0, "boot loader: keep Select high when acknowledging the request",
+       [](F& f, int) { f.boot_loader.select_high_at_phase6 = true; }},
+      {"data-available", "", 0, "boot loader: report data available (nFault low) after the negotiation",
+       [](F& f, int) { f.boot_loader.report_data_available = true; }},
+      {"stuck-busy", "", 0, "boot loader: Busy never clears while it listens",
+       [](F& f, int) { f.boot_loader.stuck_busy = true; }},
+      {"busy-reads", "N", 1, "boot loader: N status reads show Busy after each byte",
+       [](F& f, int n) { f.boot_loader.busy_reads = n; }},
+      {"ack-low-at", "BYTE", 0, "boot loader: answer the strobe of byte BYTE (from 0) with nAck low (repeatable)",
+       [](F& f, int n) { f.boot_loader.ack_low_at.insert(static_cast<std::uint64_t>(n)); }},
+      {"ack-low-repeats", "N", 1, "boot loader: ...that many times for each such byte",
+       [](F& f, int n) { f.boot_loader.ack_low_repeats = n; }},
+      {"paper-error-stuck", "", 0, "boot loader: PError stays high, so a recovery never ends",
+       [](F& f, int) { f.boot_loader.paper_error_stuck = true; }},
+      {"wrong-byte-sum", "", 0, "boot loader: the sum check fails whatever arrived",
+       [](F& f, int) { f.boot_loader.wrong_byte_sum = true; }},
+      // The processor's JTAG port.
+      {"jtag-sti5512", "", 0, "JTAG: the processor identifies as an STi5512",
+       [](F& f, int) { f.jtag.processor = JtagProcessor::Sti5512; }},
+      {"jtag-unknown-cpu", "", 0, "JTAG: the processor's identification is unknown",
+       [](F& f, int) { f.jtag.processor = JtagProcessor::Unknown; }},
+      {"jtag-no-target", "", 0, "JTAG: nothing drives TDO (no cable or no decoder)",
+       [](F& f, int) { f.jtag.processor = JtagProcessor::None; }},
+      {"tdo-stuck-high", "", 0, "JTAG: TDO reads 1 whatever the target does", [](F& f, int) { f.jtag.tdo_stuck_high = true; }},
+      {"tdo-stuck-low", "", 0, "JTAG: TDO reads 0 whatever the target does", [](F& f, int) { f.jtag.tdo_stuck_low = true; }},
+      {"dropped-acknowledges", "N", 1, "JTAG: the next N data packets are neither acknowledged nor taken",
+       [](F& f, int n) { f.jtag.dropped_acknowledges = n; }},
+      {"sending-at-drain", "", 0, "JTAG: the target never stops sending, so every drain gives up",
+       [](F& f, int) { f.jtag.sending_at_drain = true; }},
+      {"trap-never-completes", "", 0, "JTAG: trap commands are taken but never report done",
+       [](F& f, int) { f.jtag.trap_never_completes = true; }},
+      {"failing-erases", "N", 1, "JTAG: the next N block erases leave the block as it was",
+       [](F& f, int n) { f.jtag.failing_erases = n; }},
+      {"bit-flips-on-read", "N", 1, "JTAG: the next N flash block reads come back with one bit flipped",
+       [](F& f, int n) { f.jtag.bit_flips_on_read = n; }},
+      {"short-block-length", "N", 1, "JTAG: every other read block is answered with length N",
+       [](F& f, int n) { f.jtag.short_block_length = n; }},
   };
   return switches;
 }
 
-bool ApplyFaultSwitch(std::string_view spec, ServiceMonitorFaults& faults, std::string& error) {
+bool ApplyFaultSwitch(std::string_view spec, SimulatorFaults& faults, std::string& error) {
   const auto colon = spec.find(':');
   const std::string_view name = spec.substr(0, colon);
   for (const FaultSwitch& s : FaultSwitches()) {
@@ -46,16 +80,18 @@ bool ApplyFaultSwitch(std::string_view spec, ServiceMonitorFaults& faults, std::
     if (!s.number.empty()) {
       const std::string_view text = colon == std::string_view::npos ? std::string_view() : spec.substr(colon + 1);
       const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-      if (text.empty() || ec != std::errc() || end != text.data() + text.size() || n < 1 || n > kMaxNumber) {
-        error = "fault " + std::string(name) + " takes :" + std::string(s.number) + ", a number from 1 to " +
-                std::to_string(kMaxNumber) + " (" + std::string(spec) + ")";
+      if (text.empty() || ec != std::errc() || end != text.data() + text.size() || n < s.min_number ||
+          n > kMaxNumber) {
+        error = "fault " + std::string(name) + " takes :" + std::string(s.number) + ", a number from " +
+                std::to_string(s.min_number) + " to " + std::to_string(kMaxNumber) + " (" + std::string(spec) + ")";
         return false;
       }
     } else if (colon != std::string_view::npos) {
       error = "fault " + std::string(name) + " takes no number (" + std::string(spec) + ")";
       return false;
     }
-    return Set(name, n, faults);
+    s.set(faults, n);
+    return true;
   }
   std::string names;
   for (const FaultSwitch& s : FaultSwitches()) names += (names.empty() ? "" : ", ") + std::string(s.name);
@@ -67,7 +103,7 @@ std::string FaultSwitchHelp() {
   std::string help;
   for (const FaultSwitch& s : FaultSwitches()) {
     std::string kind = std::string(s.name) + (s.number.empty() ? "" : ":" + std::string(s.number));
-    help += "      " + kind + std::string(kind.size() < 20 ? 20 - kind.size() : 1, ' ') + std::string(s.effect) + "\n";
+    help += "      " + kind + std::string(kind.size() < 24 ? 24 - kind.size() : 1, ' ') + std::string(s.effect) + "\n";
   }
   return help;
 }

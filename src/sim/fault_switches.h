@@ -7,15 +7,26 @@
 #include <string_view>
 #include <vector>
 
+#include "sim/boot_loader.h"
+#include "sim/jtag_target.h"
 #include "sim/service_monitor.h"
 
 namespace tevarro::sim {
 
+// Every fault switch of the simulated decoder, one struct per part of it.
+struct SimulatorFaults {
+  ServiceMonitorFaults monitor;
+  BootLoaderFaults boot_loader;
+  JtagTargetFaults jtag;
+};
+
 struct FaultSwitch {
   std::string_view name;
-  // What N means, empty for a switch without a number.
+  // What N means, empty for a switch without a number; N runs from min_number to 1000000.
   std::string_view number;
+  int min_number;
   std::string_view effect;
+  void (*set)(SimulatorFaults& faults, int n);
 };
 
 // Every switch, in the order --help lists them.
@@ -23,9 +34,9 @@ const std::vector<FaultSwitch>& FaultSwitches();
 
 // Sets the switch that spec ("KIND" or "KIND:N") names; false with the reason when there is no
 // such switch or N is missing or out of range.
-bool ApplyFaultSwitch(std::string_view spec, ServiceMonitorFaults& faults, std::string& error);
+bool ApplyFaultSwitch(std::string_view spec, SimulatorFaults& faults, std::string& error);
 
-// The switches as --help shows them: one "  KIND[:N]  effect" line each.
+// The switches as --help shows them: one "KIND[:N]  effect" line each, indented.
 std::string FaultSwitchHelp();
 // The switches on one line: "no-reply, error-replies:N, ...".
 std::string FaultSwitchNames();

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
                            "KIND[:N]");
   parser.addOptions({simulate, sim_state, data_dir, fault});
   parser.process(app);
-  tevarro::sim::ServiceMonitorFaults faults;
+  tevarro::sim::SimulatorFaults faults;
   for (const QString& spec : parser.values(fault)) {
     std::string why;
     if (!tevarro::sim::ApplyFaultSwitch(spec.toStdString(), faults, why)) {
@@ -74,7 +74,9 @@ int main(int argc, char** argv) {
       QMessageBox::critical(nullptr, "Tevarro", QString::fromStdString(error));
       return 1;
     }
-    decoder->SetFaults(faults);
+    decoder->SetFaults(faults.monitor);
+    decoder->SetBootLoaderFaults(faults.boot_loader);
+    decoder->jtag_target().faults = faults.jtag;
     std::string path = decoder->StartSerial(error);
     if (path.empty()) {
       QMessageBox::critical(nullptr, "Tevarro", QString::fromStdString("Cannot start the simulated decoder: " + error));

@@ -210,6 +210,8 @@ TEST_F(CliHardeningTest, TheTextExportKeepsOneChannelPerLine) {
 }
 
 TEST_F(CliHardeningTest, UsageErrorsAreOneLineAndTheHint) {
+  std::string fault_names;
+  for (const auto& s : sim::FaultSwitches()) fault_names += (fault_names.empty() ? "" : ", ") + std::string(s.name);
   struct Case {
     std::vector<std::string> args;
     std::string line;
@@ -224,8 +226,7 @@ TEST_F(CliHardeningTest, UsageErrorsAreOneLineAndTheHint) {
       {{"bogus\x1B[2J"}, "tevarro-cli: unknown command 'bogus\\x1B[2J' (commands: settings, eeprom, terminal, simulate, "
                          "frame, firmware, tables, jtag)",
        "tevarro-cli"},
-      {{"simulate", "--fault", "nosuch"}, "tevarro-cli simulate: --fault: no fault named 'nosuch' (faults: no-reply, "
-                                          "error-replies, garbage, no-carriage-return, parallel-port-bad, split, split-delay)",
+      {{"simulate", "--fault", "nosuch"}, "tevarro-cli simulate: --fault: no fault named 'nosuch' (faults: " + fault_names + ")",
        "tevarro-cli simulate"},
   };
   for (const auto& c : cases) {
