@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 mode=${1:-smoke}
 build=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEVARRO_FUZZ=ON \
-  -DBUILD_TESTING=OFF -DTEVARRO_BUILD_BENCH=OFF -DTEVARRO_BUILD_UI=OFF >/dev/null
+  -DBUILD_TESTING=OFF -DTEVARRO_BUILD_BENCH=OFF -DTEVARRO_BUILD_UI=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
 cmake --build "$build" -j "${JOBS:-$(nproc)}"
 mkdir -p "$build/artifacts" "$build/scratch"
 
