@@ -70,9 +70,9 @@ int RunSimulateCommand(Context& ctx, std::vector<std::string> raw) {
   const auto state = args.Get("--sim-state");
   const auto link = args.Get("--link");
   sim::SimulatorFaults faults;
-  for (const auto& spec : args.GetAll("--fault")) {
+  for (const auto& fault_text : args.GetAll("--fault")) {
     std::string why;
-    if (!sim::ApplyFaultSwitch(spec, faults, why)) throw UsageError("--fault: " + why);
+    if (!sim::ApplyFaultSwitch(fault_text, faults, why)) throw UsageError("--fault: " + why);
   }
 
   // The signals are taken by sigwait below, never by a handler: blocked before the serving

@@ -71,23 +71,23 @@ const std::vector<FaultSwitch>& FaultSwitches() {
   return switches;
 }
 
-bool ApplyFaultSwitch(std::string_view spec, SimulatorFaults& faults, std::string& error) {
-  const auto colon = spec.find(':');
-  const std::string_view name = spec.substr(0, colon);
+bool ApplyFaultSwitch(std::string_view fault_text, SimulatorFaults& faults, std::string& error) {
+  const auto colon = fault_text.find(':');
+  const std::string_view name = fault_text.substr(0, colon);
   for (const FaultSwitch& s : FaultSwitches()) {
     if (s.name != name) continue;
     int n = 0;
     if (!s.number.empty()) {
-      const std::string_view text = colon == std::string_view::npos ? std::string_view() : spec.substr(colon + 1);
+      const std::string_view text = colon == std::string_view::npos ? std::string_view() : fault_text.substr(colon + 1);
       const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
       if (text.empty() || ec != std::errc() || end != text.data() + text.size() || n < s.min_number ||
           n > kMaxNumber) {
         error = "fault " + std::string(name) + " takes :" + std::string(s.number) + ", a number from " +
-                std::to_string(s.min_number) + " to " + std::to_string(kMaxNumber) + " (" + std::string(spec) + ")";
+                std::to_string(s.min_number) + " to " + std::to_string(kMaxNumber) + " (" + std::string(fault_text) + ")";
         return false;
       }
     } else if (colon != std::string_view::npos) {
-      error = "fault " + std::string(name) + " takes no number (" + std::string(spec) + ")";
+      error = "fault " + std::string(name) + " takes no number (" + std::string(fault_text) + ")";
       return false;
     }
     s.set(faults, n);

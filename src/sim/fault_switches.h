@@ -32,9 +32,9 @@ struct FaultSwitch {
 // Every switch, in the order --help lists them.
 const std::vector<FaultSwitch>& FaultSwitches();
 
-// Sets the switch that spec ("KIND" or "KIND:N") names; false with the reason when there is no
+// Sets the switch that fault_text ("KIND" or "KIND:N") names; false with the reason when there is no
 // such switch or N is missing or out of range.
-bool ApplyFaultSwitch(std::string_view spec, SimulatorFaults& faults, std::string& error);
+bool ApplyFaultSwitch(std::string_view fault_text, SimulatorFaults& faults, std::string& error);
 
 // The switches as --help shows them: one "KIND[:N]  effect" line each, indented.
 std::string FaultSwitchHelp();

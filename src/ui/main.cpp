@@ -45,9 +45,9 @@ int main(int argc, char** argv) {
   parser.addOptions({simulate, sim_state, data_dir, fault});
   parser.process(app);
   tevarro::sim::SimulatorFaults faults;
-  for (const QString& spec : parser.values(fault)) {
+  for (const QString& fault_text : parser.values(fault)) {
     std::string why;
-    if (!tevarro::sim::ApplyFaultSwitch(spec.toStdString(), faults, why)) {
+    if (!tevarro::sim::ApplyFaultSwitch(fault_text.toStdString(), faults, why)) {
       std::cerr << "tevarro: --fault: " << why << '\n';
       return 2;
     }

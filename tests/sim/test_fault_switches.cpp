@@ -12,13 +12,13 @@ namespace {
 TEST(FaultSwitches, EachNameSetsItsSwitch) {
   SimulatorFaults all;
   std::string error;
-  for (const char* spec : {"no-reply", "error-replies:3", "garbage", "no-carriage-return", "parallel-port-bad",
+  for (const char* fault_text : {"no-reply", "error-replies:3", "garbage", "no-carriage-return", "parallel-port-bad",
                            "split:4", "split-delay:250", "ignore-negotiation", "select-high-at-phase6",
                            "data-available", "stuck-busy", "busy-reads:2", "ack-low-at:0", "ack-low-at:7",
                            "ack-low-repeats:3", "paper-error-stuck", "wrong-byte-sum", "jtag-unknown-cpu",
                            "tdo-stuck-high", "tdo-stuck-low", "dropped-acknowledges:2", "sending-at-drain",
                            "trap-never-completes", "failing-erases:1", "bit-flips-on-read:4", "short-block-length:16"}) {
-    EXPECT_TRUE(ApplyFaultSwitch(spec, all, error)) << spec << ": " << error;
+    EXPECT_TRUE(ApplyFaultSwitch(fault_text, all, error)) << fault_text << ": " << error;
   }
   const ServiceMonitorFaults& f = all.monitor;
   EXPECT_TRUE(f.no_reply && f.garbage && f.drop_carriage_return && f.parallel_port_bad);
@@ -47,11 +47,11 @@ TEST(FaultSwitches, WrongSpecsSayWhy) {
       {"split:x", "takes :N"},                 {"garbage:2", "takes no number"}, {"error-replies:-1", "from 1 to"},
       {"ack-low-at:-1", "from 0 to"},
   };
-  for (const auto& [spec, why] : cases) {
+  for (const auto& [fault_text, why] : cases) {
     SimulatorFaults f;
     std::string error;
-    EXPECT_FALSE(ApplyFaultSwitch(spec, f, error)) << spec;
-    EXPECT_NE(error.find(why), std::string::npos) << spec << ": " << error;
+    EXPECT_FALSE(ApplyFaultSwitch(fault_text, f, error)) << fault_text;
+    EXPECT_NE(error.find(why), std::string::npos) << fault_text << ": " << error;
   }
 }
 
