@@ -1,0 +1,176 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The program side of the two port-level fuzz targets, shared with the seed maker (which runs the
+// same steps against the simulated decoder and records what it answers): a session over a given
+// port backend, the upload's choices and images, and the JTAG operations as the input picks them.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "fuzz_host.h"
+#include "input_port.h"
+#include "jtag/jtag_signals.h"
+#include "sim/simulated_trap.h"
+
+namespace tevarro::fuzz {
+
+// ---- Firmware upload
+
+// Byte 0 of an upload input: bits 0-1 the address item (and with it the command and whether the
+// end of programming is awaited), bit 2 progress labels, bits 6-7 the image size. Bits 3-5 belong
+// to the cable (see fuzz_firmware_upload.cpp).
+inline constexpr std::array<std::size_t, 4> kImageSizes = {3, 16, 251, 12289};
+
+struct UploadRig {
+  explicit UploadRig(PortIo& port) {
+    fuzz.session->parallel_port.SetIo(port);
+    for (std::size_t size : kImageSizes) {
+      std::vector<std::uint8_t> image(size);
+      for (std::size_t i = 0; i < size; ++i) image[i] = static_cast<std::uint8_t>(i * 37 + 11);
+      images.push_back(std::move(image));
+    }
+  }
+  // Makes the choices of the options byte and sends the announcement.
+  void Start(std::uint8_t options) {
+    fuzz.Rest();
+    FirmwareUpload& upload = fuzz.session->firmware_upload;
+    upload.ChooseAddress(options & 3);
+    fuzz.session->settings.Progreso = (options & 0x04) != 0;
+    upload.Start(images[options >> 6]);
+  }
+  // Delivers the replies of the rest of the input, each up to the next 0xFF, a 0xFE where a
+  // reply would start being the reply time-out; whatever the parallel part reads meanwhile comes
+  // from the same input. Then the decoder says nothing more: the reply time-out fires.
+  void Feed(InputCursor& input) {
+    SerialLink& link = fuzz.session->serial_link;
+    while (!input.empty()) {
+      if (input.data[input.at] == 0xFE) {
+        ++input.at;
+        link.OnReplyTimeout();
+        continue;
+      }
+      link.OnReceived(input.TakeChunk());
+    }
+    if (fuzz.session->firmware_upload.running()) link.OnReplyTimeout();
+  }
+  FuzzSession fuzz;
+  std::vector<std::vector<std::uint8_t>> images;
+};
+
+// ---- JTAG
+
+// Small chips, so that a block fits in an input.
+inline void SmallChip(FlashDefinition& chip, const char* start, std::uint32_t block, int blocks) {
+  chip.start_address = start;
+  chip.NumBlocks = blocks;
+  chip.block_offsets.fill(0);
+  for (int i = 0; i <= blocks; ++i)
+    chip.block_offsets[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(i) * block;
+}
+
+enum class JtagStep { IdentifyCpu, ReadMemory, WriteRam, ProgramFlash, EraseChip, ReadEeprom, WriteEeprom };
+inline constexpr int kJtagSteps = 7;
+
+struct JtagRig {
+  explicit JtagRig(PortIo& port) {
+    Session& s = *fuzz.session;
+    s.parallel_port.SetIo(port);
+    s.jtag.SetTrapSource(&trap_source);
+    // A short start search, as for a target that answers at once: the waits stay bounded by the
+    // input and an input stays cheap.
+    s.settings.WStartBits = 64;
+    s.settings.DuracionTCK = 0;
+    SmallChip(s.settings.flash1, "7FE00000", 256, 4);
+    SmallChip(s.settings.flash2, "60000000", 128, 2);
+    for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<std::uint8_t>(i * 53 + 7);
+  }
+
+  // Runs one operation as the page would, with the parameters of p; false when it reported more
+  // than it was asked for or stored more than its buffer holds.
+  bool Run(JtagStep step, std::uint8_t p) {
+    Session& session = *fuzz.session;
+    JtagService& jtag = session.jtag;
+    // Nothing here touches the serial link or the EEPROM image: the JTAG log is all that grows.
+    session.jtag_log.Clear();
+    jtag.trap_state = TrapState{};
+    constexpr std::array<std::uint64_t, 8> kCounts = {1, 3, 4, 7, 252, 253, 256, 261};
+    const std::uint64_t count = kCounts[p & 7];
+    const std::uint32_t trap_address = jtag.trap.TrapAddress();
+    bool sane = true;
+    // The operations the page runs inside a port operation and a JTAG frame of their own making.
+    auto framed = [&](auto work) {
+      PortOperation operation(session.parallel_port, session.work_tabs, fuzz.dialogs, session.catalogue);
+      if (!operation.ok()) return;
+      jtag.tap.StartJtag(session.jtag_log, session.catalogue);
+      work();
+      jtag.tap.EndJtag(session.jtag_log, session.catalogue);
+    };
+    auto with_trap = [&](auto work) {
+      framed([&] {
+        std::uint32_t status = 0;
+        if (jtag.memory.ReadWord(jtag::kDcuStatus, status) && jtag.trap.LoadTrap(trap_address)) work();
+      });
+    };
+    // Bit 3: a buffer shorter than the count.
+    auto size_buffer = [&] { buffer.assign((p & 8) != 0 ? count / 2 : count, 0); };
+
+    switch (step) {
+      case JtagStep::IdentifyCpu: jtag.IdentifyCpu(); break;
+      case JtagStep::ReadMemory:
+        framed([&] {
+          size_buffer();
+          // Bit 4: an address where the blocks wrap around the top of the address space.
+          const std::uint32_t address = (p & 16) != 0 ? 0xFFFFFF80u : 0x40000000u;
+          sane = jtag.memory.ReadMemory(buffer, address, count) <= buffer.size();
+        });
+        break;
+      case JtagStep::WriteRam: {
+        PortOperation operation(session.parallel_port, session.work_tabs, fuzz.dialogs, session.catalogue);
+        if (operation.ok()) sane = jtag.memory.WriteRam(source.data(), 0x40000000u, count) <= count;
+        break;
+      }
+      case JtagStep::ProgramFlash: {
+        // Bit 0 the chip; bits 1-2 where the range starts (a block start, inside a block, across
+        // blocks, before the chip); bits 3-4 its length; bit 5 the table variant; bits 6-7 verify
+        // and force.
+        const int chip = 1 + (p & 1);
+        const FlashDefinition& f = chip == 1 ? session.settings.flash1 : session.settings.flash2;
+        constexpr std::array<std::int64_t, 4> kStarts = {0, 100, 250, -4};
+        constexpr std::array<std::uint64_t, 4> kLengths = {4, 100, 256, 300};
+        const auto a = static_cast<std::uint32_t>(FlashStart(f) + kStarts[(p >> 1) & 3]);
+        const std::uint64_t n = kLengths[(p >> 3) & 3];
+        session.settings.VerificarJtag = (p & 0x40) != 0;
+        session.settings.ForzarJtag = (p & 0x80) != 0;
+        const FlashVariant variant = (p & 0x20) != 0 ? FlashVariant::Table : FlashVariant::File;
+        PortOperation operation(session.parallel_port, session.work_tabs, fuzz.dialogs, session.catalogue);
+        if (operation.ok()) sane = jtag.flash.ProgramFlashRange(chip, a, source.data(), n, variant) <= n;
+        break;
+      }
+      case JtagStep::EraseChip: {
+        // Bit 0 the chip, bit 1 block by block, bit 2 stop at a failed block.
+        const FlashDefinition& f = (p & 1) != 0 ? session.settings.flash2 : session.settings.flash1;
+        PortOperation operation(session.parallel_port, session.work_tabs, fuzz.dialogs, session.catalogue);
+        if (operation.ok()) jtag.flash.EraseChipAt(FlashStart(f), (p & 2) != 0, (p & 4) != 0);
+        break;
+      }
+      case JtagStep::ReadEeprom:
+        with_trap([&] {
+          size_buffer();
+          sane = jtag.trap.ReadEeprom(buffer, 0, count, trap_address) <= static_cast<std::int64_t>(buffer.size());
+        });
+        break;
+      case JtagStep::WriteEeprom:
+        with_trap([&] { jtag.trap.WriteEeprom(source.data(), 0, count, trap_address); });
+        break;
+    }
+    return sane;
+  }
+
+  FuzzSession fuzz;
+  sim::SimulatedTrapSource trap_source;
+  std::array<std::uint8_t, 1100> source{};
+  std::vector<std::uint8_t> buffer;
+};
+
+}  // namespace tevarro::fuzz
