@@ -9,7 +9,8 @@
 // the cable: bits 0-1 what TDO does once the input is used up (3: it floats high, as with no
 // target, which the driver reads as a stream of 0xFF bytes and drains a thousand of; else it
 // stays low, as a live target with nothing to say), bit 2 the port needs the permission step,
-// bit 3 that step is refused. Byte 1 gives the operation's parameters (peer_rigs.h). From byte 2
+// bit 3 that step is refused, bit 4 the trap is loaded already (a later operation of the run: the
+// trap steps then cost a few hundred bytes of input instead of the routine's acknowledgements). Byte 1 gives the operation's parameters (peer_rigs.h). From byte 2
 // on, every status read takes the next bit, least significant first, as TDO. fuzz/peer_seeds.cpp
 // makes the seeds.
 //
@@ -31,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tevarro::fuzz::InputCursor input{data + 2, size - 2};
   port.Begin(input, tevarro::fuzz::InputPort::Unit::TdoBit, (cable & 3) == 3 ? 0xFF : 0x00, (cable & 4) != 0,
              (cable & 8) == 0);
-  const bool sane = rig.Run(step, data[1]);
+  const bool sane = rig.Run(step, data[1], (cable & 16) != 0);
   // Every way out of an operation leaves the cable and the program as they were before it.
   if (!sane || session.jtag.tap.dcu_reset() || !session.work_tabs.Enabled() || port.permissions_held() != 0)
     __builtin_trap();

@@ -14,10 +14,10 @@
 #include "parallel/port_io.h"
 #include "parallel/port_registers.h"
 
-// The cable itself is the harness, not code under test: it adds no coverage of its own, which
-// keeps a JTAG clock cheap and the fuzzer's signal on the program.
+// The cable itself is the harness, not code under test: it is neither instrumented nor checked,
+// which keeps a JTAG clock cheap and the fuzzer's signal on the program.
 #if defined(__clang__)
-#define TEVARRO_HARNESS __attribute__((no_sanitize("coverage")))
+#define TEVARRO_HARNESS __attribute__((no_sanitize("coverage", "address", "undefined")))
 #else
 #define TEVARRO_HARNESS
 #endif

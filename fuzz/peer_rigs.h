@@ -11,6 +11,7 @@
 #include "fuzz_host.h"
 #include "input_port.h"
 #include "jtag/jtag_signals.h"
+#include "sim/jtag_target.h"
 #include "sim/simulated_trap.h"
 
 namespace tevarro::fuzz {
@@ -87,13 +88,15 @@ struct JtagRig {
   }
 
   // Runs one operation as the page would, with the parameters of p; false when it reported more
-  // than it was asked for or stored more than its buffer holds.
-  bool Run(JtagStep step, std::uint8_t p) {
+  // than it was asked for or stored more than its buffer holds. trap_loaded: an earlier operation
+  // of the run loaded the trap (at the command block the simulated decoder's trap reports), so
+  // this one goes straight to its commands.
+  bool Run(JtagStep step, std::uint8_t p, bool trap_loaded) {
     Session& session = *fuzz.session;
     JtagService& jtag = session.jtag;
     // Nothing here touches the serial link or the EEPROM image: the JTAG log is all that grows.
     session.jtag_log.Clear();
-    jtag.trap_state = TrapState{};
+    jtag.trap_state = trap_loaded ? TrapState{true, sim::kSimCommandBlock} : TrapState{};
     constexpr std::array<std::uint64_t, 8> kCounts = {1, 3, 4, 7, 252, 253, 256, 261};
     const std::uint64_t count = kCounts[p & 7];
     const std::uint32_t trap_address = jtag.trap.TrapAddress();

@@ -147,6 +147,7 @@ struct JtagSeed {
   fuzz::JtagStep step;
   std::uint8_t p;
   sim::JtagTargetFaults faults;
+  bool trap_loaded = false;
 };
 
 bool MakeJtagSeed(const JtagSeed& seed, const std::string& folder) {
@@ -157,9 +158,16 @@ bool MakeJtagSeed(const JtagSeed& seed, const std::string& folder) {
   cable.Attach(&target);
   RecordingPort recorder(cable, true);
   fuzz::JtagRig rig(recorder);
-  rig.Run(seed.step, seed.p);
-  // Cable 0: the port needs no permission, and TDO stays low after the input.
-  std::vector<std::uint8_t> input = {static_cast<std::uint8_t>(seed.step), seed.p};
+  if (seed.trap_loaded) {
+    // The operation once unrecorded, so that the simulated decoder runs its trap.
+    rig.Run(seed.step, seed.p, false);
+    recorder.Restart();
+  }
+  rig.Run(seed.step, seed.p, seed.trap_loaded);
+  // Cable 0 or 16 (the trap loaded): the port needs no permission, TDO stays low after the input.
+  const int cable_bits = seed.trap_loaded ? 16 : 0;
+  std::vector<std::uint8_t> input = {static_cast<std::uint8_t>(static_cast<int>(seed.step) + fuzz::kJtagSteps * cable_bits),
+                                     seed.p};
   input.insert(input.end(), recorder.recorded.begin(), recorder.recorded.end());
   const auto recorded_log = rig.fuzz.session->jtag_log.Lines();
 
@@ -167,7 +175,7 @@ bool MakeJtagSeed(const JtagSeed& seed, const std::string& folder) {
   fuzz::JtagRig replay(port);
   InputCursor cursor{input.data() + 2, input.size() - 2};
   port.Begin(cursor, InputPort::Unit::TdoBit, 0x00, false, true);
-  replay.Run(seed.step, seed.p);
+  replay.Run(seed.step, seed.p, seed.trap_loaded);
   const bool same = replay.fuzz.session->jtag_log.Lines() == recorded_log;
   std::printf("jtag_link/%s: %zu bytes, %zu log lines, %s\n", seed.name, input.size(), recorded_log.size(),
               same ? "replays" : "REPLAY DIFFERS");
@@ -199,8 +207,11 @@ int main(int argc, char** argv) {
   for (const UploadSeed& seed : uploads) ok = MakeUploadSeed(seed, root + "/firmware_upload") && ok;
 
   using fuzz::JtagStep;
-  sim::JtagTargetFaults sti5510, sti5512, dropped;
+  sim::JtagTargetFaults sti5510, sti5512, dropped, short_blocks;
   sti5512.processor = sim::JtagProcessor::Sti5512;
+  // Every other block read answered with 4 bytes: the word reads of the trap steps then cost a
+  // few bytes of input instead of a whole block.
+  short_blocks.short_block_length = 4;
   dropped.dropped_acknowledges = 2;
   // p: bits 0-2 the count (1, 3, 4, 7, 252, 253, 256, 261) and the operation's own bits above.
   const JtagSeed jtags[] = {
@@ -210,10 +221,15 @@ int main(int argc, char** argv) {
       {"write_ram_253_bytes", JtagStep::WriteRam, 5, sti5510},
       {"write_ram_dropped_acks", JtagStep::WriteRam, 3, dropped},
       // Chip 2, 4 bytes inside its first block (read, erased, programmed whole), verified.
-      {"program_flash_part_block", JtagStep::ProgramFlash, 1 | 2 | 0x40, sti5510},
-      {"erase_chip2_by_blocks", JtagStep::EraseChip, 1 | 2, sti5510},
-      {"read_eeprom_252_bytes", JtagStep::ReadEeprom, 4, sti5510},
-      {"write_eeprom_7_bytes", JtagStep::WriteEeprom, 3, sti5510},
+      {"program_flash_part_block", JtagStep::ProgramFlash, 1 | 2 | 0x40, short_blocks},
+      {"erase_chip2_by_blocks", JtagStep::EraseChip, 1 | 2, short_blocks},
+      {"read_eeprom_252_bytes", JtagStep::ReadEeprom, 4, short_blocks},
+      {"write_eeprom_7_bytes", JtagStep::WriteEeprom, 3, short_blocks},
+      // The same steps as a later operation of the run, with the trap already loaded.
+      {"program_flash_trap_loaded", JtagStep::ProgramFlash, 1 | 2 | 0x40, short_blocks, true},
+      {"erase_chip1_trap_loaded", JtagStep::EraseChip, 0, short_blocks, true},
+      {"read_eeprom_7_bytes_trap_loaded", JtagStep::ReadEeprom, 3, short_blocks, true},
+      {"write_eeprom_4_bytes_trap_loaded", JtagStep::WriteEeprom, 2, short_blocks, true},
   };
   for (const JtagSeed& seed : jtags) ok = MakeJtagSeed(seed, root + "/jtag_link") && ok;
   return ok ? 0 : 1;
