@@ -10,7 +10,8 @@
 // refused, bit 5 the status reads 0x00 instead of 0xFF once the input is used up). The rest is
 // read from the front by two readers: the serial side takes a reply up to the next 0xFF (a 0xFE
 // where a reply would start is the reply time-out instead), and each status read during the
-// parallel part takes the next byte. fuzz/peer_seeds.cpp makes the seeds.
+// parallel part takes the next byte; at a refresh point of the upload a 0xFD brings a reply
+// there and then, as a window host's event dispatcher may. fuzz/peer_seeds.cpp makes the seeds.
 //
 // Recommended: -max_len=4096 (the seeds are smaller; a longer input only repeats replies).
 #include <cstddef>
@@ -30,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tevarro::fuzz::InputCursor input{data + 1, size - 1};
   port.Begin(input, tevarro::fuzz::InputPort::Unit::Byte, (options & 0x20) != 0 ? 0x00 : 0xFF, (options & 0x08) != 0,
              (options & 0x10) == 0);
-  rig.Start(options);
+  rig.Start(options, &input);
   rig.Feed(input);
   // The time-out at the end must have ended the upload, one way or another; and a success is
   // reported only for an image that went out whole.

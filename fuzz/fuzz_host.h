@@ -50,7 +50,9 @@ class SinkSerialPort final : public SerialPort {
 
 class FuzzSession {
  public:
-  FuzzSession() {
+  // repaint, when given, is the host's refresh point (a target that delivers input there).
+  explicit FuzzSession(RepaintHost* repaint = nullptr) {
+    host_.repaint = repaint;
     host_.dialogs = &dialogs;
     host_.timers = &timers_;
     host_.clock = &clock_;

@@ -23,18 +23,35 @@ namespace tevarro::fuzz {
 // to the cable (see fuzz_firmware_upload.cpp).
 inline constexpr std::array<std::size_t, 4> kImageSizes = {3, 16, 251, 12289};
 
+// A window host may deliver serial data at a refresh point of the upload (its event dispatcher
+// runs there): where the next input byte at such a point is 0xFD, the reply after it, up to the
+// next 0xFF, arrives right there.
+class RefreshPointReplies final : public RepaintHost {
+ public:
+  void ShowProgressNow() override {
+    if (input == nullptr || link == nullptr || input->empty() || input->data[input->at] != 0xFD) return;
+    ++input->at;
+    link->OnReceived(input->TakeChunk());
+  }
+  InputCursor* input = nullptr;
+  SerialLink* link = nullptr;
+};
+
 struct UploadRig {
-  explicit UploadRig(PortIo& port) {
+  explicit UploadRig(PortIo& port) : fuzz(&refresh) {
     fuzz.session->parallel_port.SetIo(port);
+    refresh.link = &fuzz.session->serial_link;
     for (std::size_t size : kImageSizes) {
       std::vector<std::uint8_t> image(size);
       for (std::size_t i = 0; i < size; ++i) image[i] = static_cast<std::uint8_t>(i * 37 + 11);
       images.push_back(std::move(image));
     }
   }
-  // Makes the choices of the options byte and sends the announcement.
-  void Start(std::uint8_t options) {
+  // Makes the choices of the options byte and sends the announcement; input (may be null) is
+  // where replies at refresh points come from.
+  void Start(std::uint8_t options, InputCursor* input) {
     fuzz.Rest();
+    refresh.input = input;
     FirmwareUpload& upload = fuzz.session->firmware_upload;
     upload.ChooseAddress(options & 3);
     fuzz.session->settings.Progreso = (options & 0x04) != 0;
@@ -54,7 +71,9 @@ struct UploadRig {
       link.OnReceived(input.TakeChunk());
     }
     if (fuzz.session->firmware_upload.running()) link.OnReplyTimeout();
+    refresh.input = nullptr;  // the input ends with this call
   }
+  RefreshPointReplies refresh;  // before fuzz: the session holds it
   FuzzSession fuzz;
   std::vector<std::vector<std::uint8_t>> images;
 };

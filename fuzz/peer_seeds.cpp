@@ -102,7 +102,7 @@ bool MakeUploadSeed(const UploadSeed& seed, const std::string& folder) {
   Session& session = *rig.fuzz.session;
   FirmwareUpload& upload = session.firmware_upload;
 
-  rig.Start(seed.options);
+  rig.Start(seed.options, nullptr);
   // What the service monitor does on accepting the announcement.
   const std::string code = Code(upload.command());
   const auto& image = rig.images[seed.options >> 6];
@@ -133,7 +133,7 @@ bool MakeUploadSeed(const UploadSeed& seed, const std::string& folder) {
   fuzz::UploadRig replay(port);
   InputCursor cursor{input.data() + 1, input.size() - 1};
   port.Begin(cursor, InputPort::Unit::Byte, 0xFF, false, true);
-  replay.Start(seed.options);
+  replay.Start(seed.options, &cursor);
   replay.Feed(cursor);
   const bool same = replay.fuzz.session->firmware_upload.last_outcome() == recorded &&
                     replay.fuzz.session->firmware_log.Lines() == recorded_log;
