@@ -14,8 +14,8 @@
 // on, every status read takes the next bit, least significant first, as TDO. fuzz/peer_seeds.cpp
 // makes the seeds.
 //
-// Recommended: -max_len=8192 (the deepest seed, a trap load with a block read, erased,
-// programmed and verified, is under 5 KiB).
+// Recommended: -max_len=4096 (the deepest seed, a trap load with a block read, erased,
+// programmed and verified, is 3 KiB; the cost of an input grows with its length).
 #include <cstddef>
 #include <cstdint>
 
