@@ -9,9 +9,10 @@
 // the cable: bits 0-1 what TDO does once the input is used up (3: it floats high, as with no
 // target, which the driver reads as a stream of 0xFF bytes and drains a thousand of; else it
 // stays low, as a live target with nothing to say), bit 2 the port needs the permission step,
-// bit 3 that step is refused, bit 4 the trap is loaded already (a later operation of the run: the
-// trap steps then cost a few hundred bytes of input instead of the routine's acknowledgements). Byte 1 gives the operation's parameters (peer_rigs.h). From byte 2
-// on, every status read takes the next bit, least significant first, as TDO. fuzz/peer_seeds.cpp
+// bit 3 that step is refused, bit 4 the trap is loaded already (a later operation of the run:
+// the trap steps then cost a few hundred bytes of input instead of the routine's
+// acknowledgements). Byte 1 gives the operation's parameters (peer_rigs.h). From byte 2 on,
+// every status read takes the next bit, least significant first, as TDO. fuzz/peer_seeds.cpp
 // makes the seeds.
 //
 // Recommended: -max_len=4096 (the deepest seed, a trap load with a block read, erased,

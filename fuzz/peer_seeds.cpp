@@ -166,8 +166,8 @@ bool MakeJtagSeed(const JtagSeed& seed, const std::string& folder) {
   rig.Run(seed.step, seed.p, seed.trap_loaded);
   // Cable 0 or 16 (the trap loaded): the port needs no permission, TDO stays low after the input.
   const int cable_bits = seed.trap_loaded ? 16 : 0;
-  std::vector<std::uint8_t> input = {static_cast<std::uint8_t>(static_cast<int>(seed.step) + fuzz::kJtagSteps * cable_bits),
-                                     seed.p};
+  const int first = static_cast<int>(seed.step) + fuzz::kJtagSteps * cable_bits;
+  std::vector<std::uint8_t> input = {static_cast<std::uint8_t>(first), seed.p};
   input.insert(input.end(), recorder.recorded.begin(), recorder.recorded.end());
   const auto recorded_log = rig.fuzz.session->jtag_log.Lines();
 
