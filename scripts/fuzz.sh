@@ -14,12 +14,17 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithD
 cmake --build "$build" -j "${JOBS:-$(nproc)}"
 mkdir -p "$build/artifacts" "$build/scratch"
 
+# A target may name libFuzzer options of its own in a comment line
+# "// libFuzzer options: ..." of its source, with the reason beside it.
+target_options() { sed -n 's|^// libFuzzer options: ||p' "fuzz/fuzz_$1.cpp"; }
+
 run_one() {
   local target=$1; shift
   local scratch="$build/scratch/$target"
   mkdir -p "$scratch"
-  "$build/fuzz/fuzz_$target" "$@" -artifact_prefix="$build/artifacts/$target-" -print_final_stats=1 \
-    "$scratch" "fuzz/corpus/$target"
+  # shellcheck disable=SC2046
+  "$build/fuzz/fuzz_$target" $(target_options "$target") "$@" -artifact_prefix="$build/artifacts/$target-" \
+    -print_final_stats=1 "$scratch" "fuzz/corpus/$target"
 }
 
 case "$mode" in
