@@ -20,10 +20,14 @@ namespace {
 constexpr const char* kName = "Fuzz";
 
 struct DataDir {
+  // In memory where the system has it: the file is written anew for every input.
   DataDir() {
-    char pattern[] = "/tmp/tevarro-fuzz-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) std::abort();
-    path = std::string(pattern) + "/";
+    char in_memory[] = "/dev/shm/tevarro-fuzz-XXXXXX";
+    char on_disk[] = "/tmp/tevarro-fuzz-XXXXXX";
+    const char* made = mkdtemp(in_memory);
+    if (made == nullptr) made = mkdtemp(on_disk);
+    if (made == nullptr) std::abort();
+    path = std::string(made) + "/";
   }
   ~DataDir() {
     ::unlink((path + kName + ".ini").c_str());

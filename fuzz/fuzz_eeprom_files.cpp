@@ -10,13 +10,16 @@
 #include "shell/message_catalogue.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::string_view content(reinterpret_cast<const char*>(data), size);
   // The catalogue only lends the readers their message texts: built once.
   static const tevarro::MessageCatalogue catalogue;
-  for (auto format : {tevarro::EepromFileFormat::TevarroText, tevarro::EepromFileFormat::FendralText,
-                      tevarro::EepromFileFormat::EepromBinary}) {
-    tevarro::EepromImage image;
-    if (!tevarro::ReadEepromFile(format, content, image, catalogue)) (void)tevarro::WriteEepromFile(format, image);
-  }
+  static constexpr tevarro::EepromFileFormat kFormats[] = {
+      tevarro::EepromFileFormat::TevarroText, tevarro::EepromFileFormat::FendralText,
+      tevarro::EepromFileFormat::EepromBinary};
+  if (size == 0) return 0;
+  // The first byte picks the reader; the rest is the file.
+  const auto format = kFormats[data[0] % 3];
+  std::string_view content(reinterpret_cast<const char*>(data + 1), size - 1);
+  tevarro::EepromImage image;
+  if (!tevarro::ReadEepromFile(format, content, image, catalogue)) (void)tevarro::WriteEepromFile(format, image);
   return 0;
 }

@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A frame file may be any length: decoding reads only what is there.
+// Every way a frame can end (inside a run of 16 samples, at a run's end, inside a row, before
+// the chroma) is within the first few KiB; longer inputs only cost time per run.
+// libFuzzer options: -max_len=8192
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -2,6 +2,10 @@
 // The tuning tab's editing operations in any order, with whatever text the clipboard holds:
 // no operation may leave the tables out of their slots or a transponder reference dangling
 // into memory.
+// The tables and the clipboard live from input to input, so nearly every input leaves a different
+// number of blocks allocated, and libFuzzer would search the whole heap for leaks after each
+// one (a tenth of the speed). Leaks of the table code are caught by the sanitized unit tests.
+// libFuzzer options: -detect_leaks=0
 #include <cstddef>
 #include <cstdint>
 #include <span>

@@ -13,14 +13,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static tevarro::fuzz::SmallTables small;
   static const tevarro::MessageCatalogue catalogue;
   static tevarro::TuningTables& tables = *small.tables;
-  // The input is a RAM table image: bare channel records from offset 0, every byte of a name
-  // taken as it is.
+  if (size == 0) return 0;
+  // The first byte picks the export: text or HTML, channels or transponders. The rest is a RAM
+  // table image: bare channel records from offset 0, every byte of a name taken as it is.
+  const bool html = (data[0] & 1) != 0;
+  const auto kind = (data[0] & 2) != 0 ? tevarro::TableKind::Transponders : tevarro::TableKind::Channels;
   tables.EmptyTables();
-  tables.image.Assign(std::span<const std::uint8_t>(data, size));
+  tables.image.Assign(std::span<const std::uint8_t>(data + 1, size - 1));
   tables.ParseRamTable();
-  for (auto kind : {tevarro::TableKind::Channels, tevarro::TableKind::Transponders}) {
-    (void)tevarro::ExportGridText(tables, kind, catalogue);
+  if (html) {
     (void)tevarro::ExportGridHtml(tables, kind, catalogue);
+  } else {
+    (void)tevarro::ExportGridText(tables, kind, catalogue);
   }
   return 0;
 }

@@ -5,19 +5,13 @@
 #include <cstdint>
 #include <span>
 
-#include "shell/silent_dialogs.h"
-#include "shell/settings.h"
+#include "small_tables.h"
 #include "tuning/tuning_tables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // The tables and their slots are made once; every input starts from empty tables.
-  static tevarro::Settings settings;
-  static tevarro::SilentDialogs dialogs;
-  static tevarro::TuningTables& tables = [] () -> tevarro::TuningTables& {
-    auto* t = new tevarro::TuningTables(settings, dialogs);
-    t->SyncSlotCounts();
-    return *t;
-  }();
+  static tevarro::fuzz::SmallTables small;
+  static tevarro::TuningTables& tables = *small.tables;
   std::span<const std::uint8_t> bytes(data, size);
   tables.EmptyTables();
   tables.image.Assign(bytes);

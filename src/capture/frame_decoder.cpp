@@ -61,22 +61,44 @@ CapturedPicture FrameDecoder::Decode(const std::uint8_t* bytes, std::size_t leng
 void FrameDecoder::Decode(const std::uint8_t* bytes, std::size_t length, int width, CapturedPicture& out) {
   const FrameLayout& layout = Layout(width);
   length = std::min(length, kFrameBytesUsed);
+  if (out.width != width || out.height != kFrameHeight) out = CapturedPicture(width, kFrameHeight);
   const std::uint8_t* frame = bytes;
   if (length < layout.bytes_needed()) {
     // A short frame is decoded from a zero-filled copy, so the loop below never reads past the
-    // caller's buffer and needs no bounds check per sample.
-    padded_.assign(layout.bytes_needed(), 0);
+    // caller's buffer and needs no bounds check per sample. The copy is all zero between calls:
+    // only what a frame put in is cleared again.
+    if (padded_.size() < layout.bytes_needed()) padded_.resize(layout.bytes_needed());
     if (length > 0) std::memcpy(padded_.data(), bytes, length);
     frame = padded_.data();
   }
-  if (out.width != width || out.height != kFrameHeight) out = CapturedPicture(width, kFrameHeight);
 
+  // What lies wholly beyond a short frame is the colour of zero samples: those runs and rows
+  // are copied rather than converted (a truncated capture, or a frame file cut short).
+  const Bgr blank = ConvertYCbCr(0, 0, 0);
+  const std::size_t row_bytes = static_cast<std::size_t>(width) * 3;
+  if (length < layout.bytes_needed() && blank_row_.size() != row_bytes) {
+    blank_row_.resize(row_bytes);
+    for (std::size_t i = 0; i < row_bytes; i += 3) {
+      blank_row_[i] = blank.b;
+      blank_row_[i + 1] = blank.g;
+      blank_row_[i + 2] = blank.r;
+    }
+  }
   const int runs = layout.runs_per_row();
   for (int y = 0; y < kFrameHeight; ++y) {
+    std::uint8_t* dst = out.Row(y);
+    if (layout.RowFirstByte(y) >= length) {
+      std::memcpy(dst, blank_row_.data(), row_bytes);
+      continue;
+    }
     const std::uint32_t* luma_row = layout.LumaRow(y);
     const std::uint32_t* chroma_row = layout.ChromaRow(y);
-    std::uint8_t* dst = out.Row(y);
     for (int run = 0; run < runs; ++run) {
+      if (luma_row[run] >= length && chroma_row[run] >= length) {
+        std::memcpy(dst, blank_row_.data(), FrameLayout::kRunPixels * 3);
+        dst += FrameLayout::kRunPixels * 3;
+        continue;
+      }
       const std::uint8_t* luma = frame + luma_row[run];
       const std::uint8_t* chroma = frame + chroma_row[run];
       for (int pair = 0; pair < FrameLayout::kRunPixels / 2; ++pair) {
@@ -96,6 +118,7 @@ void FrameDecoder::Decode(const std::uint8_t* bytes, std::size_t length, int wid
       }
     }
   }
+  if (frame == padded_.data() && length > 0) std::memset(padded_.data(), 0, length);
 }
 
 }  // namespace tevarro

@@ -48,6 +48,7 @@ class FrameDecoder {
  private:
   std::unique_ptr<FrameLayout> layout_;
   std::vector<std::uint8_t> padded_;
+  std::vector<std::uint8_t> blank_row_;  // a row of the colour of zero samples
   // Blue depends on Y and Cb only, red on Y and Cr only: both are looked up whole, index
   // Y * 256 + Cb (or Cr). Green needs all three samples and is computed from its terms.
   std::vector<std::uint8_t> blue_, red_;

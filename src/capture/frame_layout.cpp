@@ -2,6 +2,7 @@
 #include "capture/frame_layout.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace tevarro {
 
@@ -55,6 +56,14 @@ FrameLayout::FrameLayout(int width)
         chroma_runs_[static_cast<std::size_t>(y / 2) * runs_per_row_ + run] =
             static_cast<std::uint32_t>(CbOffset(width, x, y));
     }
+  row_first_bytes_.resize(kFrameHeight);
+  for (int y = 0; y < kFrameHeight; ++y) {
+    const std::uint32_t* luma = LumaRow(y);
+    const std::uint32_t* chroma = ChromaRow(y);
+    std::uint32_t first = UINT32_MAX;
+    for (int run = 0; run < runs_per_row_; ++run) first = std::min({first, luma[run], chroma[run]});
+    row_first_bytes_[static_cast<std::size_t>(y)] = first;
+  }
 }
 
 }  // namespace tevarro

@@ -52,6 +52,8 @@ class FrameLayout {
   std::uint32_t ChromaRun(int y, int run) const {
     return chroma_runs_[static_cast<std::size_t>(y / 2) * runs_per_row_ + run];
   }
+  // The lowest offset any pixel of row y reads.
+  std::uint32_t RowFirstByte(int y) const { return row_first_bytes_[static_cast<std::size_t>(y)]; }
   const std::uint32_t* LumaRow(int y) const { return luma_runs_.data() + static_cast<std::size_t>(y) * runs_per_row_; }
   const std::uint32_t* ChromaRow(int y) const {
     return chroma_runs_.data() + static_cast<std::size_t>(y / 2) * runs_per_row_;
@@ -63,6 +65,7 @@ class FrameLayout {
   std::size_t bytes_needed_;
   std::vector<std::uint32_t> luma_runs_;    // kFrameHeight rows
   std::vector<std::uint32_t> chroma_runs_;  // kFrameHeight / 2 chroma rows
+  std::vector<std::uint32_t> row_first_bytes_;  // kFrameHeight rows
 };
 
 }  // namespace tevarro

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include "shell/catalogue_keys.h"
 #include "shell/hex_text.h"
@@ -79,6 +81,25 @@ void Configuration::RestoreDefaultSettings() {
   }
 }
 
+namespace {
+
+// The number of a key "block<N>", N written as decimal without leading zeros, as the chip files
+// name their blocks; empty for every other key.
+std::optional<std::size_t> BlockKeyNumber(std::string_view key) {
+  constexpr std::string_view kPrefix = "block";
+  if (key.size() <= kPrefix.size() || key.substr(0, kPrefix.size()) != kPrefix) return std::nullopt;
+  const std::string_view digits = key.substr(kPrefix.size());
+  if (digits.size() > 5 || (digits.size() > 1 && digits[0] == '0')) return std::nullopt;
+  std::size_t n = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + static_cast<std::size_t>(c - '0');
+  }
+  return n;
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------
 // The data directory's model, chip and symbol-rate files.
 
@@ -119,9 +140,13 @@ void Configuration::LoadFlashDefinition(int chip) {
   f.NumBlocks = static_cast<int>(std::clamp<std::int64_t>(blocks, 0, 1024));
   std::int64_t mode = IniFile::ParseInteger(text("ErasureMode", "48")).value_or(48);
   f.ErasureMode = static_cast<std::uint8_t>(static_cast<std::uint64_t>(mode) & 0xFF);
-  for (std::size_t i = 0; i < f.block_offsets.size(); ++i) {
-    std::int64_t v = HexToInt64(text("block" + std::to_string(i), "0"));
-    f.block_offsets[i] = static_cast<std::uint32_t>(static_cast<std::uint64_t>(v));
+  // Only the block keys the file has are read: a file without them (or no file) leaves every
+  // offset 0 without a thousand lookups.
+  f.block_offsets.fill(0);
+  for (const auto& [key, value] : values) {
+    const auto block = BlockKeyNumber(key);
+    if (!block || *block >= f.block_offsets.size() || value.empty()) continue;
+    f.block_offsets[*block] = static_cast<std::uint32_t>(static_cast<std::uint64_t>(HexToInt64(value)));
   }
 }
 

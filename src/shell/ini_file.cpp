@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/ini_file.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "shell/safe_file.h"
@@ -94,7 +95,49 @@ IniFile IniFile::FromBytes(std::string_view cp1252_bytes) { return FromText(Cp12
 IniFile IniFile::FromText(const std::string& utf8_text) {
   IniFile ini;
   ini.lines_ = SplitLines(utf8_text, ini.crlf_);
+  ini.BuildIndex();
   return ini;
+}
+
+void IniFile::BuildIndex() {
+  section_numbers_.clear();
+  header_lines_.clear();
+  key_lines_.clear();
+  for (std::size_t i = 0; i < lines_.size(); ++i) IndexLine(i);
+}
+
+// Lines are indexed in file order, so the first header of a name and the first line of a key
+// win, as a scan from the top would find them. Key lines before the first header belong to no
+// section and are never found.
+void IniFile::IndexLine(std::size_t line) {
+  std::string_view name;
+  if (IsHeader(lines_[line], &name)) {
+    section_numbers_.emplace(Fold(name), header_lines_.size());
+    header_lines_.push_back(line);
+    return;
+  }
+  std::string_view text = lines_[line];
+  std::size_t eq = text.find('=');
+  if (eq == std::string_view::npos) return;
+  auto after = std::upper_bound(header_lines_.begin(), header_lines_.end(), line);
+  if (after == header_lines_.begin()) return;
+  const auto section = static_cast<std::size_t>(after - header_lines_.begin()) - 1;
+  key_lines_.emplace(KeyRef{section, std::string(Trim(text.substr(0, eq)))}, line);
+}
+
+// A key line inserted at from moves every later line down by one.
+void IniFile::ShiftIndex(std::size_t from) {
+  for (std::size_t& line : header_lines_) {
+    if (line >= from) ++line;
+  }
+  for (auto& entry : key_lines_) {
+    if (entry.second >= from) ++entry.second;
+  }
+}
+
+std::size_t IniFile::SectionNumber(std::size_t header) const {
+  return static_cast<std::size_t>(std::lower_bound(header_lines_.begin(), header_lines_.end(), header) -
+                                  header_lines_.begin());
 }
 
 std::string IniFile::ToBytes() const {
@@ -108,30 +151,19 @@ std::string IniFile::ToBytes() const {
 }
 
 std::size_t IniFile::FindSection(const std::string& section) const {
-  const std::string wanted = Fold(section);
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
-    std::string_view name;
-    if (IsHeader(lines_[i], &name) && Fold(name) == wanted) return i;
-  }
-  return kNone;
+  auto found = section_numbers_.find(Fold(section));
+  return found == section_numbers_.end() ? kNone : header_lines_[found->second];
 }
 
 std::size_t IniFile::SectionEnd(std::size_t header) const {
-  for (std::size_t i = header + 1; i < lines_.size(); ++i) {
-    if (IsHeader(lines_[i])) return i;
-  }
-  return lines_.size();
+  const std::size_t next = SectionNumber(header) + 1;
+  return next < header_lines_.size() ? header_lines_[next] : lines_.size();
 }
 
 std::size_t IniFile::FindKey(std::size_t header, const std::string& key) const {
   if (header == kNone) return kNone;
-  std::size_t end = SectionEnd(header);
-  for (std::size_t i = header + 1; i < end; ++i) {
-    std::string_view line = lines_[i];
-    std::size_t eq = line.find('=');
-    if (eq != std::string_view::npos && Trim(line.substr(0, eq)) == key) return i;
-  }
-  return kNone;
+  auto found = key_lines_.find(KeyRef{SectionNumber(header), key});
+  return found == key_lines_.end() ? kNone : found->second;
 }
 
 bool IniFile::HasSection(const std::string& section) const { return FindSection(section) != kNone; }
@@ -214,14 +246,26 @@ void IniFile::WriteString(const std::string& section, const std::string& key, co
     lines_.emplace_back();
     lines_.push_back("[" + OneLine(section) + "]");
     lines_.push_back(line);
+    IndexLine(lines_.size() - 2);
+    IndexLine(lines_.size() - 1);
     return;
   }
   std::size_t existing = FindKey(header, key);
   if (existing != kNone) {
     lines_[existing] = line;
+    // The key is the same, but a value ending in "]" can turn the line into a header.
+    if (IsHeader(line)) BuildIndex();
     return;
   }
-  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(SectionEnd(header)), line);
+  const std::size_t at = SectionEnd(header);
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), line);
+  if (IsHeader(line)) {
+    BuildIndex();
+    return;
+  }
+  if (at + 1 < lines_.size()) ShiftIndex(at);
+  // A key that OneLine changed, or one holding "=", is found under another name, or never.
+  IndexLine(at);
 }
 
 void IniFile::WriteInteger(const std::string& section, const std::string& key, std::int64_t value) {

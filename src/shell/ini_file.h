@@ -6,6 +6,7 @@
 // In memory every text is UTF-8.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,8 +65,29 @@ class IniFile {
   std::size_t FindSection(const std::string& section) const;
   std::size_t SectionEnd(std::size_t header) const;
   std::size_t FindKey(std::size_t header, const std::string& key) const;
+  void BuildIndex();
+  void IndexLine(std::size_t line);
+  void ShiftIndex(std::size_t from);
 
   std::vector<std::string> lines_;
+  // Where each section and key is, kept up to date by every write: a language file has hundreds
+  // of keys, and looking each one up by scanning the lines made loading it quadratic.
+  // Sections are numbered in file order; a key is known by its section's number, which stays
+  // the same when a key line is inserted above.
+  struct KeyRef {
+    std::size_t section;
+    std::string key;
+    bool operator==(const KeyRef&) const = default;
+  };
+  struct KeyRefHash {
+    std::size_t operator()(const KeyRef& ref) const noexcept {
+      return std::hash<std::string>()(ref.key) ^ (ref.section * 0x9E3779B97F4A7C15ull);
+    }
+  };
+  std::size_t SectionNumber(std::size_t header) const;
+  std::unordered_map<std::string, std::size_t> section_numbers_;  // folded name -> first section
+  std::vector<std::size_t> header_lines_;                         // by section number, ascending
+  std::unordered_map<KeyRef, std::size_t, KeyRefHash> key_lines_;  // first line of a key in a section
   // Line ends are written as the file had them; a new file gets CR LF, as Windows tools expect.
   bool crlf_ = true;
 };

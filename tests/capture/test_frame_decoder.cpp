@@ -97,12 +97,13 @@ TEST(FrameDecoder, FrameReadLengthCoversEveryWidth) {
   }
 }
 
-// A short frame reads as if zero-padded, and is never read past its end.
+// A short frame reads as if zero-padded, and is never read past its end; nothing of a longer
+// frame before it shows through.
 TEST(FrameDecoder, ShortFrameReadsZeroBeyondItsEnd) {
   FrameDecoder decoder;
   const auto full = RandomBytes(kFrameReadLength, 11);
   for (std::size_t length : {std::size_t{0}, std::size_t{1}, std::size_t{1000}, std::size_t{202752},
-                             kChromaStart + 5, FrameBytesNeeded(720) - 1}) {
+                             kChromaStart + 5, FrameBytesNeeded(720) - 1, std::size_t{1000}, std::size_t{0}}) {
     SCOPED_TRACE(length);
     std::vector<std::uint8_t> part(full.begin(), full.begin() + static_cast<long>(length));
     std::vector<std::uint8_t> padded = part;

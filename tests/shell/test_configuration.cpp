@@ -149,7 +149,8 @@ class ModelTest : public ConfigurationTest {
  protected:
   void SetUp() override {
     WriteIni(dir, "ChipA", "[ChipA]\nNumBlocks=2\nErasureMode=$130\nblock0=0\nblock1=10000\nblock2=20000\n");
-    WriteIni(dir, "ChipB", "[ChipB]\nNumBlocks=5000\nblock0=0\nblock1=8000\nblock2=10000\nblock3=1ffff\n");
+    WriteIni(dir, "ChipB", "[ChipB]\nNumBlocks=5000\nblock0=0\nblock1=8000\nblock2=10000\nblock3=1ffff\n"
+             "block01=55\nblock4=\nBLOCK5=66\nblock1024=ABCD\nblock1025=77\n");
     WriteIni(dir, "BoardX", "[BoardX]\nFlash1Start=7fe00000\nFlash1Type=1\nFlash2Type=0\n");
   }
   const std::string kFile = "[TForm1]\nFlashIC0=ChipA\nFlashIC1=ChipB\nModel1=BoardX\n";
@@ -165,6 +166,11 @@ TEST_F(ModelTest, CustomModelLoadsBothChipsFromTheSettings) {
   EXPECT_EQ(settings.flash2.NumBlocks, 1024);  // more blocks than the table holds
   EXPECT_EQ(settings.flash2.ErasureMode, 0x30);
   EXPECT_EQ(settings.flash2.block_offsets[3], 0xFFFFFFFFu);  // lower-case digits are not hexadecimal here
+  // Only "block<N>" as written, N up to 1024, names a block.
+  EXPECT_EQ(settings.flash2.block_offsets[1], 0x8000u);
+  EXPECT_EQ(settings.flash2.block_offsets[4], 0u);
+  EXPECT_EQ(settings.flash2.block_offsets[5], 0u);
+  EXPECT_EQ(settings.flash2.block_offsets[1024], 0xABCDu);
 }
 
 TEST_F(ModelTest, AnIndexThatNamesNoModelLoadsNoChips) {

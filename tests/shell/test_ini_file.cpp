@@ -90,6 +90,47 @@ TEST(IniFile, NewFileGetsTheSameBytesAsOneThatGrewSectionBySection) {
   EXPECT_EQ(ini.ToBytes(), "\r\n[TForm1]\r\nTop=5\r\n\r\n[Other]\r\nA=1\r\n");
 }
 
+// The lookups of a file that has been written to must be those of the same lines read afresh:
+// inserting a key moves every later section and key down a line.
+TEST(IniFile, LookupsAfterEveryWriteMatchTheLinesReadAfresh) {
+  IniFile ini = IniFile::FromText("x=before any section\n[A]\nk=1\n[B]\nk=2\n[a]\nk=shadowed\nm=3\n[C]\n[q=open\n");
+  struct Write {
+    const char* section;
+    const char* key;
+    const char* value;
+  };
+  const Write writes[] = {
+      {"A", "new", "inserted before [B]"}, {"B", "k", "replaced"},     {"A", "k", "1b"},
+      {"b", "other", "case-folded section"}, {"C", "first", "empty section"}, {"D", "k", "appended"},
+      {"A", "[h", "x]"},                     // the inserted line is itself a header
+      {"B", "k", "]"},                       // "k=]" is no header: no "[" in front
+      {"[h=x]", "k", "into the new header"}, {"A", "eq=sign", "never found again"},
+      {"A", "cr\r", "written as \"cr \""}, {"A", "cr", "a key of its own"},
+      {"C", "[q", "closed]"},                // a key line replaced in place becomes a header
+      {"D", "z", "last"},
+  };
+  const char* probes[][2] = {{"A", "k"}, {"A", "new"}, {"B", "k"}, {"B", "other"}, {"a", "m"},
+                             {"C", "first"}, {"D", "k"}, {"D", "z"}, {"[h=x]", "k"}, {"h=x", "k"},
+                             {"A", "eq=sign"}, {"A", "cr"}, {"A", "x"}, {"", "x"}, {"C", "k"},
+                             {"q=closed", "first"}, {"C", "[q"}};
+  for (const Write& w : writes) {
+    ini.WriteString(w.section, w.key, w.value);
+    std::string text;
+    for (const auto& line : ini.Lines()) text += line + "\n";
+    const IniFile fresh = IniFile::FromText(text);
+    for (const auto& [section, key] : probes) {
+      SCOPED_TRACE(std::string("after ") + w.section + "/" + w.key + ", probing " + section + "/" + key);
+      EXPECT_EQ(ini.ReadString(section, key, "<none>"), fresh.ReadString(section, key, "<none>"));
+      EXPECT_EQ(ini.HasSection(section), fresh.HasSection(section));
+      EXPECT_EQ(ini.SectionValues(section), fresh.SectionValues(section));
+    }
+  }
+  EXPECT_EQ(ini.ReadString("A", "new", ""), "inserted before [B]");
+  EXPECT_EQ(ini.ReadString("A", "k", ""), "1b");
+  EXPECT_EQ(ini.ReadString("B", "other", ""), "case-folded section");
+  EXPECT_EQ(ini.ReadString("D", "z", ""), "last");
+}
+
 TEST(IniFile, ValuesCannotBreakIntoNewLines) {
   IniFile ini;
   ini.WriteString("S", "K", "one\r\n[Evil]\nX=1");
