@@ -13,7 +13,8 @@
 // parallel part takes the next byte; at a refresh point of the upload a 0xFD brings a reply
 // there and then, as a window host's event dispatcher may. fuzz/peer_seeds.cpp makes the seeds.
 //
-// Recommended: -max_len=4096 (the seeds are smaller; a longer input only repeats replies).
+// Inputs of 4 KiB at most: the seeds are smaller, and a longer input only repeats replies.
+// libFuzzer options: -max_len=4096
 #include <cstddef>
 #include <cstdint>
 

@@ -15,8 +15,9 @@
 // every status read takes the next bit, least significant first, as TDO. fuzz/peer_seeds.cpp
 // makes the seeds.
 //
-// Recommended: -max_len=4096 (the deepest seed, a trap load with a block read, erased,
-// programmed and verified, is 3 KiB; the cost of an input grows with its length).
+// Inputs of 4 KiB at most: the deepest seed, a trap load with a block read, erased, programmed
+// and verified, is 3 KiB, and the cost of an input grows with its length.
+// libFuzzer options: -max_len=4096
 #include <cstddef>
 #include <cstdint>
 
