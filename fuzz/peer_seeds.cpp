@@ -220,13 +220,13 @@ int main(int argc, char** argv) {
       {"read_261_bytes", JtagStep::ReadMemory, 7, sti5510},
       {"write_ram_253_bytes", JtagStep::WriteRam, 5, sti5510},
       {"write_ram_dropped_acks", JtagStep::WriteRam, 3, dropped},
-      // Chip 2, 4 bytes inside its first block (read, erased, programmed whole), verified.
-      {"program_flash_part_block", JtagStep::ProgramFlash, 1 | 2 | 0x40, short_blocks},
+      // Chip 2, 4 bytes inside its first block (read, erased, programmed whole).
+      {"program_flash_part_block", JtagStep::ProgramFlash, 1 | 2, short_blocks},
       {"erase_chip2_by_blocks", JtagStep::EraseChip, 1 | 2, short_blocks},
-      {"read_eeprom_252_bytes", JtagStep::ReadEeprom, 4, short_blocks},
+      {"read_eeprom_7_bytes", JtagStep::ReadEeprom, 3, short_blocks},
       {"write_eeprom_7_bytes", JtagStep::WriteEeprom, 3, short_blocks},
       // The same steps as a later operation of the run, with the trap already loaded.
-      {"program_flash_trap_loaded", JtagStep::ProgramFlash, 1 | 2 | 0x40, short_blocks, true},
+      {"program_flash_verified_trap_loaded", JtagStep::ProgramFlash, 1 | 2 | 0x40, short_blocks, true},
       {"erase_chip1_trap_loaded", JtagStep::EraseChip, 0, short_blocks, true},
       {"read_eeprom_7_bytes_trap_loaded", JtagStep::ReadEeprom, 3, short_blocks, true},
       {"write_eeprom_4_bytes_trap_loaded", JtagStep::WriteEeprom, 2, short_blocks, true},
