@@ -72,6 +72,12 @@ std::uint64_t FlashProgrammer::ProgramFlashRange(int chip, std::uint32_t a, cons
       while (i < f.NumBlocks && done < count) {
         const std::uint64_t block_start = s + f.block_offsets[static_cast<std::size_t>(i)];
         const std::uint64_t block_end = s + f.block_offsets[static_cast<std::size_t>(i) + 1];
+        if (block_end < block_start) {
+          // A chip file whose offsets stop growing (a block key missing, NumBlocks too large)
+          // defines no chip past here: the rest of the range is outside it.
+          d_.dialogs.ShowError(d_.catalogue.Text(262));
+          break;
+        }
         const std::uint64_t block_size = block_end - block_start;
         // The part of this block the range covers, and where it sits in the data.
         const std::uint64_t from = std::max<std::uint64_t>(block_start, a);

@@ -74,6 +74,28 @@ TEST(FlashProgramming, AnAddressOutsideTheChipIsRefused) {
   EXPECT_EQ(rig.log.Lines().back(), "Reset DCU desactivado");
 }
 
+TEST(FlashProgramming, ARangeRunningIntoBlocksAChipFileLeftUndefinedStopsThere) {
+  // NumBlocks larger than the block keys the file gives: the offsets fall back to 0 after
+  // block 1, so "block 2" would end before it starts.
+  JtagRig rig;
+  FlashDefinition& f = rig.settings.flash2;
+  f.NumBlocks = 4;
+  f.block_offsets.fill(0);
+  f.block_offsets[1] = 0x4000;
+  f.block_offsets[2] = 0x6000;
+  std::vector<std::uint8_t> data(0x6010);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 7);
+
+  const auto done = rig.service.flash.ProgramFlashRange(2, 0x60000000, data.data(), data.size(), FlashVariant::File);
+
+  // The two defined blocks are programmed; the rest is refused as outside the chip.
+  EXPECT_EQ(done, 0x6000u);
+  EXPECT_EQ(Flash(rig, 2, 0, 0x6000), std::vector<std::uint8_t>(data.begin(), data.begin() + 0x6000));
+  ASSERT_EQ(rig.dialogs.shown.size(), 1u);
+  EXPECT_EQ(rig.dialogs.shown[0].text, rig.catalogue.Text(262));
+  EXPECT_EQ(rig.log.Lines().back(), "Reset DCU desactivado");
+}
+
 std::vector<std::uint8_t> NewTable(std::size_t n) {
   std::vector<std::uint8_t> data(n);
   for (std::size_t i = 0; i < n; ++i) data[i] = static_cast<std::uint8_t>(i ^ (i >> 8));
