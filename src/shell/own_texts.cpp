@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/own_texts.h"
 
-#include <mutex>
-
 namespace tevarro {
 
 const std::array<OwnTextRow, kOwnTextCount> kOwnTexts = {{
@@ -211,30 +209,8 @@ std::string FillPlaceholders(std::string_view text, std::initializer_list<std::s
   return out;
 }
 
-namespace {
-
-std::mutex own_texts_mutex;
-std::vector<std::string>& ChosenOwnTexts() {
-  static std::vector<std::string> texts;
-  return texts;
-}
-
-}  // namespace
-
 std::string OwnMessage(OwnText id, std::initializer_list<std::string_view> values) {
-  const auto index = static_cast<std::size_t>(id);
-  {
-    std::lock_guard lock(own_texts_mutex);
-    const auto& chosen = ChosenOwnTexts();
-    if (index < chosen.size()) return FillPlaceholders(chosen[index], values);
-  }
-  return FillPlaceholders(kOwnTexts[index].english, values);
-}
-
-void UseOwnTexts(std::vector<std::string> texts) {
-  if (!texts.empty() && texts.size() != kOwnTextCount) texts.clear();
-  std::lock_guard lock(own_texts_mutex);
-  ChosenOwnTexts() = std::move(texts);
+  return FillPlaceholders(kOwnTexts[static_cast<std::size_t>(id)].english, values);
 }
 
 }  // namespace tevarro

@@ -4,15 +4,13 @@
 // serial port's failures on Linux, states the window never reaches but a command can, the
 // demonstration mode, first-start hints). One row each, in Spanish and English, with the key under
 // which a language file may word it itself; "{1}", "{2}" and "{3}" stand for the values the caller
-// gives, in order. The window takes the language file's column (MessageCatalogue::Own) and hands
-// it to the core's messages without a catalogue at hand (UseOwnTexts); the command line keeps
-// the English one.
+// gives, in order. The window takes the language file's column (MessageCatalogue::Own); the
+// command line and the core's messages without a catalogue at hand use the English one.
 #include <array>
 #include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace tevarro {
 
@@ -119,14 +117,7 @@ std::string_view OwnTextFor(OwnText id, std::string_view locale);
 // text with its placeholders filled from values; a missing value leaves nothing.
 std::string FillPlaceholders(std::string_view text, std::initializer_list<std::string_view> values);
 
-// The text of id with its placeholders filled from values: in the wording last given to
-// UseOwnTexts, English until then. The core raises these where it has no catalogue at hand (a
-// file, a port, a parallel backend), and may do so from a worker thread.
+// The English text of id with its placeholders filled from values.
 std::string OwnMessage(OwnText id, std::initializer_list<std::string_view> values = {});
-
-// The wording of every own text, in the order of OwnText, for OwnMessage from now on: the window
-// gives its language's (MessageCatalogue::Own), so that the core's messages speak it too. An
-// empty argument goes back to English, the command line's language for these.
-void UseOwnTexts(std::vector<std::string> texts);
 
 }  // namespace tevarro

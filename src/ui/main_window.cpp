@@ -14,7 +14,6 @@
 #include <QVBoxLayout>
 
 #include "session/session.h"
-#include "shell/own_texts.h"
 #include "shell/window_layout.h"
 #include "ui/about_page.h"
 #include "ui/configuration_page.h"
@@ -118,7 +117,6 @@ TForm1::~TForm1() {
   session_.work_tabs.changed.Disconnect(work_tabs_connection_);
   session_.jtag_transfers.show_page.Disconnect(jtag_page_connection_);
   if (toolkit_translator_installed_) QCoreApplication::removeTranslator(&toolkit_translator_);
-  UseOwnTexts({});
 }
 
 QWidget* TForm1::Page(PageIndex index) const { return page_widgets_[index]; }
@@ -150,11 +148,6 @@ void TForm1::ApplyToolkitLanguage() {
 
 void TForm1::Retranslate() {
   ApplyToolkitLanguage();
-  // The messages the core words by itself (a port that cannot be opened, a file that cannot be
-  // written) speak the window's language too.
-  std::vector<std::string> own(kOwnTextCount);
-  for (std::size_t i = 0; i < kOwnTextCount; ++i) own[i] = session_.catalogue.Own(static_cast<OwnText>(i));
-  UseOwnTexts(std::move(own));
   UpdateTitle();
   for (int i = 0; i < kNumPages; ++i)
     pages_->setTabText(i, QString::fromStdString(session_.catalogue.Text(kPageCaptionKeys[i])));

@@ -8,7 +8,6 @@
 #include <QtTest>
 
 #include "session/session.h"
-#include "shell/safe_file.h"
 #include "support/fake_host.h"
 #include "support/fake_serial_port.h"
 #include "ui/configuration_page.h"
@@ -23,13 +22,6 @@ QString CancelButtonText() {
   QMessageBox box;
   box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
   return box.button(QMessageBox::Cancel)->text();
-}
-
-// A message the core words by itself, with no catalogue at hand: a save onto a folder.
-QString SaveOntoAFolder(const std::string& folder) {
-  std::string error;
-  tevarro::WriteFileSafely(folder, "x", error);
-  return QString::fromStdString(error);
 }
 
 QString OverwriteQuestion() {
@@ -64,7 +56,6 @@ class LanguageAndDemonstrationTest : public QObject {
     QCOMPARE(CancelButtonText(), QString("Cancelar"));
     QVERIFY(OverwriteQuestion().contains("Desea"));  // the overwrite question, asked in Spanish
     QVERIFY(w.EepromView()->UnreadHint()->text().contains("\"Recibir\""));
-    QVERIFY(SaveOntoAFolder(host_.dir.str()).contains("es una carpeta"));
     ConfigurationPage* config = w.ConfigurationView();
 
     QComboBox* languages = config->Combo(ConfigList::Languages);
@@ -75,7 +66,6 @@ class LanguageAndDemonstrationTest : public QObject {
     QVERIFY(OverwriteQuestion().startsWith("%1 already exists."));
     QVERIFY(w.windowTitle().contains("Demonstration: simulated decoder"));
     QVERIFY(w.EepromView()->UnreadHint()->text().contains("\"Receive\""));
-    QVERIFY(SaveOntoAFolder(host_.dir.str()).contains("it is a folder"));
     bool described = false;
     for (QLabel* l : config->findChildren<QLabel*>()) described = described || l->text() == "Simulated decoder (demonstration)";
     QVERIFY(described);
@@ -83,7 +73,6 @@ class LanguageAndDemonstrationTest : public QObject {
     languages->setCurrentIndex(0);
     Q_EMIT languages->activated(0);
     QCOMPARE(CancelButtonText(), QString("Cancelar"));
-    QVERIFY(SaveOntoAFolder(host_.dir.str()).contains("es una carpeta"));
   }
 
   void UnreadHintShowsOnlyWhileTheGridIsAllFf() {
