@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/message_catalogue.h"
 
+#include <algorithm>
 #include <iterator>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace tevarro {
 
@@ -431,6 +435,86 @@ void MessageCatalogue::SetText(int number, std::string text) {
 void MessageCatalogue::ResetToDefaults() {
   for (int i = 0; i < kKeyCount; ++i) texts_[static_cast<std::size_t>(i)] = std::string(DefaultText(i));
   SetLocale(std::string());
+}
+
+namespace {
+
+// The literal pieces of a text with placeholders, and the placeholder after each piece but the
+// last ("{1}" is 0; -1 where the text ends).
+struct Template {
+  std::vector<std::string_view> pieces;
+  std::vector<int> holes;
+  std::size_t literal_size = 0;
+};
+
+Template SplitTemplate(std::string_view text) {
+  Template t;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i + 2 < text.size(); ++i) {
+    if (text[i] == '{' && text[i + 2] == '}' && text[i + 1] >= '1' && text[i + 1] <= '9') {
+      t.pieces.push_back(text.substr(start, i - start));
+      t.holes.push_back(text[i + 1] - '1');
+      start = i + 3;
+      i += 2;
+    }
+  }
+  t.pieces.push_back(text.substr(start));
+  t.holes.push_back(-1);
+  for (auto piece : t.pieces) t.literal_size += piece.size();
+  return t;
+}
+
+// Where the template's text begins and ends in message and the values of its placeholders, if it
+// is there with every literal piece in order. A value runs to the next piece; one that ends the
+// template runs to the end of the message, one that starts it from the start.
+std::optional<std::pair<std::size_t, std::size_t>> FindTemplate(std::string_view message, const Template& t,
+                                                               std::vector<std::string_view>& values) {
+  const bool anchored = !t.pieces.front().empty();
+  if (!anchored && (t.pieces.size() < 2 || t.pieces[1].empty())) return std::nullopt;  // too loose to tell
+  std::size_t from = 0;
+  while (true) {
+    const std::size_t begin = anchored ? message.find(t.pieces.front(), from) : from;
+    if (begin == std::string_view::npos || (!anchored && from > 0)) return std::nullopt;
+    values.assign(9, {});
+    std::size_t at = begin + t.pieces.front().size();
+    bool whole = true;
+    for (std::size_t k = 0; k + 1 < t.pieces.size(); ++k) {
+      const std::string_view next = t.pieces[k + 1];
+      std::size_t end = next.empty() ? message.size() : message.find(next, at);
+      if (end == std::string_view::npos) {
+        whole = false;
+        break;
+      }
+      values[static_cast<std::size_t>(t.holes[k])] = message.substr(at, end - at);
+      at = end + next.size();
+    }
+    if (whole) return std::pair{begin, at};
+    from = begin + 1;
+  }
+}
+
+}  // namespace
+
+std::string MessageCatalogue::Reworded(std::string_view message) const {
+  // The most literal text first: "Cannot write "{1}": it is a folder..." before "Cannot write
+  // "{1}": {2}".
+  std::vector<std::pair<Template, OwnText>> templates;
+  for (const OwnTextRow& row : kOwnTexts) templates.emplace_back(SplitTemplate(row.english), row.id);
+  std::stable_sort(templates.begin(), templates.end(),
+                   [](const auto& a, const auto& b) { return a.first.literal_size > b.first.literal_size; });
+  std::vector<std::string_view> values;
+  for (const auto& [t, id] : templates) {
+    const auto found = FindTemplate(message, t, values);
+    if (!found) continue;
+    const std::string& wording = Own(id);
+    if (wording == kOwnTexts[static_cast<std::size_t>(id)].english) return std::string(message);
+    std::string out(message.substr(0, found->first));
+    out += FillPlaceholders(wording, {values[0], values[1], values[2], values[3], values[4], values[5], values[6],
+                                      values[7], values[8]});
+    out += message.substr(found->second);
+    return out;
+  }
+  return std::string(message);
 }
 
 void MessageCatalogue::SetLocale(std::string locale) {

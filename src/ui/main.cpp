@@ -105,6 +105,12 @@ int main(int argc, char** argv) {
   // An error while the window is built (before the event loop guards it) is shown too.
   try {
     tevarro::Session session(host, dir);
+    // The core's own messages (a port or a file that fails) in the window's language.
+    struct CatalogueInDialogs {
+      tevarro::QtDialogs& dialogs;
+      ~CatalogueInDialogs() { dialogs.SetCatalogue(nullptr); }
+    } catalogue_in_dialogs{dialogs};
+    dialogs.SetCatalogue(&session.catalogue);
     // Listening before the start sequence loads the settings, so that their choice is applied.
     std::unique_ptr<tevarro::ParallelBackendChooser> parallel_backend;
     if (!decoder) parallel_backend = std::make_unique<tevarro::ParallelBackendChooser>(session);

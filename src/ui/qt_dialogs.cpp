@@ -64,17 +64,23 @@ QStringList ToQtNameFilters(const std::string& filter) {
   return out;
 }
 
-void QtDialogs::ShowError(const std::string& text) { QMessageBox::critical(parent_, "Tevarro", Q(text)); }
+QString QtDialogs::Spoken(const std::string& text) const {
+  return Q(catalogue_ != nullptr ? catalogue_->Reworded(text) : text);
+}
 
-void QtDialogs::ShowInformation(const std::string& text) { QMessageBox::information(parent_, "Tevarro", Q(text)); }
+void QtDialogs::ShowError(const std::string& text) { QMessageBox::critical(parent_, "Tevarro", Spoken(text)); }
+
+void QtDialogs::ShowInformation(const std::string& text) {
+  QMessageBox::information(parent_, "Tevarro", Spoken(text));
+}
 
 bool QtDialogs::ConfirmWarning(const std::string& text) {
-  return QMessageBox::warning(parent_, "Tevarro", Q(text), QMessageBox::Ok | QMessageBox::Cancel,
+  return QMessageBox::warning(parent_, "Tevarro", Spoken(text), QMessageBox::Ok | QMessageBox::Cancel,
                               QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
 AbortRetryIgnore QtDialogs::AskAbortRetryIgnore(const std::string& text) {
-  auto answer = QMessageBox::question(parent_, "Tevarro", Q(text),
+  auto answer = QMessageBox::question(parent_, "Tevarro", Spoken(text),
                                       QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore,
                                       QMessageBox::Retry);
   if (answer == QMessageBox::Retry) return AbortRetryIgnore::Retry;

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "shell/host.h"
+#include "shell/message_catalogue.h"
 
 namespace tevarro {
 
@@ -12,6 +13,9 @@ class QtDialogs final : public DialogHost {
  public:
   explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
   void SetParent(QWidget* parent) { parent_ = parent; }
+  // The catalogue whose language the core's own English messages are shown in (null: as they
+  // come); it must outlive its use here.
+  void SetCatalogue(const MessageCatalogue* catalogue) { catalogue_ = catalogue; }
 
   void ShowError(const std::string& text) override;
   void ShowInformation(const std::string& text) override;
@@ -26,7 +30,10 @@ class QtDialogs final : public DialogHost {
   void SetClipboardText(const std::string& text) override;
 
  private:
+  QString Spoken(const std::string& text) const;
+
   QPointer<QWidget> parent_;
+  const MessageCatalogue* catalogue_ = nullptr;
 };
 
 // "description|pattern|..." as Qt name filters: "description (pattern)" with ";" as spaces, and

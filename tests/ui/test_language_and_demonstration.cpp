@@ -8,11 +8,13 @@
 #include <QtTest>
 
 #include "session/session.h"
+#include "shell/safe_file.h"
 #include "support/fake_host.h"
 #include "support/fake_serial_port.h"
 #include "ui/configuration_page.h"
 #include "ui/eeprom_page.h"
 #include "ui/main_window.h"
+#include "ui/qt_dialogs.h"
 
 using namespace tevarro;
 
@@ -22,6 +24,26 @@ QString CancelButtonText() {
   QMessageBox box;
   box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
   return box.button(QMessageBox::Cancel)->text();
+}
+
+// A message the core words by itself, in English, with no catalogue at hand: a save onto a folder.
+std::string SaveOntoAFolder(const std::string& folder) {
+  std::string error;
+  tevarro::WriteFileSafely(folder, "x", error);
+  return error;
+}
+
+// The text of the error box the window's dialogs show for text.
+QString ShownError(tevarro::QtDialogs& dialogs, const std::string& text) {
+  QString shown;
+  QTimer::singleShot(0, [&shown] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      shown = box->text();
+      box->accept();
+    }
+  });
+  dialogs.ShowError(text);
+  return shown;
 }
 
 QString OverwriteQuestion() {
@@ -56,6 +78,10 @@ class LanguageAndDemonstrationTest : public QObject {
     QCOMPARE(CancelButtonText(), QString("Cancelar"));
     QVERIFY(OverwriteQuestion().contains("Desea"));  // the overwrite question, asked in Spanish
     QVERIFY(w.EepromView()->UnreadHint()->text().contains("\"Recibir\""));
+    QtDialogs dialogs;
+    dialogs.SetCatalogue(&session.catalogue);
+    const std::string folder_error = SaveOntoAFolder(host_.dir.str());
+    QVERIFY(ShownError(dialogs, folder_error).contains("es una carpeta"));
     ConfigurationPage* config = w.ConfigurationView();
 
     QComboBox* languages = config->Combo(ConfigList::Languages);
@@ -66,6 +92,7 @@ class LanguageAndDemonstrationTest : public QObject {
     QVERIFY(OverwriteQuestion().startsWith("%1 already exists."));
     QVERIFY(w.windowTitle().contains("Demonstration: simulated decoder"));
     QVERIFY(w.EepromView()->UnreadHint()->text().contains("\"Receive\""));
+    QVERIFY(ShownError(dialogs, folder_error).contains("it is a folder"));
     bool described = false;
     for (QLabel* l : config->findChildren<QLabel*>()) described = described || l->text() == "Simulated decoder (demonstration)";
     QVERIFY(described);
