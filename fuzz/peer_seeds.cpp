@@ -74,15 +74,6 @@ void Append(std::vector<std::uint8_t>& to, const std::string& line) {
   to.push_back(0xFF);
 }
 
-const char* Code(FirmwareCommand command) {
-  switch (command) {
-    case FirmwareCommand::PL: return "PL";
-    case FirmwareCommand::FL: return "FL";
-    case FirmwareCommand::DL: break;
-  }
-  return "DL";
-}
-
 struct UploadSeed {
   const char* name;
   std::uint8_t options;
@@ -104,7 +95,9 @@ bool MakeUploadSeed(const UploadSeed& seed, const std::string& folder) {
 
   rig.Start(seed.options, nullptr);
   // What the service monitor does on accepting the announcement.
-  const std::string code = Code(upload.command());
+  // The command's two letters, as the announcement "%PL=" carries them.
+  const std::string prefix = UploadCommandPrefix(upload.command());
+  const std::string code = prefix.substr(1, prefix.size() - 2);
   const auto& image = rig.images[seed.options >> 6];
   std::uint32_t sum = 0;
   for (std::uint8_t b : image) sum = (sum + b) & 0xFFFF;
