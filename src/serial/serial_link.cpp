@@ -102,7 +102,7 @@ void SerialLink::StopReplyTimer() { impl_->reply_timer->Stop(); }
 bool SerialLink::ReplyTimerActive() const { return impl_->reply_timer->IsActive(); }
 
 std::string SerialLink::NoReplyDialogText() const {
-  return deps_.catalogue.Text(msg::kNoReply) + "\r\n" + deps_.catalogue.Text(msg::kNoReplyAdvice);
+  return deps_.catalogue.Text(Key::NoReply) + "\r\n" + deps_.catalogue.Text(Key::NoReplyAdvice);
 }
 
 void SerialLink::OnReceived(std::string_view chunk) {
@@ -168,7 +168,7 @@ void SerialLink::OnReplyTimeout() {
   // The client first: the EEPROM status is already cleared while the no-reply dialog is up.
   if (client) client->OnReplyTimeout();
   if (branch.report != TimeoutReport::Client || !client) {
-    Log(branch.log, deps_.catalogue.Text(msg::kNoReply));
+    Log(branch.log, deps_.catalogue.Text(Key::NoReply));
     if (branch.report != TimeoutReport::LogOnly) deps_.dialogs.ShowError(NoReplyDialogText());
   }
   impl_->reply_timer->Stop();

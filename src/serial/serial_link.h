@@ -129,7 +129,7 @@ class SerialLink {
   void StopReplyTimer();
   bool ReplyTimerActive() const;
 
-  // The no-reply dialog: traduc43, carriage return, line feed, traduc44.
+  // The no-reply dialog: Key::NoReply, carriage return, line feed, Key::NoReplyAdvice.
   std::string NoReplyDialogText() const;
 
   // The receive path: the link installs itself as the port's receive handler when constructed

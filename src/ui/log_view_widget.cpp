@@ -66,10 +66,10 @@ void LogViewWidget::AppendLine(std::size_t index) {
 QMenu* LogViewWidget::CreatePopupMenu() {
   auto* menu = new QMenu(this);
   const auto& catalogue = session_.catalogue;
-  menu->addAction(QString::fromStdString(catalogue.Text(msg::kLogSaveCaption)), this, &LogViewWidget::SaveAs);
-  menu->addAction(QString::fromStdString(catalogue.Text(msg::kLogClearCaption)), this, &LogViewWidget::ClearLog);
+  menu->addAction(QString::fromStdString(catalogue.Text(Key::LogSaveCaption)), this, &LogViewWidget::SaveAs);
+  menu->addAction(QString::fromStdString(catalogue.Text(Key::LogClearCaption)), this, &LogViewWidget::ClearLog);
   QAction* copy =
-      menu->addAction(QString::fromStdString(catalogue.Text(msg::kLogCopyCaption)), this, &LogViewWidget::CopySelection);
+      menu->addAction(QString::fromStdString(catalogue.Text(Key::LogCopyCaption)), this, &LogViewWidget::CopySelection);
   copy->setEnabled(textCursor().hasSelection());
   return menu;
 }
@@ -81,7 +81,7 @@ void LogViewWidget::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void LogViewWidget::SaveAs() {
-  auto choice = session_.file_dialogs.Save(session_.catalogue.Text(msg::kTextFileFilter), "");
+  auto choice = session_.file_dialogs.Save(session_.catalogue.Text(Key::TextFileFilter), "");
   if (!choice) return;
   std::string error;
   if (!WriteFileSafely(choice->path, log_.SaveText(save_options_), error)) session_.host.dialogs->ShowError(error);
