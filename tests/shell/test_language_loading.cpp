@@ -87,6 +87,41 @@ TEST_F(LanguageLoading, Windows1252TextArrivesAsUtf8) {
   EXPECT_EQ(catalogue.Text(Key::EepromRead), "¡ Leída !");
 }
 
+// The keys are dense while the numbers have gaps (57, 326, 327): the rows on either side of a gap
+// and at both ends are where a shifted mapping would put a text on its neighbour.
+TEST_F(LanguageLoading, EachLineLandsOnTheKeyItsNumberNames) {
+  WriteLanguage("Edges",
+                "[Edges]\r\n"
+                "traduc0=first\r\n"
+                "traduc56=before the gap\r\n"
+                "traduc58=after the gap\r\n"
+                "traduc325=before the pair\r\n"
+                "traduc328=after the pair\r\n"
+                "traduc349=last\r\n");
+  LoadLanguage(catalogue, dir.str(), "Edges");
+  struct Case {
+    int number;
+    Key key;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, Key::CodeSeparator, "first "},  // the default's trailing blank comes back
+      {56, Key::DefaultValuesCaption, "before the gap"},
+      {58, Key::SendCaption, "after the gap"},
+      {325, Key::EraseInOneCommand, "before the pair"},
+      {328, Key::ErasingChip, "after the pair "},
+      {349, Key::Sections23Bct15, "last"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(MessageCatalogue::KeyOfNumber(c.number), c.key) << c.number;
+    EXPECT_EQ(MessageCatalogue::NumberOf(c.key), c.number);
+    EXPECT_EQ(MessageCatalogue::KeyName(c.key), "traduc" + std::to_string(c.number));
+    EXPECT_EQ(catalogue.Text(c.key), c.text) << c.number;
+  }
+  ExpectDefaultsExcept(catalogue, {Key::CodeSeparator, Key::DefaultValuesCaption, Key::SendCaption,
+                                   Key::EraseInOneCommand, Key::ErasingChip, Key::Sections23Bct15});
+}
+
 TEST_F(LanguageLoading, KeysOutsideTheCatalogueAreIgnored) {
   WriteLanguage("Extra", "[Extra]\r\ntraduc57=unused\r\ntraduc350=beyond\r\ntraduc21 = spaced key\r\n");
   LoadLanguage(catalogue, dir.str(), "Extra");
