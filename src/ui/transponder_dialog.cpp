@@ -100,7 +100,8 @@ TForm3::TForm3(Session& session, QWidget* parent)
   });
   for (auto [field, shown, limit] : {std::tuple{id_, &id_shown_, 65535}, std::tuple{network_, &network_shown_, 65535},
                                      std::tuple{channels_, &channels_shown_, 255}}) {
-    connect(field, &QLineEdit::editingFinished, this, [field, shown, limit] {
+    // Copied by init-capture: clang 14 does not let a lambda capture a structured binding.
+    connect(field, &QLineEdit::editingFinished, this, [field = field, shown = shown, limit = limit] {
       std::string left = LeaveLimitedField(field->text().toStdString(), limit);
       if (Q(left) != field->text()) field->setText(Q(left));
       *shown = left;
