@@ -11,7 +11,8 @@ namespace {
 using testing::JtagRig;
 
 int CountLines(const LogView& log, const std::string& text) {
-  return static_cast<int>(std::count(log.Lines().begin(), log.Lines().end(), text));
+  const auto lines = log.Lines();
+  return static_cast<int>(std::count(lines.begin(), lines.end(), text));
 }
 
 std::vector<std::uint8_t> Flash(const JtagRig& rig, int chip, std::size_t from, std::size_t n) {
