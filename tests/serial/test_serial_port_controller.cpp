@@ -19,6 +19,9 @@ class SerialPortControllerTest : public ::testing::Test {
   SerialPortControllerTest() {
     port.open = false;
     configuration.AddListener(&controller);
+    // The advice is read here as a window set to English shows it.
+    english.SetLocale("en");
+    dialogs.catalogue = &english;
   }
   void Load(const std::string& settings_text = "[TForm1]\n") {
     WriteFileBytes(dir.path() / std::string(kSettingsFileName), settings_text);
@@ -29,6 +32,7 @@ class SerialPortControllerTest : public ::testing::Test {
   TempDir dir;
   Settings settings;
   MessageCatalogue catalogue;
+  MessageCatalogue english;
   FakeSerialPort port;
   FakeDialogs dialogs;
   Configuration configuration{settings, catalogue, dir.str()};
