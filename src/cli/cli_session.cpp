@@ -75,14 +75,14 @@ HostServices CliSession::Host() {
 }
 
 void CliSession::StartOffline() {
-  session_ = std::make_unique<Session>(Host(), ctx_.data_dir);
+  session_ = std::make_unique<Session>(Host(), ctx_.data_folders);
   session_->Start(OfflineStart(ListSerialPorts()));
 }
 
 bool CliSession::StartSerial(const ArgParser& args) {
   ApplySerialOptions(args, parameters_);  // checks the values before anything starts
   port_ = std::make_unique<QtSerialPort>();
-  session_ = std::make_unique<Session>(Host(), ctx_.data_dir);
+  session_ = std::make_unique<Session>(Host(), ctx_.data_folders);
   // The port is opened below, with the options laid over the settings.
   session_->Start(OfflineStart());
   Configuration& configuration = session_->configuration;
