@@ -79,6 +79,15 @@ foreach(component IN LISTS tevarro_components)
           COMPONENT ${component})
 endforeach()
 add_custom_target(tevarro_gzipped_docs ALL DEPENDS ${tevarro_gzipped_files})
+# Tags lintian gives wrongly, each with the reason in the file.
+foreach(component IN LISTS tevarro_components)
+  set(package tevarro-cli)
+  if(component STREQUAL gui)
+    set(package tevarro)
+  endif()
+  install(FILES ${CMAKE_SOURCE_DIR}/data/debian/${package}.lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+          RENAME ${package} COMPONENT ${component})
+endforeach()
 
 # --- The Debian packages
 set(CPACK_PACKAGE_NAME tevarro)
