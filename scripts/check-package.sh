@@ -30,7 +30,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-scripts/build-deb.sh "$build" >"$build.log" 2>&1 || { cat "$build.log" >&2; exit 1; }
+mkdir -p "$build"
+scripts/build-deb.sh "$build" >"$build/package-build.log" 2>&1 || { cat "$build/package-build.log" >&2; exit 1; }
 cli=$(ls "$build"/tevarro-cli_*.deb)
 gui=$(ls "$build"/tevarro_*.deb)
 tree=$(mktemp -d)
