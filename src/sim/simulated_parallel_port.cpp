@@ -3,24 +3,11 @@
 
 #include <algorithm>
 
-#include "parallel/port_registers.h"
+#include "sim/lpt_pins.h"
 
 namespace tevarro::sim {
 
-namespace {
-
-// Status bits 0 to 2 are not wired to the connector; an unconnected input reads as 1.
-constexpr std::uint8_t kUnwiredStatusBits = 0x07;
-
-bool Level(std::uint8_t mask, std::uint8_t control) {
-  return lpt::LineLevel(*lpt::FindSignal(lpt::kControl, mask), control);
-}
-
-std::uint8_t StatusBit(std::uint8_t mask, bool line_high) {
-  return lpt::RegisterBit(*lpt::FindSignal(lpt::kStatus, mask), line_high);
-}
-
-}  // namespace
+using lpt_pins::Line;
 
 SimulatedParallelPort::SimulatedParallelPort(std::mutex* lock) : lock_(lock != nullptr ? lock : &own_lock_) {}
 
@@ -42,11 +29,11 @@ void SimulatedParallelPort::SetBase(std::uint16_t base) {
 HostLines SimulatedParallelPort::LinesLocked() const {
   HostLines lines;
   lines.data = data_;
-  lines.strobe_n = Level(lpt::control::kStrobe, control_);
-  lines.autofd_n = Level(lpt::control::kAutoFeed, control_);
-  lines.init_n = Level(lpt::control::kInit, control_);
-  lines.selectin_n = Level(lpt::control::kSelectIn, control_);
-  lines.data_is_input = (control_ & lpt::control::kDirection) != 0;
+  lines.strobe_n = lpt_pins::LineLevel(Line::Strobe, control_);
+  lines.autofd_n = lpt_pins::LineLevel(Line::AutoFeed, control_);
+  lines.init_n = lpt_pins::LineLevel(Line::Init, control_);
+  lines.selectin_n = lpt_pins::LineLevel(Line::SelectIn, control_);
+  lines.data_is_input = (control_ & lpt_pins::kControlDataInput) != 0;
   return lines;
 }
 
@@ -60,23 +47,22 @@ std::uint8_t SimulatedParallelPort::PortIn(std::uint16_t address) {
   ++reads_;
   const int offset = address - base_;
   switch (offset) {
-    case lpt::kData:
+    case lpt_pins::kData:
       // With the direction bit set nothing drives the lines from this side; nobody drives them
       // from the other either, so they float high.
-      return (control_ & lpt::control::kDirection) != 0 ? 0xFF : data_;
-    case lpt::kStatus: {
+      return (control_ & lpt_pins::kControlDataInput) != 0 ? 0xFF : data_;
+    case lpt_pins::kStatus: {
       PeripheralLines lines;
       for (auto* p : peripherals_) p->DriveStatus(lines);
-      return static_cast<std::uint8_t>(kUnwiredStatusBits | StatusBit(lpt::status::kFault, lines.fault_n) |
-                                       StatusBit(lpt::status::kSelect, lines.select) |
-                                       StatusBit(lpt::status::kPaperError, lines.paper_error) |
-                                       StatusBit(lpt::status::kAck, lines.ack_n) |
-                                       StatusBit(lpt::status::kBusy, lines.busy));
+      return static_cast<std::uint8_t>(
+          lpt_pins::kStatusUnwired | lpt_pins::RegisterBit(Line::Fault, lines.fault_n) |
+          lpt_pins::RegisterBit(Line::Select, lines.select) | lpt_pins::RegisterBit(Line::PaperError, lines.paper_error) |
+          lpt_pins::RegisterBit(Line::Ack, lines.ack_n) | lpt_pins::RegisterBit(Line::Busy, lines.busy));
     }
-    case lpt::kControl:
+    case lpt_pins::kControl:
       // The port reads back what was last written.
       return control_;
-    case lpt::kExtendedControl:
+    case lpt_pins::kExtendedControl:
       return extended_control_;
     default:
       return 0xFF;  // no register there
@@ -88,15 +74,15 @@ void SimulatedParallelPort::PortOut(std::uint16_t address, std::uint8_t value) {
   ++writes_;
   const int offset = address - base_;
   switch (offset) {
-    case lpt::kData:
+    case lpt_pins::kData:
       data_ = value;
       NotifyLocked();
       break;
-    case lpt::kControl:
+    case lpt_pins::kControl:
       control_ = value;
       NotifyLocked();
       break;
-    case lpt::kExtendedControl:
+    case lpt_pins::kExtendedControl:
       extended_control_ = value;
       break;
     default:
