@@ -38,6 +38,9 @@ void JtagTarget::OnHostLines(const HostLines& lines) {
     if (state_ != TapState::TestLogicReset || state2_ != TapState::TestLogicReset) HoldInReset();
   } else if (tck && !tck_) {
     RisingEdge((lines.data & jtag_wiring::kTms) != 0, (lines.data & jtag_wiring::kTdi) != 0);
+  } else if (!tck && tck_) {
+    // TDO changes on the falling edge, so a sample taken while TCK is still high sees the old bit.
+    tdo_ = tdo_next_;
   }
   tck_ = tck;
 }
@@ -114,7 +117,7 @@ void JtagTarget::RisingEdge(bool tms, bool tdi) {
       case DataRegister::Bypass: processor_tdo_ = bypass_; break;
     }
   }
-  tdo_ = faults.chain_two ? SecondDeviceEdge(tms, processor_out) : processor_tdo_;
+  tdo_next_ = faults.chain_two ? SecondDeviceEdge(tms, processor_out) : processor_tdo_;
 }
 
 bool JtagTarget::SecondDeviceEdge(bool tms, bool from_processor) {
@@ -129,7 +132,7 @@ bool JtagTarget::SecondDeviceEdge(bool tms, bool from_processor) {
   if (state2_ == TapState::CaptureDr) bypass2_ = false;
   if (state2_ == TapState::ShiftIr) return (ir2_ & 1u) != 0;
   if (state2_ == TapState::ShiftDr) return bypass2_;
-  return tdo_;
+  return tdo_next_;
 }
 
 }  // namespace tevarro::sim

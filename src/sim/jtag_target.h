@@ -55,7 +55,8 @@ class JtagTarget final : public ParallelPeripheral {
   // Pins.
   bool tck_ = false;
   bool dcu_line_ = false;
-  bool tdo_ = false;  // what reaches the cable's TDO now
+  bool tdo_ = false;       // what reaches the cable's TDO now
+  bool tdo_next_ = false;  // what it becomes when TCK falls
   std::uint32_t noise_ = 0x2545F491;  // tdo_unstable's generator: the same flips on every run
 
   // The processor's TAP.

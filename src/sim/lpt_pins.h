@@ -46,16 +46,12 @@ constexpr const Pin& PinOf(Line line) {
   return kPins[0];  // every Line has its row
 }
 
-// The level (true = high) a register value puts on a line.
-constexpr bool LineLevel(Line line, std::uint8_t register_value) {
-  const Pin& p = PinOf(line);
+// The level (true = high) a register value puts on a pin's line.
+constexpr bool LineLevel(const Pin& p, std::uint8_t register_value) {
   return ((register_value & p.mask) != 0) != p.inverted;
 }
 
-// The register bit a line level reads as.
-constexpr std::uint8_t RegisterBit(Line line, bool high) {
-  const Pin& p = PinOf(line);
-  return high != p.inverted ? p.mask : 0;
-}
+// The register bit a pin's line level reads as.
+constexpr std::uint8_t RegisterBit(const Pin& p, bool high) { return high != p.inverted ? p.mask : 0; }
 
 }  // namespace tevarro::sim::lpt_pins

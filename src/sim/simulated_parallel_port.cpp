@@ -7,7 +7,17 @@
 
 namespace tevarro::sim {
 
+namespace {
+
 using lpt_pins::Line;
+using lpt_pins::PinOf;
+
+// Looked up once: the port's every access goes through these.
+constexpr lpt_pins::Pin kStrobe = PinOf(Line::Strobe), kAutoFeed = PinOf(Line::AutoFeed), kInit = PinOf(Line::Init),
+                        kSelectIn = PinOf(Line::SelectIn), kFault = PinOf(Line::Fault), kSelect = PinOf(Line::Select),
+                        kPaperError = PinOf(Line::PaperError), kAck = PinOf(Line::Ack), kBusy = PinOf(Line::Busy);
+
+}  // namespace
 
 SimulatedParallelPort::SimulatedParallelPort(std::mutex* lock) : lock_(lock != nullptr ? lock : &own_lock_) {}
 
@@ -29,17 +39,23 @@ void SimulatedParallelPort::SetBase(std::uint16_t base) {
 HostLines SimulatedParallelPort::LinesLocked() const {
   HostLines lines;
   lines.data = data_;
-  lines.strobe_n = lpt_pins::LineLevel(Line::Strobe, control_);
-  lines.autofd_n = lpt_pins::LineLevel(Line::AutoFeed, control_);
-  lines.init_n = lpt_pins::LineLevel(Line::Init, control_);
-  lines.selectin_n = lpt_pins::LineLevel(Line::SelectIn, control_);
+  lines.strobe_n = lpt_pins::LineLevel(kStrobe, control_);
+  lines.autofd_n = lpt_pins::LineLevel(kAutoFeed, control_);
+  lines.init_n = lpt_pins::LineLevel(kInit, control_);
+  lines.selectin_n = lpt_pins::LineLevel(kSelectIn, control_);
   lines.data_is_input = (control_ & lpt_pins::kControlDataInput) != 0;
   return lines;
 }
 
 void SimulatedParallelPort::NotifyLocked() {
-  const HostLines lines = LinesLocked();
-  for (auto* p : peripherals_) p->OnHostLines(lines);
+  // Kept between writes: a JTAG clock is three data writes, and the control lines stay put.
+  lines_ = LinesLocked();
+  for (auto* p : peripherals_) p->OnHostLines(lines_);
+}
+
+void SimulatedParallelPort::NotifyDataLocked() {
+  lines_.data = data_;
+  for (auto* p : peripherals_) p->OnHostLines(lines_);
 }
 
 std::uint8_t SimulatedParallelPort::PortIn(std::uint16_t address) {
@@ -55,9 +71,9 @@ std::uint8_t SimulatedParallelPort::PortIn(std::uint16_t address) {
       PeripheralLines lines;
       for (auto* p : peripherals_) p->DriveStatus(lines);
       return static_cast<std::uint8_t>(
-          lpt_pins::kStatusUnwired | lpt_pins::RegisterBit(Line::Fault, lines.fault_n) |
-          lpt_pins::RegisterBit(Line::Select, lines.select) | lpt_pins::RegisterBit(Line::PaperError, lines.paper_error) |
-          lpt_pins::RegisterBit(Line::Ack, lines.ack_n) | lpt_pins::RegisterBit(Line::Busy, lines.busy));
+          lpt_pins::kStatusUnwired | lpt_pins::RegisterBit(kFault, lines.fault_n) |
+          lpt_pins::RegisterBit(kSelect, lines.select) | lpt_pins::RegisterBit(kPaperError, lines.paper_error) |
+          lpt_pins::RegisterBit(kAck, lines.ack_n) | lpt_pins::RegisterBit(kBusy, lines.busy));
     }
     case lpt_pins::kControl:
       // The port reads back what was last written.
@@ -76,7 +92,7 @@ void SimulatedParallelPort::PortOut(std::uint16_t address, std::uint8_t value) {
   switch (offset) {
     case lpt_pins::kData:
       data_ = value;
-      NotifyLocked();
+      NotifyDataLocked();
       break;
     case lpt_pins::kControl:
       control_ = value;
