@@ -100,14 +100,16 @@ bool TrapRoutine::OnRead(std::uint32_t address) {
 
 void TrapRoutine::Finish() {
   const std::uint32_t command = command_;
-  Abandon();
+  command_ = 0;
   auto word = [this](std::uint32_t offset) { return words_[offset / 4]; };
   switch (command) {
     case kCommandProgram: {
       FlashChip* chip = bus_.ChipAt(word(kBlockChipStart));
       const std::uint32_t destination = word(kBlockDestination);
-      if (chip == nullptr || destination < word(kBlockChipStart)) return;
-      std::vector<std::uint8_t> data(word(kBlockCount));
+      if (chip == nullptr || destination < word(kBlockChipStart) || destination - word(kBlockChipStart) >= chip->size())
+        return;
+      // Whatever the count says, nothing is programmed past the chip's end.
+      std::vector<std::uint8_t> data(std::min(word(kBlockCount), chip->size() - (destination - word(kBlockChipStart))));
       for (std::uint32_t i = 0; i < data.size(); ++i) data[i] = bus_.ReadByte(word(kBlockSource) + i);
       chip->Program(destination - word(kBlockChipStart), data);
       break;

@@ -37,7 +37,6 @@ class TrapRoutine {
   void Take(std::uint32_t command);
   void Finish();
   bool Intact();
-  void Abandon() { command_ = 0; }
 
   DecoderBus& bus_;
   JtagTargetFaults& faults_;
