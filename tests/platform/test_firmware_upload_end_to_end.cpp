@@ -440,6 +440,8 @@ TEST_F(UploadOverPty, EveryBootLoaderFaultEndsTheUploadWithAMessage) {
       {"select-high-at-phase6", [](sim::BootLoaderFaults& f) { f.select_high_at_phase6 = true; },
        UploadEnding::Succeeded},
       {"ignore-negotiation", [](sim::BootLoaderFaults& f) { f.ignore_negotiation = true; }, UploadEnding::Succeeded},
+      {"data-available", [](sim::BootLoaderFaults& f) { f.report_data_available = true; }, UploadEnding::Succeeded},
+      {"busy-reads", [](sim::BootLoaderFaults& f) { f.busy_reads = 3; }, UploadEnding::Succeeded},
   };
   const std::string path = WriteFile(TestImage(3000));
   for (const Case& c : cases) {
@@ -453,7 +455,9 @@ TEST_F(UploadOverPty, EveryBootLoaderFaultEndsTheUploadWithAMessage) {
     EXPECT_EQ(result->ending, c.ending);
     ASSERT_FALSE(dialogs.shown.empty());
     EXPECT_EQ(result->messages.size(), dialogs.shown.size()) << "every box is part of the result";
-    if (c.ending != UploadEnding::Succeeded) EXPECT_EQ(dialogs.shown.back().kind, "error");
+    if (c.ending != UploadEnding::Succeeded) {
+      EXPECT_EQ(dialogs.shown.back().kind, "error");
+    }
     decoder.SetBootLoaderFaults({});
   }
 }
