@@ -130,7 +130,7 @@ void ApplyEdit(EepromFields& fields, const FieldEdit& edit) {
     auto index = fields.FindEntry(*id, edit.value);
     if (!index) {
       std::string list;
-      for (const auto& e : fields.Entries(*id)) list += (list.empty() ? "" : ", ") + e;
+      for (const auto& e : fields.EntryTexts(*id)) list += (list.empty() ? "" : ", ") + e;
       if (list.empty()) throw UsageError("field '" + edit.key + "' has no list to choose from; use --type");
       throw UsageError("field '" + edit.key + "' has no entry '" + edit.value + "' (entries: " + list + ")");
     }
@@ -141,8 +141,9 @@ void ApplyEdit(EepromFields& fields, const FieldEdit& edit) {
     throw UsageError("field '" + edit.key + "' has no text box; use --choose");
   }
   if (!fields.CanType(*id)) {
-    throw UsageError("the hex box of '" + edit.key + "' opens only with the entry \"" + fields.Entries(*id).back() +
-                     "\": add --choose " + edit.key + "=" + fields.Entries(*id).back() + " before it");
+    const std::string other = fields.EntryTexts(*id).back();
+    throw UsageError("the hex box of '" + edit.key + "' opens only with the entry \"" + other + "\": add --choose " +
+                     edit.key + "=" + other + " before it");
   }
   fields.TypeText(*id, edit.value);
   fields.Leave(*id);

@@ -103,10 +103,8 @@ int Upload(Context& ctx, std::vector<std::string> raw) {
   const auto command = args.Get("--command");
   const auto address = args.Get("--address");
   // Checked before anything starts.
-  const std::optional<FirmwareCommand> chosen_command =
-      command ? std::optional(ParseCommandOption(*command)) : std::nullopt;
-  const std::optional<std::uint32_t> chosen_address =
-      address ? std::optional(ParseAddressOption(*address)) : std::nullopt;
+  const FirmwareCommand chosen_command = command ? ParseCommandOption(*command) : FirmwareCommand::DL;
+  const std::uint32_t chosen_address = address ? ParseAddressOption(*address) : 0;
   ParseLptOption(args);
 
   CliSession serial(ctx);
@@ -123,15 +121,15 @@ int Upload(Context& ctx, std::vector<std::string> raw) {
   FirmwareUpload& upload = session.firmware_upload;
   FirmwareUploadRequest request =
       UploadRequestFromSettings(session.settings, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-  if (chosen_address) {
-    request.target = *chosen_address;
+  if (address) {
+    request.target = chosen_address;
     // One of the page's addresses brings its command and two-phase option, as choosing it does.
-    if (const FirmwareAddressItem* item = FirmwareAddressItemFor(*chosen_address)) {
+    if (const FirmwareAddressItem* item = FirmwareAddressItemFor(chosen_address)) {
       request.command = item->command;
       request.two_phase = item->two_phase;
     }
   }
-  if (chosen_command) request.command = *chosen_command;
+  if (command) request.command = chosen_command;
   if (args.Has("--no-two-phase")) request.two_phase = false;
 
   serial.EchoLog(session.firmware_log);

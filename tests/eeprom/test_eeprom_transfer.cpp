@@ -296,7 +296,9 @@ TEST_P(StopBetweenRows, EndsTheTransferWithTheRowsDoneAndSaysWhatIsLeft) {
   ASSERT_TRUE(rig.Start(direction));
   rig.Pump();
   EXPECT_NE(rig.result().outcome, Outcome::Cancelled);
-  if (direction == EepromDirection::Write) EXPECT_EQ(rig.MemoryRow(0x7F), std::string(30, '0') + "7F");
+  if (direction == EepromDirection::Write) {
+    EXPECT_EQ(rig.MemoryRow(0x7F), std::string(30, '0') + "7F");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, StopBetweenRows,
