@@ -151,10 +151,6 @@ bool CliSession::RunUntil(const std::function<bool()>& done) {
   return true;
 }
 
-bool CliSession::RunUntilOperationEnds() {
-  return RunUntil([this] { return !session_->serial_link.ReplyTimerActive() && session_->work_tabs.Enabled(); });
-}
-
 bool CliSession::Finish() {
   if (!simulator_ || !sim_state_) return true;
   port_->Close();

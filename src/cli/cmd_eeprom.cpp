@@ -219,14 +219,14 @@ void ShowProgress(Context& ctx, EepromTransfer& transfer, const MessageCatalogue
 
 int Transfer(Context& ctx, std::vector<std::string> raw, EepromDirection direction) {
   static const char* kUsage[] = {
-      "Usage: tevarro-cli eeprom read --port DEV [--range all|low|row:RR] -o OUT --to FMT [--base IN --from FMT]\n"
-      "Reads the decoder's EEPROM. The image starts all FF, or from --base; OUT is written only when\n"
-      "the transfer ends without the retry limit, a time-out or a stop (Ctrl+C stops between two rows).\n",
-      "Usage: tevarro-cli eeprom write --port DEV [--range all|low|row:RR] IN --from FMT\n"
-      "Writes the image in IN to the decoder's EEPROM. Ctrl+C stops between two rows and says which\n"
-      "rows were written.\n",
-      "Usage: tevarro-cli eeprom verify --port DEV [--range all|low|row:RR] IN --from FMT\n"
-      "Compares the decoder's EEPROM with the image in IN; exit status 1 when a row differs.\n",
+      ("Usage: tevarro-cli eeprom read --port DEV [--range all|low|row:RR] -o OUT --to FMT [--base IN --from FMT]\n"
+       "Reads the decoder's EEPROM. The image starts all FF, or from --base; OUT is written only when\n"
+       "the transfer ends without the retry limit, a time-out or a stop (Ctrl+C stops between two rows).\n"),
+      ("Usage: tevarro-cli eeprom write --port DEV [--range all|low|row:RR] IN --from FMT\n"
+       "Writes the image in IN to the decoder's EEPROM. Ctrl+C stops between two rows and says which\n"
+       "rows were written.\n"),
+      ("Usage: tevarro-cli eeprom verify --port DEV [--range all|low|row:RR] IN --from FMT\n"
+       "Compares the decoder's EEPROM with the image in IN; exit status 1 when a row differs.\n"),
   };
   ArgParser args(std::string(kUsage[static_cast<int>(direction)]) +
                      "Serial options: --port DEVICE|sim --baud N --data-bits 6|7|8 --parity none|even|odd|mark|space\n"

@@ -273,8 +273,8 @@ TEST_P(StopBetweenRows, EndsTheTransferWithTheRowsDoneAndSaysWhatIsLeft) {
   EXPECT_EQ(TransferRig::Shown(rig.transfer.status().task), "");
   static const char* kSaid[] = {
       "Lectura detenida: filas 00–3F de la Eeprom leídas, filas 40–7F sin leer.",
-      "Escritura detenida: filas 00–3F de la Eeprom escritas, filas 40–7F sin escribir. El decodificador tiene "
-      "ahora una mezcla del contenido antiguo y el nuevo: vuelva a enviar para terminar.",
+      ("Escritura detenida: filas 00–3F de la Eeprom escritas, filas 40–7F sin escribir. El decodificador tiene "
+       "ahora una mezcla del contenido antiguo y el nuevo: vuelva a enviar para terminar."),
       "Verificación detenida: filas 00–3F de la Eeprom verificadas, filas 40–7F sin verificar."};
   EXPECT_EQ(rig.dialogs.LastText(), kSaid[static_cast<int>(direction)]);
   ASSERT_EQ(result.messages.size(), 1u);

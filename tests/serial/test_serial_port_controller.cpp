@@ -121,6 +121,26 @@ TEST_F(SerialPortControllerTest, EachOpenFailureHasItsOwnAdvice) {
   }
 }
 
+// The port's reason inside our own sentence: both in the window's language, never half and half
+// ("Otro programa está usando ... did not accept the new settings: The serial port ...").
+TEST_F(SerialPortControllerTest, ARefusedSettingIsSaidInOneLanguageWithItsReasonInside) {
+  Load();
+  ASSERT_TRUE(port.open);
+  port.configure_error = Message(OwnText::PortInUse, {"/dev/ttyS0"});
+  MessageCatalogue spanish;
+  for (const MessageCatalogue* language : {&spanish, &english}) {
+    dialogs.catalogue = language;
+    configuration.ChooseSpeed(10);
+  }
+  ASSERT_EQ(dialogs.shown.size(), 2u);
+  EXPECT_EQ(dialogs.shown[0].text,
+            "El puerto serie \"/dev/ttyS0\" no ha aceptado los nuevos parámetros: Otro programa está usando el puerto "
+            "serie /dev/ttyS0. Cierre ese programa (un terminal, un gestor de módems) y vuelva a elegir el puerto.");
+  EXPECT_EQ(dialogs.shown[1].text,
+            "The serial port \"/dev/ttyS0\" did not accept the new settings: The serial port /dev/ttyS0 is in use by "
+            "another program. Close that program (a terminal, a modem manager) and choose the port again.");
+}
+
 TEST_F(SerialPortControllerTest, NoPortsMeansNoSelectionAndNoOpen) {
   port.ports.clear();
   Load("[TForm1]\nParalelo=0\n");
