@@ -17,6 +17,7 @@
 #include "shell/hex.h"
 #include "session/session.h"
 #include "sim/simulated_decoder.h"
+#include "support/fake_serial_port.h"
 #include "support/fakes.h"
 #include "ui/eeprom_fields_page.h"
 #include "ui/eeprom_grid_model.h"
@@ -143,6 +144,37 @@ class EepromPageTest : public QObject {
     const auto after = decoder.MemoriesSnapshot();
     QCOMPARE(int(after.eeprom[0x100]), 0xAA);
     QCOMPARE(int(after.eeprom[0x110]), int(before.eeprom[0x110]));
+  }
+
+  // The status group holds messages, not finished words: a change of language while a transfer
+  // runs re-words what it shows, and the closing box comes in the new language.
+  void TheStatusAndTheClosingBoxFollowAChangeOfLanguage() {
+    testing::TempDir dir;
+    testing::WriteFileBytes(dir.str() + "Tevarro.ini",
+                            "[TForm1]\r\nIdioma0=Castellano\r\nIdioma1=English\r\nIdioma=0\r\n");
+    testing::WriteFileBytes(dir.str() + "Castellano.ini", "[Castellano]\r\nLocale=es\r\n");
+    testing::WriteFileBytes(dir.str() + "English.ini",
+                            "[English]\r\nLocale=en\r\ntraduc4=Reading\r\ntraduc21=EEPROM read.\r\n"
+                            "traduc236=B/s\r\n");
+    testing::FakeSerialPort port;
+    port.ports = {{"/dev/pts/9", ""}};
+    Session session(Host(&port), dir.str());
+    session.Start(OfflineStart());
+    dialogs_.catalogue = &session.catalogue;
+    EepromPage page(session);
+    page.show();
+    page.ButtonAt(EepromPage::kReceive)->click();
+    QCOMPARE(page.StatusValue(0)->text(), QString("Recibe"));
+    session.configuration.ChooseLanguage(1);
+    page.Retranslate();
+    QCOMPARE(page.StatusValue(0)->text(), QString("Reading"));
+    const std::string row = "$EE=" + std::string(32, '0') + "00\r";
+    port.Receive(row);
+    QVERIFY(page.StatusValue(3)->text().endsWith("B/s"));
+    // The other 127 replies, at once.
+    for (int r = 1; r < 128; ++r) port.Receive(row);
+    QCOMPARE(QString::fromStdString(dialogs_.LastText()), QString("EEPROM read."));
+    dialogs_.catalogue = nullptr;
   }
 
   void CellEditsFollowTheRules() {
