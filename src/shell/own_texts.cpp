@@ -138,6 +138,8 @@ const std::array<OwnTextRow, kOwnTextCount> kOwnTexts = {{
      "ppdev is not available on this system."},
     {OwnText::SimulatedPortOnly, "Tevarro.SimulatedPortOnly", "El puerto paralelo simulado sólo existe con el decodificador simulado (--simulate, --lpt sim).",
      "The simulated parallel port exists only with the simulated decoder (--simulate, --lpt sim)."},
+    {OwnText::DrainBeforeEveryRequest, "Tevarro.DrainBeforeEveryRequest", "Vaciar el enlace antes de cada petición",
+     "Drain the link before every request"},
     {OwnText::PortPermissionRootOnly, "Tevarro.PortPermissionRootOnly",
      "No tiene permiso para usar el puerto serie {1}: solo root puede usarlo. Pida al administrador que lo asigne al "
      "grupo dialout (una regla de udev), añada su usuario a ese grupo (sudo usermod -aG dialout $USER) y vuelva a "
