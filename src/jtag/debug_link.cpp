@@ -106,18 +106,22 @@ auto DebugLink::Request(int drain_limit, Send send) -> decltype(send(std::declva
   const bool drained = !link_idle_ || settings_.VaciarEnlaceJtag;
   link_idle_ = false;
   if (drained && !Drain(drain_limit)) {
-    tap_.ParkClock();
+    tap_.ParkClock();  // a request ends with TCK low, however it ends (see below)
     return Result{};
   }
   RequestEnd end;
   Result result = send(end);
   if (!end.ok && !drained) {
     // Failed without the drain it would have had: drained now, and sent once more before it
-    // counts as failed.
+    // counts as failed. The target sees a drain and then the request whole, as it would have
+    // with the drain in front of the first attempt; the bytes it took of that attempt belong to
+    // an interrupted request, which a target gives up as the drain's idle clocks pass.
     end = RequestEnd{};
     result = Drain(drain_limit) ? send(end) : Result{};
   }
   link_idle_ = end.ok && end.idle;
+  // TCK down after the request's last clock: between requests (a repaint, the stop check, the end
+  // of the operation) the port rests as it did when every clock ended with TCK low.
   tap_.ParkClock();
   return result;
 }

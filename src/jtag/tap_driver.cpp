@@ -17,14 +17,17 @@ bool TapDriver::JtagClock(bool tms, bool tdi, bool sample) {
   if (!last_written_ || *last_written_ != v) port_.PortOut(data, v);
   const auto half = static_cast<std::uint32_t>(settings_.DuracionTCK);
   port_.DelayCycles(half);
-  // TDO is read after the falling edge, just before the rising one, as before: the target moves
-  // TDO on the falling edge, so the sample is the same bit.
+  // TDO is read with TCK low, just before the rising edge. The write above is the falling edge a
+  // separate TCK-low write used to make at the end of the previous clock; the target moves TDO on
+  // that edge, so the read finds the same bit the earlier read at the start of the clock found.
   bool tdo = false;
   if (sample) tdo = (port_.PortIn(static_cast<std::uint16_t>(port_.base() + lpt::kStatus)) & jtag::kTdo) != 0;
   const auto high = static_cast<std::uint8_t>(v | jtag::kTck);
   port_.PortOut(data, high);
   last_written_ = high;
-  // TCK stays high until the next clock lowers it, or ParkClock at the end of a sequence.
+  // TCK stays high until the next clock lowers it (with its own TMS/TDI), or ParkClock at the end
+  // of a sequence, instead of a TCK-low write of its own here. The target acts on rising edges and
+  // a TCK held high only lengthens the high half, so it sees the same clocks.
   port_.DelayCycles(half);
   return tdo;
 }
@@ -40,8 +43,8 @@ void TapDriver::SetDcuReset(bool level) {
   dcu_reset_ = level;
   last_written_.reset();
   JtagClock(false, false, false);
-  // The new level rests with TCK low, as every reset-line change is followed by a pause or ends
-  // the operation.
+  // The new level rests with TCK low, as it did when every clock ended with its own TCK-low
+  // write: a reset-line change is always followed by a pause or ends the operation.
   ParkClock();
   link_mode_ = false;
 }
@@ -69,7 +72,7 @@ void TapDriver::StartJtag(LogView& log, const MessageCatalogue& catalogue) {
   log.Append(catalogue.Text(116));
   port_.DelayMs(100);
   TapReset();
-  ParkClock();  // the 100 ms pause with TCK low
+  ParkClock();  // the 100 ms pause with TCK low, as after any clock before
   log.Append(catalogue.Text(117));
   port_.DelayMs(100);
 }
@@ -88,7 +91,7 @@ std::uint32_t TapDriver::ReadIdcode() {
     if (JtagClock(k == 31, false, true)) code |= 1u << k;
   }
   JtagClock(true, false, false);
-  ParkClock();
+  ParkClock();  // the operation logs and ends next: TCK low, as after any clock before
   return code;
 }
 
