@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
 
   // The toolkit's save dialog in the chosen language, and its question before it overwrites a file.
   ok = ShootModal(out, "dialog-save-file", [&] {
-    dialogs.ChooseSaveFile(session.catalogue.Text(15), work.path().toStdString(), "demo-flash2.bin", 1);
+    dialogs.ChooseSaveFile(session.catalogue.Text(Key::TableSaveFilter), work.path().toStdString(), "demo-flash2.bin", 1);
   }) && ok;
   bool asked = false;
   QTimer::singleShot(200, [&] {
@@ -179,6 +179,6 @@ int main(int argc, char** argv) {
     });
     QMetaObject::invokeMethod(file_dialog, "accept");
   });
-  dialogs.ChooseSaveFile(session.catalogue.Text(15), work.path().toStdString(), "demo-flash2.bin", 1);
+  dialogs.ChooseSaveFile(session.catalogue.Text(Key::TableSaveFilter), work.path().toStdString(), "demo-flash2.bin", 1);
   return ok && asked ? 0 : 1;
 }

@@ -27,13 +27,13 @@ void CaptureState::DecodeFrame(const std::uint8_t* bytes, std::size_t length) {
 }
 
 void CaptureState::ReadFrameFile() {
-  auto choice = file_dialogs_.Open(catalogue_.Text(msg::kFrameFileFilter));
+  auto choice = file_dialogs_.Open(catalogue_.Text(Key::FrameFileFilter));
   if (!choice) return;
   std::string bytes, error;
   ReadFailure failure = ReadFailure::None;
   if (!ReadWholeFile(choice->path, bytes, error, kMaxFrameFileBytes, &failure)) {
     // The file-in-use text covers a file that cannot be opened; the rest need their own words.
-    dialogs_.ShowError(failure == ReadFailure::CannotOpen ? catalogue_.Text(msg::kFileInUse) : error);
+    dialogs_.ShowError(failure == ReadFailure::CannotOpen ? catalogue_.Text(Key::FileInUse) : error);
     return;
   }
   DecodeFrame(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());

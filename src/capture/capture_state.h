@@ -42,7 +42,7 @@ class CaptureState {
   DisplayFormat displayed_format() const { return displayed_format_; }
 
   // "Leer archivo...": asks for a raw frame file and decodes it; a file that cannot be read is
-  // reported with traduc200 and changes nothing.
+  // reported with Key::FileInUse and changes nothing.
   void ReadFrameFile();
   // "Guardar como...": asks for a file and saves the displayed picture as the chosen entry says.
   // Does nothing without a picture. A failed write is reported and leaves any old file intact.

@@ -20,20 +20,22 @@ std::string OneLine(const std::string& text) {
   return out;
 }
 
-void CliDialogs::ShowError(const std::string& text) {
+std::string CliDialogs::Line(const Message& text) const { return OneLine(Render(text, catalogue_)); }
+
+void CliDialogs::ShowError(const Message& text) {
   ++errors_;
-  err_ << OneLine(text) << '\n';
+  err_ << Line(text) << '\n';
 }
 
-void CliDialogs::ShowInformation(const std::string& text) { err_ << OneLine(text) << '\n'; }
+void CliDialogs::ShowInformation(const Message& text) { err_ << Line(text) << '\n'; }
 
-bool CliDialogs::ConfirmWarning(const std::string& text) {
-  err_ << OneLine(text) << '\n';
+bool CliDialogs::ConfirmWarning(const Message& text) {
+  err_ << Line(text) << '\n';
   return answer_warnings;
 }
 
-AbortRetryIgnore CliDialogs::AskAbortRetryIgnore(const std::string& text) {
-  err_ << OneLine(text) << '\n';
+AbortRetryIgnore CliDialogs::AskAbortRetryIgnore(const Message& text) {
+  err_ << Line(text) << '\n';
   return block_failure_answer;
 }
 

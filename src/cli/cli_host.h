@@ -8,6 +8,7 @@
 #include <string>
 
 #include "shell/host.h"
+#include "shell/message_catalogue.h"
 
 namespace tevarro::cli {
 
@@ -22,10 +23,15 @@ class CliDialogs final : public DialogHost {
   std::optional<FileChoice> next_open;
   std::optional<FileChoice> next_save;
 
-  void ShowError(const std::string& text) override;
-  void ShowInformation(const std::string& text) override;
-  bool ConfirmWarning(const std::string& text) override;
-  AbortRetryIgnore AskAbortRetryIgnore(const std::string& text) override;
+  // The language messages are rendered in (the session's, once it exists); null: built-in Spanish.
+  void SetCatalogue(const MessageCatalogue* catalogue) { catalogue_ = catalogue; }
+
+  using DialogHost::ShowError;
+  using DialogHost::ShowInformation;
+  void ShowError(const Message& text) override;
+  void ShowInformation(const Message& text) override;
+  bool ConfirmWarning(const Message& text) override;
+  AbortRetryIgnore AskAbortRetryIgnore(const Message& text) override;
   void Beep() override {}
   std::optional<FileChoice> ChooseOpenFile(const std::string& filter, const std::string& initial_dir,
                                            int filter_index) override;
@@ -37,7 +43,10 @@ class CliDialogs final : public DialogHost {
   int errors_shown() const { return errors_; }
 
  private:
+  std::string Line(const Message& text) const;
+
   std::ostream& err_;
+  const MessageCatalogue* catalogue_ = nullptr;
   std::string clipboard_;  // shared by the operations of one command
   int errors_ = 0;
 };

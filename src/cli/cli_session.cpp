@@ -59,6 +59,7 @@ CliSession::CliSession(Context& ctx) : ctx_(ctx), dialogs_(ctx.err) {
 
 CliSession::~CliSession() {
   for (auto& [log, id] : echoes_) log->appended.Disconnect(id);
+  dialogs_.SetCatalogue(nullptr);
   // The session's link leaves the port first, then the port closes, then the decoder stops.
   session_.reset();
   port_.reset();
@@ -71,11 +72,13 @@ HostServices CliSession::Host() {
   host.timers = timers_.get();
   host.clock = &clock_;
   host.serial_port = port_.get();
+  host.stop = &stop_;
   return host;
 }
 
 void CliSession::StartOffline(SerialPortList ports) {
   session_ = std::make_unique<Session>(Host(), ctx_.data_dir);
+  dialogs_.SetCatalogue(&session_->catalogue);
   session_->Start(OfflineStart(ports == SerialPortList::Needed ? ListSerialPorts() : std::vector<SerialPortInfo>{}));
 }
 
@@ -83,6 +86,7 @@ bool CliSession::StartSerial(const ArgParser& args) {
   ApplySerialOptions(args, parameters_);  // checks the values before anything starts
   port_ = std::make_unique<QtSerialPort>();
   session_ = std::make_unique<Session>(Host(), ctx_.data_dir);
+  dialogs_.SetCatalogue(&session_->catalogue);
   // The port is opened below, with the options laid over the settings.
   session_->Start(OfflineStart());
   Configuration& configuration = session_->configuration;
@@ -119,8 +123,8 @@ bool CliSession::StartSerial(const ArgParser& args) {
 }
 
 void CliSession::EchoLog(LogView& log) {
-  const int id = log.appended.Connect([this](const std::string& line) {
-    ctx_.out << LogLineText(line) << '\n';
+  const int id = log.appended.Connect([this, &log](const LogEntry& entry) {
+    ctx_.out << LogLineText(Render(entry.text, log.catalogue())) << '\n';
     ctx_.out.flush();
   });
   echoes_.emplace_back(&log, id);

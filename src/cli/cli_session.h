@@ -24,6 +24,7 @@
 
 #include "cli/cli.h"
 #include "cli/cli_host.h"
+#include "cli/stop_signals.h"
 #include "serial/serial_port.h"
 #include "session/session.h"
 
@@ -99,6 +100,7 @@ class CliSession {
   char* argv_[2] = {arg0_, nullptr};
   std::unique_ptr<QCoreApplication> app_;  // only when no application exists yet
   CliDialogs dialogs_;
+  SignalStop stop_;
   std::unique_ptr<QtTimerFactory> timers_;
   SystemClock clock_;
   std::unique_ptr<QtSerialPort> port_;

@@ -47,7 +47,7 @@ int ChecksumBlock(Context& ctx, std::vector<std::string> raw) {
   }
   std::vector<std::uint8_t> image(bytes.begin(), bytes.end());
   LogView log;
-  log.appended.Connect([&ctx](const std::string& line) { ctx.out << line << '\n'; });
+  log.appended.Connect([&ctx, &log](const LogEntry& entry) { ctx.out << Render(entry.text, log.catalogue()) << '\n'; });
   if (!out) {
     FirmwareChecksumBlock(image, log);
     return kExitOk;

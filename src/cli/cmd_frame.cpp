@@ -79,7 +79,7 @@ int Decode(Context& ctx, std::vector<std::string> raw) {
   std::string bytes, error;
   ReadFailure failure = ReadFailure::None;
   if (!ReadWholeFile(in, bytes, error, kMaxFrameFileBytes, &failure)) {
-    if (failure == ReadFailure::CannotOpen) ctx.err << OneLine(setup.catalogue.Text(msg::kFileInUse)) << '\n';
+    if (failure == ReadFailure::CannotOpen) ctx.err << OneLine(setup.catalogue.Text(Key::FileInUse)) << '\n';
     ctx.err << error << '\n';
     return kExitFailed;
   }

@@ -41,10 +41,9 @@ int RunTerminalCommand(Context& ctx, std::vector<std::string> raw) {
   Session& session = serial.session();
   if (args.Has("--no-checksum")) session.settings.Checksum = false;
 
-  const std::string& no_reply = session.catalogue.Text(msg::kNoReply);
   bool every_reply_came = true;
-  session.terminal_log.appended.Connect([&](const std::string& line) {
-    if (line == no_reply) every_reply_came = false;
+  session.terminal_log.appended.Connect([&](const LogEntry& entry) {
+    if (entry.text.Mentions(Key::NoReply)) every_reply_came = false;
   });
   serial.EchoLog(session.terminal_log);
 

@@ -183,7 +183,7 @@ void EepromEditor::OnVerifyRow(int row, const std::string& digits) {
 }
 
 void EepromEditor::CompareWithFileCommand() {
-  auto choice = deps_.file_dialogs.Open(deps_.catalogue.Text(msg::kEepromFileFilter), 1);
+  auto choice = deps_.file_dialogs.Open(deps_.catalogue.Text(Key::EepromFileFilter), 1);
   if (!choice || choice->path.empty()) return;
   const int index = choice->filter_index >= 1 && choice->filter_index <= 3 ? choice->filter_index : 1;
   EepromComparison result;

@@ -18,7 +18,7 @@ int SatelliteIndex(FieldId id) { return (static_cast<int>(id) - kFirstSatelliteF
 
 int SatelliteSlot(FieldId id) { return (static_cast<int>(id) - kFirstSatelliteField) % kEepromSatelliteFieldCount; }
 
-bool IsOther(const ChoiceEntry& e) { return e.key == kOtherKey; }
+bool IsOther(const ChoiceEntry& e) { return e.key == Key::OtherChoice; }
 
 std::string FilterChars(std::string_view text, bool (*keep)(unsigned char)) {
   std::string out;
@@ -104,7 +104,7 @@ std::string EepromFields::Caption(FieldId id) const { return catalogue_.Text(Def
 
 std::vector<std::string> EepromFields::Entries(FieldId id) const {
   std::vector<std::string> out;
-  for (const ChoiceEntry& e : Def(id).entries) out.push_back(e.key >= 0 ? catalogue_.Text(e.key) : std::string(e.text));
+  for (const ChoiceEntry& e : Def(id).entries) out.push_back(e.key ? catalogue_.Text(*e.key) : std::string(e.text));
   return out;
 }
 
@@ -115,7 +115,7 @@ std::optional<int> EepromFields::FindEntry(FieldId id, std::string_view text) co
   }
   const auto& defs = Def(id).entries;
   for (std::size_t i = 0; i < defs.size(); ++i) {
-    std::string_view spanish = defs[i].key >= 0 ? MessageCatalogue::DefaultText(defs[i].key) : defs[i].text;
+    std::string_view spanish = defs[i].key ? MessageCatalogue::DefaultText(*defs[i].key) : defs[i].text;
     if (spanish == text) return static_cast<int>(i);
   }
   return std::nullopt;

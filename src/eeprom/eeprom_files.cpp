@@ -37,7 +37,7 @@ bool OnlyBlanksFrom(std::string_view content, std::size_t pos) {
 }
 
 std::string FormatError(const MessageCatalogue& t, const std::string& detail) {
-  return t.Text(msg::kBadEepromFile) + "\n\r" + detail;
+  return t.Text(Key::BadEepromFile) + "\n\r" + detail;
 }
 
 // The extension of the file-type entry's pattern ("*.txt" gives "txt").
@@ -73,10 +73,10 @@ std::optional<std::string> ReadTevarroText(std::string_view content, EepromImage
   for (std::size_t n = 0; n < lines.size(); ++n) {
     std::string_view line = lines[n];
     std::string number = std::to_string(n + 1);
-    if (line.size() != kTevarroLineLength) return FormatError(t, t.Text(msg::kLineLengthOf) + number + t.Text(msg::kIsWrongLength));
-    if (line.substr(0, 4) != "%EE=" || line.substr(6, 3) != "010") return FormatError(t, t.Text(msg::kCommandOfLine) + number + t.Text(msg::kIsWrongCommand));
+    if (line.size() != kTevarroLineLength) return FormatError(t, t.Text(Key::LineLengthOf) + number + t.Text(Key::IsWrongLength));
+    if (line.substr(0, 4) != "%EE=" || line.substr(6, 3) != "010") return FormatError(t, t.Text(Key::CommandOfLine) + number + t.Text(Key::IsWrongCommand));
     for (std::size_t i = 8; i < 41; ++i) {
-      if (!IsUpperHex(line[i])) return FormatError(t, t.Text(msg::kBadHexOnLine) + number);
+      if (!IsUpperHex(line[i])) return FormatError(t, t.Text(Key::BadHexOnLine) + number);
     }
   }
   for (std::string_view line : lines) {
@@ -98,7 +98,7 @@ std::string WriteTevarroText(const EepromImage& image) {
 std::optional<std::string> ReadFendralText(std::string_view content, EepromImage& image, const MessageCatalogue& t) {
   Line first = LineAt(content, 0);
   // A Tevarro file picked under the Fendral entry is recognised by its first command.
-  if (first.text.size() < 5 || first.text.substr(0, 4) == "%EE=") return t.Text(msg::kBadEepromFile);
+  if (first.text.size() < 5 || first.text.substr(0, 4) == "%EE=") return t.Text(Key::BadEepromFile);
   std::size_t pos = 0;
   for (int row = 0; row < EepromImage::kRows && pos < content.size(); ++row) {
     if (OnlyBlanksFrom(content, pos)) break;
@@ -122,7 +122,7 @@ std::string WriteFendralText(const EepromImage& image) {
 }
 
 std::optional<std::string> ReadEepromBinary(std::string_view content, EepromImage& image, const MessageCatalogue& t) {
-  if (content.size() != EepromImage::kSize) return FormatError(t, t.Text(msg::kWrongFileLength));
+  if (content.size() != EepromImage::kSize) return FormatError(t, t.Text(Key::WrongFileLength));
   image.FillEepromGrid(reinterpret_cast<const std::uint8_t*>(content.data()), 0, EepromImage::kSize);
   return std::nullopt;
 }
@@ -179,14 +179,14 @@ bool EepromFiles::Save(const std::string& path, EepromFileFormat format) {
 }
 
 bool EepromFiles::LoadWithDialog() {
-  auto choice = file_dialogs_.Open(catalogue_.Text(msg::kEepromFileFilter), 1);
+  auto choice = file_dialogs_.Open(catalogue_.Text(Key::EepromFileFilter), 1);
   if (!choice || choice->path.empty()) return false;
   if (choice->filter_index < 1 || choice->filter_index > 3) choice->filter_index = 1;
   return Load(choice->path, static_cast<EepromFileFormat>(choice->filter_index));
 }
 
 bool EepromFiles::SaveWithDialog() {
-  const std::string filter = catalogue_.Text(msg::kEepromFileFilter);
+  const std::string filter = catalogue_.Text(Key::EepromFileFilter);
   auto choice = file_dialogs_.Save(filter, "", save_filter_index_);
   if (!choice || choice->path.empty()) return false;
   int index = (choice->filter_index >= 1 && choice->filter_index <= 3) ? choice->filter_index : 1;

@@ -19,7 +19,7 @@ namespace tevarro {
 // The largest EEPROM file any of the formats makes is under 6 KiB; far beyond is no EEPROM file.
 inline constexpr std::uint64_t kMaxEepromFileBytes = 64 * 1024;
 
-// Numbered as the entries of the file-type list (traduc7).
+// Numbered as the entries of the file-type list (Key::EepromFileFilter).
 enum class EepromFileFormat { TevarroText = 1, FendralText = 2, EepromBinary = 3 };
 
 // Reads content into the image. On a format error returns the dialog text and, for TevarroText,

@@ -62,7 +62,7 @@ std::optional<int> EepromImage::FirstBadCell() const {
 bool EepromImage::CheckEepromGrid(DialogHost& dialogs, const MessageCatalogue& catalogue) const {
   auto bad = FirstBadCell();
   if (!bad) return true;
-  dialogs.ShowError(catalogue.Text(msg::kTheAddress) + IntToHex(static_cast<std::uint64_t>(*bad), 3) + catalogue.Text(msg::kHoldsABadValue));
+  dialogs.ShowError(catalogue.Text(Key::TheAddress) + IntToHex(static_cast<std::uint64_t>(*bad), 3) + catalogue.Text(Key::HoldsABadValue));
   return false;
 }
 

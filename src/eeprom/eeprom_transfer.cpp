@@ -90,7 +90,7 @@ void EepromTransfer::Start(EepromDirection direction) {
   differing_rows_ = 0;
   current_row_ = 0;
   error_count_ = 0;
-  static constexpr int kTaskText[] = {msg::kTaskRead, msg::kTaskWrite, msg::kTaskVerify};
+  static constexpr Key kTaskText[] = {Key::TaskRead, Key::TaskWrite, Key::TaskVerify};
   status_.task = deps_.catalogue.Text(kTaskText[static_cast<int>(direction)]);
   status_.address = "000";
   status_.errors = "0";
@@ -149,7 +149,7 @@ void EepromTransfer::OnReply(EepromDirection direction, const std::string& line)
     } else if (direction == EepromDirection::Verify) {
       bool equal = RowDigits(line) == deps_.image.RowText(current_row_);
       if (!equal) ++differing_rows_;
-      deps_.eeprom_log.Append(deps_.catalogue.Text(equal ? msg::kLineVerified : msg::kLineDiffers));
+      deps_.eeprom_log.Append(deps_.catalogue.Text(equal ? Key::LineVerified : Key::LineDiffers));
       if (!equal) verify_row_differs.Emit(current_row_, RowDigits(line));
     }
     ++current_row_;
@@ -171,11 +171,11 @@ void EepromTransfer::UpdateSpeed() {
   std::uint32_t elapsed = now - start_ticks_;
   double done_bytes = static_cast<double>((current_row_ - start_row_) * kBytesPerRow);
   double speed = elapsed != 0 ? done_bytes / (elapsed / 1000.0) : 0.0;
-  status_.speed = FormatTransferSpeed(speed) + deps_.catalogue.Text(msg::kBytesPerSecond);
+  status_.speed = FormatTransferSpeed(speed) + deps_.catalogue.Text(Key::BytesPerSecond);
   if (speed != 0.0) {
     // One row more than those still to come, as the row under way is counted whole.
     double left_bytes = static_cast<double>((end_row_ - current_row_ + 1) * kBytesPerRow);
-    status_.time_left = std::to_string(static_cast<long long>(std::nearbyint(left_bytes / speed))) + deps_.catalogue.Text(msg::kSeconds);
+    status_.time_left = std::to_string(static_cast<long long>(std::nearbyint(left_bytes / speed))) + deps_.catalogue.Text(Key::Seconds);
   }
 }
 
@@ -199,14 +199,14 @@ void EepromTransfer::Finish() {
   outcome_ = limit ? TransferOutcome::RetryLimit : TransferOutcome::Success;
   const auto& t = deps_.catalogue;
   if (limit) {
-    int heading = direction_ == EepromDirection::Verify ? msg::kVerifyRetryLimitReached : msg::kRetryLimitReached;
-    deps_.dialogs.ShowError(t.Text(heading) + "\n\r" + t.Text(msg::kContactTheAuthor));
+    Key heading = direction_ == EepromDirection::Verify ? Key::VerifyRetryLimitReached : Key::RetryLimitReached;
+    deps_.dialogs.ShowError(t.Text(heading) + "\n\r" + t.Text(Key::ContactTheAuthor));
   } else if (direction_ == EepromDirection::Read) {
-    deps_.dialogs.ShowInformation(t.Text(msg::kEepromRead));
+    deps_.dialogs.ShowInformation(t.Text(Key::EepromRead));
   } else if (direction_ == EepromDirection::Write) {
-    deps_.dialogs.ShowInformation(t.Text(msg::kEepromWritten));
+    deps_.dialogs.ShowInformation(t.Text(Key::EepromWritten));
   } else {
-    deps_.dialogs.ShowInformation(t.Text(msg::kVerifyCompleted) + "\n\r" + t.Text(msg::kResultsInTheLog));
+    deps_.dialogs.ShowInformation(t.Text(Key::VerifyCompleted) + "\n\r" + t.Text(Key::ResultsInTheLog));
   }
   finished.Emit(outcome_);
 }

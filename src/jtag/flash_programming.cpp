@@ -46,8 +46,9 @@ bool FlashProgrammer::ReadBack(std::uint32_t address, std::uint64_t count, std::
 }
 
 std::string FlashProgrammer::FailureText(FlashVariant variant, bool verification_failed) const {
-  if (variant == FlashVariant::File && verification_failed) return d_.catalogue.Text(258);
-  return d_.catalogue.Text(259) + "\n" + d_.catalogue.Text(260) + "\n" + d_.catalogue.Text(261);
+  if (variant == FlashVariant::File && verification_failed) return d_.catalogue.Text(Key::VerificationFailed);
+  return d_.catalogue.Text(Key::JtagSendFailed) + "\n" + d_.catalogue.Text(Key::CheckJtagInterface) + "\n" +
+         d_.catalogue.Text(Key::CheckTrapAndDestination);
 }
 
 std::uint64_t FlashProgrammer::ProgramFlashRange(int chip, std::uint32_t a, const std::uint8_t* data,
@@ -59,13 +60,13 @@ std::uint64_t FlashProgrammer::ProgramFlashRange(int chip, std::uint32_t a, cons
   std::uint64_t done = 0;
 
   tap_.StartJtag(d_.log, d_.catalogue);
-  d_.log.Append(d_.catalogue.Text(32));
+  d_.log.Append(d_.catalogue.Text(Key::SendingFile));
   std::uint32_t status = 0;
   const bool status_read = memory_.ReadWord(jtag::kDcuStatus, status);
   if (status_read && trap_.LoadTrap(trap_address)) {
     int i = FlashBlockOf(f, a);
     if (i < 0) {
-      d_.dialogs.ShowError(d_.catalogue.Text(262));
+      d_.dialogs.ShowError(d_.catalogue.Text(Key::OutsideFlashChip));
     } else {
       std::vector<std::uint8_t> block;
       std::vector<std::uint8_t> readback;
@@ -75,7 +76,7 @@ std::uint64_t FlashProgrammer::ProgramFlashRange(int chip, std::uint32_t a, cons
         if (block_end < block_start) {
           // A chip file whose offsets stop growing (a block key missing, NumBlocks too large)
           // defines no chip past here: the rest of the range is outside it.
-          d_.dialogs.ShowError(d_.catalogue.Text(262));
+          d_.dialogs.ShowError(d_.catalogue.Text(Key::OutsideFlashChip));
           break;
         }
         const std::uint64_t block_size = block_end - block_start;
@@ -94,11 +95,11 @@ std::uint64_t FlashProgrammer::ProgramFlashRange(int chip, std::uint32_t a, cons
         if (whole) {
           block.assign(data + data_at, data + data_at + chunk);
           if (!settings_.ForzarJtag) {
-            d_.log.Append(d_.catalogue.Text(255) + IntToHex(block_start, 8));
+            d_.log.Append(d_.catalogue.Text(Key::CheckingAddress) + IntToHex(block_start, 8));
             skip = ReadBack(static_cast<std::uint32_t>(block_start), block_size, readback) && readback == block;
           }
         } else {
-          d_.log.Append(d_.catalogue.Text(255) + IntToHex(block_start, 8));
+          d_.log.Append(d_.catalogue.Text(Key::CheckingAddress) + IntToHex(block_start, 8));
           ok = ReadBack(static_cast<std::uint32_t>(block_start), block_size, readback);
           block = readback;
           if (ok) {
@@ -107,7 +108,7 @@ std::uint64_t FlashProgrammer::ProgramFlashRange(int chip, std::uint32_t a, cons
           }
         }
         if (skip) {
-          d_.log.Append(d_.catalogue.Text(256));
+          d_.log.Append(d_.catalogue.Text(Key::FlashBlockUnchanged));
           done += chunk;
           d_.display.progress = static_cast<std::int64_t>(done);
           d_.display.Changed();
@@ -125,11 +126,13 @@ std::uint64_t FlashProgrammer::ProgramFlashRange(int chip, std::uint32_t a, cons
         bool good = programmed;
         bool verification_failed = false;
         if (programmed && settings_.VerificarJtag) {
-          d_.log.Append(d_.catalogue.Text(257) + IntToHex(block_start, 8));
+          d_.log.Append(d_.catalogue.Text(Key::VerifyingAddress) + IntToHex(block_start, 8));
           d_.repaint.ShowProgressNow();
           good = ReadBack(static_cast<std::uint32_t>(block_start), block_size, readback) && readback == block;
           verification_failed = !good;
-          if (good) d_.log.Append(variant == FlashVariant::Table ? "Verificación correcta !" : d_.catalogue.Text(346));
+          if (good)
+            d_.log.Append(variant == FlashVariant::Table ? "Verificación correcta !"
+                                                         : d_.catalogue.Text(Key::VerificationPassed));
         }
         if (good) {
           d_.display.progress = static_cast<std::int64_t>(done);
@@ -164,14 +167,14 @@ bool FlashProgrammer::EraseChipAt(std::uint32_t chip_start, bool by_blocks, bool
         const std::uint32_t block = chip_start + f.block_offsets[static_cast<std::size_t>(i)];
         if (trap_.EraseBlock(chip_start, block, f.ErasureMode)) continue;
         all = false;
-        const std::string text = d_.catalogue.Text(335) + IntToHex(block, 8);
+        const std::string text = d_.catalogue.Text(Key::BlockEraseFailed) + IntToHex(block, 8);
         d_.log.Append(text);
         d_.dialogs.ShowError(text);
         if (stop_at_failure) break;
       }
     } else if (!trap_.EraseChip(chip_start)) {
       all = false;
-      d_.dialogs.ShowError(d_.catalogue.Text(336));
+      d_.dialogs.ShowError(d_.catalogue.Text(Key::ChipEraseFailed));
     }
   }
   memory_.ReadWord(jtag::kDcuStatus, status);

@@ -13,24 +13,6 @@ namespace tevarro {
 
 namespace {
 
-constexpr int kOpening = 29;          // "Abriendo LPT1"
-constexpr int kClosing = 36;          // "Cerrando LPT1"
-constexpr int kTaskReceive = 4;       // "Recibe"
-constexpr int kTaskSend = 5;          // "Envía"
-constexpr int kReceiving = 118;       // "Recibiendo datos..."
-constexpr int kErrorAtAddress = 119;  // "Se ha producido un error en la dirección : "
-constexpr int kReceivedOk = 120;      // "¡ Firmware leído con éxito !"
-constexpr int kEepromReadOk = 21;     // "¡ Eeprom leída con éxito !"
-constexpr int kEepromWrittenOk = 22;  // "¡ Eeprom escrita con éxito !"
-constexpr int kNoTableLoaded = 195;   // "¡ No hay ninguna lista de canales cargada !"
-constexpr int kSentOk = 199;          // "¡ Datos enviados con éxito !"
-constexpr int kFileInUse = 200;
-constexpr int kReceiveFileFilter = 208;
-constexpr int kSendFileFilter = 227;
-constexpr int kEepromWriteFailed = 338;  // "¡ Se produjo un error escribiendo en la eeprom !"
-constexpr int kBadAddressOrLength = 341;
-constexpr int kBadAddress = 342;
-
 constexpr std::uint32_t kRamStart = 0x40000000;
 constexpr std::uint32_t kRamTableEnd = 0x401FFFFF;
 constexpr std::uint32_t kFrameStart = 0xC0000000;
@@ -47,10 +29,10 @@ bool InChip(const FlashDefinition& chip, std::uint64_t a) {
 
 }  // namespace
 
-void JtagTransfers::StartStatus(int task_key, std::uint32_t address, std::uint64_t maximum) {
+void JtagTransfers::StartStatus(Key task, std::uint32_t address, std::uint64_t maximum) {
   JtagDisplay& d = d_.jtag.display;
   error_count_ = 0;
-  d.task = d_.catalogue.Text(task_key);
+  d.task = d_.catalogue.Text(task);
   d.address = Hex8(address);
   d.errors = "0";
   d.speed.clear();
@@ -97,11 +79,11 @@ JtagTransferResult JtagTransfers::Receive(JtagSource source) {
   JtagTransferResult result;
   std::string file;
   if (source == JtagSource::File) {
-    auto choice = d_.file_dialogs.Save(t.Text(kReceiveFileFilter), "", 1);
+    auto choice = d_.file_dialogs.Save(t.Text(Key::ReceiveFileFilter), "", 1);
     if (!choice) return result;
     file = choice->path;
   }
-  d_.log.Append(t.Text(kOpening));
+  d_.log.Append(t.Text(Key::OpeningLpt));
   PortOperation operation(d_.port, d_.tabs, d_.dialogs, t);
   if (!operation.ok()) return result;
   d_.repaint.ShowProgressNow();
@@ -109,14 +91,14 @@ JtagTransferResult JtagTransfers::Receive(JtagSource source) {
   const std::int64_t l = HexToInt64(d_.settings.LongJtag);
   const std::int64_t a = HexToInt64(d_.settings.DirecJtag);
   if (!CheckReceive(source, a, l) || a > 0xFFFFFFFF) {
-    d_.dialogs.ShowError(t.Text(kBadAddressOrLength));
+    d_.dialogs.ShowError(t.Text(Key::BadAddressOrLength));
   } else {
     const auto address = static_cast<std::uint32_t>(a);
     const auto length = static_cast<std::uint64_t>(l);
     // Whole blocks arrive: a length off the 256-byte grid is read up to the end of its block.
     const std::uint64_t n = length % 256 != 0 ? (length | 0xFF) : length;
     std::vector<std::uint8_t> buffer(std::max<std::uint64_t>(n + 1, 257), 0);
-    StartStatus(kTaskReceive, address, length);
+    StartStatus(Key::TaskRead, address, length);
 
     std::uint64_t received = 0;
     TapDriver& tap = d_.jtag.tap;
@@ -131,7 +113,7 @@ JtagTransferResult JtagTransfers::Receive(JtagSource source) {
       tap.EndJtag(d_.log, t);
     } else {
       tap.StartJtag(d_.log, t);
-      d_.log.Append(t.Text(kReceiving));
+      d_.log.Append(t.Text(Key::ReceivingData));
       received = d_.jtag.memory.ReadMemory(buffer, address, n);
       tap.EndJtag(d_.log, t);
       d_.jtag.display.address = Hex8(address + received - 1);
@@ -144,9 +126,9 @@ JtagTransferResult JtagTransfers::Receive(JtagSource source) {
       CountError();
       d_.jtag.display.address = Hex8(address + received);
       d_.jtag.display.Changed();
-      d_.dialogs.ShowError(t.Text(kErrorAtAddress) + " " + Hex8(address + received));
+      d_.dialogs.ShowError(t.Text(Key::ErrorAtAddress) + " " + Hex8(address + received));
     } else {
-      const int message = source == JtagSource::Eeprom ? kEepromReadOk : kReceivedOk;
+      const Key message = source == JtagSource::Eeprom ? Key::EepromRead : Key::FirmwareRead;
       d_.log.Append(t.Text(message));
       d_.dialogs.ShowInformation(t.Text(message));
       bool taken = false;
@@ -155,7 +137,7 @@ JtagTransferResult JtagTransfers::Receive(JtagSource source) {
     }
     ClearStatus();
   }
-  d_.log.Append(t.Text(kClosing));
+  d_.log.Append(t.Text(Key::ClosingLpt));
   return result;
 }
 
@@ -178,7 +160,7 @@ void JtagTransfers::TakeReceived(JtagSource source, std::uint32_t a, std::uint64
       d_.tables.image.TableImageLoaded = true;
       const int parsed = d_.tables.ParseFlashTables(d_.tables.image.Bytes(), false);
       if (parsed != kParseOk) {
-        d_.dialogs.ShowError(t.Text(parsed == kNoTransponderTable ? msg::kNoTransponderTable : msg::kNoChannelTable));
+        d_.dialogs.ShowError(t.Text(parsed == kNoTransponderTable ? Key::NoTransponderTable : Key::NoChannelTable));
         d_.tables.EmptyTables();
       } else {
         taken = true;
@@ -222,12 +204,12 @@ bool JtagTransfers::ReportSend(std::uint32_t a, std::uint64_t done, std::uint64_
   const bool good = done >= count;
   if (!good) {
     CountError();
-    const std::string text = t.Text(kErrorAtAddress) + Hex8(a + done);
+    const std::string text = t.Text(Key::ErrorAtAddress) + Hex8(a + done);
     d_.log.Append(text);
     d_.dialogs.ShowError(text);
   } else {
-    d_.log.Append(t.Text(kSentOk));
-    d_.dialogs.ShowInformation(t.Text(kSentOk));
+    d_.log.Append(t.Text(Key::DataSent));
+    d_.dialogs.ShowInformation(t.Text(Key::DataSent));
   }
   ClearStatus();
   return good;
@@ -248,17 +230,17 @@ JtagTransferResult JtagTransfers::SendToPageAddress(
     std::uint64_t l, const std::function<std::uint64_t(std::int64_t a, std::uint32_t address)>& program) {
   const MessageCatalogue& t = d_.catalogue;
   JtagTransferResult result;
-  d_.log.Append(t.Text(kOpening));
+  d_.log.Append(t.Text(Key::OpeningLpt));
   PortOperation operation(d_.port, d_.tabs, d_.dialogs, t);
   if (!operation.ok()) return result;
   d_.repaint.ShowProgressNow();
   const std::int64_t a = HexToInt64(d_.settings.DirecJtag);
   const auto address = static_cast<std::uint32_t>(a < 0 ? 0 : a);
-  StartStatus(kTaskSend, address, l);
+  StartStatus(Key::TaskWrite, address, l);
   const std::uint64_t done = program(a, address);
   result.transferred = done;
   result.done = ReportSend(address, done, l);
-  d_.log.Append(t.Text(kClosing));
+  d_.log.Append(t.Text(Key::ClosingLpt));
   return result;
 }
 
@@ -266,26 +248,26 @@ JtagTransferResult JtagTransfers::SendRamTable() {
   const MessageCatalogue& t = d_.catalogue;
   JtagTransferResult result;
   if (!d_.tables.image.TableImageLoaded || !d_.tables.image.RamTableMode) {
-    d_.dialogs.ShowError(t.Text(kNoTableLoaded));
+    d_.dialogs.ShowError(t.Text(Key::NoChannelListLoaded));
     return result;
   }
   const std::uint64_t count = d_.settings.NumCanales == 1 ? 0xEC00 : 0x7600;
   std::vector<std::uint8_t> buffer(count, 0);
   d_.tables.WriteChannelRecords(buffer, 0);
-  d_.log.Append(t.Text(kOpening));
+  d_.log.Append(t.Text(Key::OpeningLpt));
   PortOperation operation(d_.port, d_.tabs, d_.dialogs, t);
   if (!operation.ok()) return result;
   d_.repaint.ShowProgressNow();
   const std::int64_t a = HexToInt64(d_.settings.DirecJtag);
   if (a < kRamStart || a > 0xFFFFFFFF) {
-    d_.dialogs.ShowError(t.Text(kBadAddress));
+    d_.dialogs.ShowError(t.Text(Key::BadAddress));
   } else {
     const auto address = static_cast<std::uint32_t>(a);
-    StartStatus(kTaskSend, address, count);
+    StartStatus(Key::TaskWrite, address, count);
     result.transferred = d_.jtag.memory.WriteRam(buffer.data(), address, count);
     result.done = ReportSend(address, result.transferred, count);
   }
-  d_.log.Append(t.Text(kClosing));
+  d_.log.Append(t.Text(Key::ClosingLpt));
   return result;
 }
 
@@ -293,7 +275,7 @@ JtagTransferResult JtagTransfers::SendFlashTable() {
   const MessageCatalogue& t = d_.catalogue;
   JtagTransferResult result;
   if (!d_.tables.image.TableImageLoaded || d_.tables.image.RamTableMode) {
-    d_.dialogs.ShowError(t.Text(kNoTableLoaded));
+    d_.dialogs.ShowError(t.Text(Key::NoChannelListLoaded));
     return result;
   }
   d_.tables.BuildFlashImage();
@@ -303,7 +285,7 @@ JtagTransferResult JtagTransfers::SendFlashTable() {
   const std::uint64_t l = d_.tables.image.length;
   return SendToPageAddress(l, [&](std::int64_t a, std::uint32_t address) -> std::uint64_t {
     if (a < 0 || !InChip(d_.settings.flash2, static_cast<std::uint64_t>(a))) {
-      d_.dialogs.ShowError(t.Text(kBadAddress));
+      d_.dialogs.ShowError(t.Text(Key::BadAddress));
       return 0;
     }
     return d_.jtag.flash.ProgramFlashRange(2, address, buffer.data(), l, FlashVariant::Table);
@@ -315,13 +297,13 @@ JtagTransferResult JtagTransfers::SendEeprom() {
   JtagTransferResult result;
   const std::int64_t l = HexToInt64(d_.settings.LongJtag);
   const auto bytes = d_.eeprom_image.EepromBytes();
-  d_.log.Append(t.Text(kOpening));
+  d_.log.Append(t.Text(Key::OpeningLpt));
   PortOperation operation(d_.port, d_.tabs, d_.dialogs, t);
   if (!operation.ok()) return result;
   d_.repaint.ShowProgressNow();
   const std::int64_t a = HexToInt64(d_.settings.DirecJtag);
   if (a < 0 || l < 0 || a > 2047 || a + l > 2048) {
-    d_.dialogs.ShowError(t.Text(kBadAddress));
+    d_.dialogs.ShowError(t.Text(Key::BadAddress));
   } else {
     TapDriver& tap = d_.jtag.tap;
     tap.StartJtag(d_.log, t);
@@ -330,32 +312,32 @@ JtagTransferResult JtagTransfers::SendEeprom() {
       const auto offset = static_cast<std::uint32_t>(a);
       if (d_.jtag.trap.WriteEeprom(bytes.data() + offset, offset, static_cast<std::uint64_t>(l),
                                    d_.jtag.trap.TrapAddress())) {
-        d_.log.Append(t.Text(kEepromWrittenOk));
-        d_.dialogs.ShowInformation(t.Text(kEepromWrittenOk));
+        d_.log.Append(t.Text(Key::EepromWritten));
+        d_.dialogs.ShowInformation(t.Text(Key::EepromWritten));
         result.done = true;
         result.transferred = static_cast<std::uint64_t>(l);
       } else {
-        d_.log.Append(t.Text(kEepromWriteFailed));
-        d_.dialogs.ShowError(t.Text(kEepromWriteFailed));
+        d_.log.Append(t.Text(Key::EepromWriteFailed));
+        d_.dialogs.ShowError(t.Text(Key::EepromWriteFailed));
       }
       d_.jtag.memory.ReadWord(jtag::kDcuStatus, status);
     }
     tap.EndJtag(d_.log, t);
     ClearStatus();
   }
-  d_.log.Append(t.Text(kClosing));
+  d_.log.Append(t.Text(Key::ClosingLpt));
   return result;
 }
 
 JtagTransferResult JtagTransfers::SendFile() {
   const MessageCatalogue& t = d_.catalogue;
   JtagTransferResult result;
-  auto choice = d_.file_dialogs.Open(t.Text(kSendFileFilter), 1);
+  auto choice = d_.file_dialogs.Open(t.Text(Key::FirmwareFileFilter), 1);
   if (!choice) return result;
   std::string bytes;
   std::string error;
   if (!ReadWholeFile(choice->path, bytes, error)) {
-    d_.dialogs.ShowError(t.Text(kFileInUse));
+    d_.dialogs.ShowError(t.Text(Key::FileInUse));
     return result;
   }
   std::vector<std::uint8_t> buffer(bytes.begin(), bytes.end());

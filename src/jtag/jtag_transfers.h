@@ -13,6 +13,7 @@
 #include "eeprom/eeprom_image.h"
 #include "jtag/jtag_fields.h"
 #include "jtag/jtag_service.h"
+#include "shell/catalogue_keys.h"
 #include "shell/file_dialogs.h"
 #include "shell/observable.h"
 #include "tuning/tuning_tab.h"
@@ -64,7 +65,7 @@ class JtagTransfers {
   bool CheckReceive(JtagSource source, std::int64_t a, std::int64_t l) const;
   void TakeReceived(JtagSource source, std::uint32_t a, std::uint64_t l, const std::vector<std::uint8_t>& buffer,
                     std::uint64_t n, const std::string& file, bool& taken);
-  void StartStatus(int task_key, std::uint32_t address, std::uint64_t maximum);
+  void StartStatus(Key task, std::uint32_t address, std::uint64_t maximum);
   void ClearStatus();
   void CountError();
   // After a send: the address reached, then the success or the first address not sent.

@@ -69,17 +69,17 @@ void TapDriver::StartJtag(LogView& log, const MessageCatalogue& catalogue) {
   SetDcuReset(false);
   port_.DelayMs(100);
   SetDcuReset(true);
-  log.Append(catalogue.Text(116));
+  log.Append(catalogue.Text(Key::DcuResetOn));
   port_.DelayMs(100);
   TapReset();
   ParkClock();  // the 100 ms pause with TCK low, as after any clock before
-  log.Append(catalogue.Text(117));
+  log.Append(catalogue.Text(Key::DcuRunTestIdle));
   port_.DelayMs(100);
 }
 
 void TapDriver::EndJtag(LogView& log, const MessageCatalogue& catalogue) {
   SetDcuReset(false);
-  log.Append(catalogue.Text(121));
+  log.Append(catalogue.Text(Key::DcuResetOff));
 }
 
 std::uint32_t TapDriver::ReadIdcode() {
@@ -97,10 +97,10 @@ std::uint32_t TapDriver::ReadIdcode() {
 
 std::string CpuTypeLine(std::uint32_t idcode, const MessageCatalogue& catalogue) {
   switch (idcode) {
-    case jtag::kIdcodeNone: return catalogue.Text(123);
-    case jtag::kIdcodeSti5510: return catalogue.Text(122) + "STi5510";
-    case jtag::kIdcodeSti5512: return catalogue.Text(122) + "STi5512";
-    default: return catalogue.Text(124);
+    case jtag::kIdcodeNone: return catalogue.Text(Key::BadCpuCode);
+    case jtag::kIdcodeSti5510: return catalogue.Text(Key::CpuType) + "STi5510";
+    case jtag::kIdcodeSti5512: return catalogue.Text(Key::CpuType) + "STi5512";
+    default: return catalogue.Text(Key::UnknownCpuCode);
   }
 }
 

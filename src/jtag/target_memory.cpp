@@ -24,8 +24,8 @@ std::string Fixed2(double v) {
 bool TargetMemory::ReadWord(std::uint32_t address, std::uint32_t& value) {
   if (d_.link.ReadWord(address, value)) return true;
   if (address == jtag::kDcuStatus) {
-    d_.log.Append(d_.catalogue.Text(345));
-    d_.dialogs.ShowError(d_.catalogue.Text(345));
+    d_.log.Append(d_.catalogue.Text(Key::DcuStatusReadFailed));
+    d_.dialogs.ShowError(d_.catalogue.Text(Key::DcuStatusReadFailed));
   }
   return false;
 }
@@ -35,12 +35,12 @@ void TargetMemory::ShowSpeed(std::uint64_t start_ms, std::uint64_t done, std::ui
   if (elapsed == 0) return;
   const double speed = (static_cast<double>(done) / 1024.0) / (static_cast<double>(elapsed) / 1000.0);
   const std::string gap = spaced ? " " : "";
-  d_.display.speed = Fixed2(speed) + gap + d_.catalogue.Text(238);
+  d_.display.speed = Fixed2(speed) + gap + d_.catalogue.Text(Key::KilobytesPerSecond);
   if (speed != 0) {
     // A last block may pass the requested count; there is no time left to show then.
     if (done <= total) {
       const double left = static_cast<double>(total - done) / (speed * 1024.0);
-      d_.display.time_left = std::to_string(static_cast<long long>(std::nearbyint(left))) + gap + d_.catalogue.Text(237);
+      d_.display.time_left = std::to_string(static_cast<long long>(std::nearbyint(left))) + gap + d_.catalogue.Text(Key::Seconds);
     } else {
       d_.display.time_left.clear();
     }
@@ -104,7 +104,7 @@ std::uint64_t TargetMemory::WriteMemory(const std::uint8_t* source, std::uint32_
 std::uint64_t TargetMemory::WriteRam(const std::uint8_t* source, std::uint32_t address, std::uint64_t count) {
   TapDriver& tap = d_.link.tap();
   tap.StartJtag(d_.log, d_.catalogue);
-  d_.log.Append(d_.catalogue.Text(32));
+  d_.log.Append(d_.catalogue.Text(Key::SendingFile));
   d_.repaint.ShowProgressNow();
   const std::uint64_t written = WriteMemory(source, address, address, 0, count);
   std::array<std::uint8_t, 256> scratch{};

@@ -19,7 +19,7 @@ bool Trap::LoadTrap(std::uint32_t trap_address) {
   std::optional<std::vector<std::uint8_t>> image;
   if (source_ != nullptr) image = source_->LoadTrapImage(d_.catalogue, failure);
   if (!image) {
-    if (failure.empty()) failure = d_.catalogue.Text(275);
+    if (failure.empty()) failure = d_.catalogue.Text(Key::TrapFileNotFound);
     d_.log.Append(failure);
     d_.dialogs.ShowError(failure);
     return false;
@@ -32,8 +32,8 @@ bool Trap::LoadTrap(std::uint32_t trap_address) {
                       link.WriteBlock(trap_address + 252, routine.data() + 252, 252) +
                       link.WriteBlock(trap_address + 504, routine.data() + 504, 192);
   if (written < static_cast<int>(jtag::kTrapSize)) {
-    d_.log.Append(d_.catalogue.Text(276));
-    d_.dialogs.ShowError(d_.catalogue.Text(276));
+    d_.log.Append(d_.catalogue.Text(Key::TrapInitFailed));
+    d_.dialogs.ShowError(d_.catalogue.Text(Key::TrapInitFailed));
     return false;
   }
   std::uint32_t block = 0;
@@ -76,20 +76,20 @@ bool Trap::RunTrapCommand(Words parameters, std::uint32_t command, int polls) {
 }
 
 bool Trap::EraseBlock(std::uint32_t chip_start, std::uint32_t block_address, std::uint8_t erasure_mode) {
-  d_.log.Append(d_.catalogue.Text(267) + IntToHex(block_address, 8));
+  d_.log.Append(d_.catalogue.Text(Key::ErasingBlock) + IntToHex(block_address, 8));
   d_.repaint.ShowProgressNow();
   return RunTrapCommand({{4, block_address}, {16, chip_start}, {28, erasure_mode}}, jtag::kTrapEraseBlock, 1000);
 }
 
 bool Trap::EraseChip(std::uint32_t chip_start) {
-  d_.log.Append(d_.catalogue.Text(328) + IntToHex(chip_start, 8));
+  d_.log.Append(d_.catalogue.Text(Key::ErasingChip) + IntToHex(chip_start, 8));
   d_.repaint.ShowProgressNow();
   return RunTrapCommand({{16, chip_start}}, jtag::kTrapEraseChip, 1000);
 }
 
 bool Trap::ProgramFlash(std::uint32_t destination, std::uint32_t chip_start, std::uint32_t trap_address,
                         const std::uint8_t* source, std::uint64_t count, std::uint64_t progress_offset) {
-  d_.log.Append(d_.catalogue.Text(268) + IntToHex(destination, 8));
+  d_.log.Append(d_.catalogue.Text(Key::SendingDataTo) + IntToHex(destination, 8));
   const std::uint32_t buffer = trap_address + jtag::kTrapBufferOffset;
   if (memory_.WriteMemory(source, buffer, destination, progress_offset, count) < count) return false;
   return RunTrapCommand({{4, destination}, {8, buffer}, {12, static_cast<std::uint32_t>(count)}, {16, chip_start}},
@@ -98,7 +98,7 @@ bool Trap::ProgramFlash(std::uint32_t destination, std::uint32_t chip_start, std
 
 std::int64_t Trap::ReadEeprom(std::span<std::uint8_t> buffer, std::uint32_t offset, std::uint64_t count,
                               std::uint32_t trap_address) {
-  d_.log.Append(d_.catalogue.Text(329));
+  d_.log.Append(d_.catalogue.Text(Key::ReadingEeprom));
   d_.repaint.ShowProgressNow();
   const std::uint32_t staged = trap_address + jtag::kTrapBufferOffset;
   if (!RunTrapCommand({{12, jtag::kTrapEepromConstant},
@@ -113,7 +113,7 @@ std::int64_t Trap::ReadEeprom(std::span<std::uint8_t> buffer, std::uint32_t offs
 
 bool Trap::WriteEeprom(const std::uint8_t* source, std::uint32_t offset, std::uint64_t count,
                        std::uint32_t trap_address) {
-  d_.log.Append(d_.catalogue.Text(330));
+  d_.log.Append(d_.catalogue.Text(Key::WritingEeprom));
   d_.repaint.ShowProgressNow();
   const std::uint32_t staged = trap_address + jtag::kTrapBufferOffset;
   if (memory_.WriteMemory(source, staged, offset, 0, count) < count) return false;
@@ -126,7 +126,7 @@ bool Trap::WriteEeprom(const std::uint8_t* source, std::uint32_t offset, std::ui
     if (!link.WriteWord(t + o, v)) return false;
   }
   if (!link.WriteWord(t, jtag::kTrapEepromWrite)) return false;
-  d_.log.Append(d_.catalogue.Text(343));
+  d_.log.Append(d_.catalogue.Text(Key::AwaitingWriteEnd));
   std::uint32_t status = 0;
   for (int i = 0; i <= 7500; ++i) {
     if (!link.ReadWord(t, status)) return true;

@@ -37,13 +37,13 @@ std::optional<std::vector<std::uint8_t>> TrapFileSource::LoadTrapImage(const Mes
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     bytes.resize(static_cast<std::size_t>(in.gcount()));
     if (IsSimulatedTrapImage(bytes)) {
-      failure = catalogue.Text(276) + "\n" + path +
+      failure = catalogue.Text(Key::TrapInitFailed) + "\n" + path +
                 ": es la rutina de demostración del decodificador simulado, no sirve para un decodificador real.";
       return std::nullopt;
     }
     return bytes;
   }
-  failure = catalogue.Text(275);
+  failure = catalogue.Text(Key::TrapFileNotFound);
   for (const auto& path : candidates) failure += "\n" + path;
   return std::nullopt;
 }

@@ -102,21 +102,21 @@ void FirmwareUpload::Send() {
   if (source() == FirmwareSource::ChannelList) {
     switch (deps_.channel_list.ChannelListState()) {
       case ChannelListSource::State::RamTable:
-        deps_.dialogs.ShowError(deps_.catalogue.Text(msg::kRamListHasNoTransponders));
+        deps_.dialogs.ShowError(deps_.catalogue.Text(Key::RamListHasNoTransponders));
         return;
       case ChannelListSource::State::NothingLoaded:
-        deps_.dialogs.ShowError(deps_.catalogue.Text(msg::kNoChannelListLoaded));
+        deps_.dialogs.ShowError(deps_.catalogue.Text(Key::NoChannelListLoaded));
         return;
       case ChannelListSource::State::FlashTable:
         Start(deps_.channel_list.BuildFlashImageBytes());
         return;
     }
   }
-  const auto choice = deps_.file_dialogs.Open(deps_.catalogue.Text(msg::kFirmwareFileFilter), 1);
+  const auto choice = deps_.file_dialogs.Open(deps_.catalogue.Text(Key::FirmwareFileFilter), 1);
   if (!choice) return;
   std::string bytes, error;
   if (!ReadWholeFile(choice->path, bytes, error)) {
-    deps_.dialogs.ShowError(deps_.catalogue.Text(msg::kFileInUse));
+    deps_.dialogs.ShowError(deps_.catalogue.Text(Key::FileInUse));
     return;
   }
   Start(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
@@ -137,7 +137,7 @@ void FirmwareUpload::Start(std::vector<std::uint8_t> bytes) {
   target_ = static_cast<std::uint32_t>(HexToInt64(address_));
 
   status_ = FirmwareStatus{};
-  status_.task = deps_.catalogue.Text(msg::kTaskSending);
+  status_.task = deps_.catalogue.Text(Key::TaskSending);
   status_.address = address_;
   status_.errors = "0";
   status_.progress_max = buffer_.size();
@@ -171,7 +171,7 @@ void FirmwareUpload::HandleLine(const std::string& line) {
         return;
       }
       ++error_count_;
-      deps_.dialogs.ShowError(deps_.catalogue.Text(msg::kUploadRefused));
+      deps_.dialogs.ShowError(deps_.catalogue.Text(Key::UploadRefused));
       End(UploadOutcome::Refused);
       return;
     case 1:
@@ -180,10 +180,10 @@ void FirmwareUpload::HandleLine(const std::string& line) {
       return;
     default:
       if (Accepts(line)) {
-        deps_.dialogs.ShowInformation(deps_.catalogue.Text(msg::kUploadSucceeded));
+        deps_.dialogs.ShowInformation(deps_.catalogue.Text(Key::UploadSucceeded));
         End(UploadOutcome::Succeeded);
       } else {
-        deps_.dialogs.ShowError(deps_.catalogue.Text(msg::kUploadFailed));
+        deps_.dialogs.ShowError(deps_.catalogue.Text(Key::UploadFailed));
         End(UploadOutcome::DecoderReportedFailure);
       }
       return;
@@ -194,16 +194,16 @@ void FirmwareUpload::OnReplyTimeout() {
   if (!running_) return;
   switch (phase_) {
     case 0:
-      Log(deps_.catalogue.Text(msg::kNoReply));
+      Log(deps_.catalogue.Text(Key::NoReply));
       deps_.dialogs.ShowError(deps_.link.NoReplyDialogText());
       break;
     case 1:
-      Log(deps_.catalogue.Text(msg::kNoReplySecondPhase));
-      deps_.dialogs.ShowError(deps_.catalogue.Text(msg::kNoReplySecondPhase));
+      Log(deps_.catalogue.Text(Key::NoReplySecondPhase));
+      deps_.dialogs.ShowError(deps_.catalogue.Text(Key::NoReplySecondPhase));
       break;
     default:
-      Log(deps_.catalogue.Text(msg::kNoReplyVerifyPhase));
-      deps_.dialogs.ShowError(deps_.catalogue.Text(msg::kNoReplyVerifyPhase));
+      Log(deps_.catalogue.Text(Key::NoReplyVerifyPhase));
+      deps_.dialogs.ShowError(deps_.catalogue.Text(Key::NoReplyVerifyPhase));
       break;
   }
   End(UploadOutcome::TimedOut);
@@ -242,14 +242,14 @@ void FirmwareUpload::DataPhase() {
       End(UploadOutcome::PortFailed);
       return;
     }
-    Log(text.Text(msg::kOpeningLpt));
+    Log(text.Text(Key::OpeningLpt));
     link_.OpenLink();
-    Log(text.Text(msg::kLinkStateAfterOpening) + link_.LinkState());
+    Log(text.Text(Key::LinkStateAfterOpening) + link_.LinkState());
     if (link_.LinkState() == "DNA" || link_.LinkState() == "DA") {
-      if (!link_.CloseLink()) Log(text.Text(msg::kTermination1Failed));
+      if (!link_.CloseLink()) Log(text.Text(Key::Termination1Failed));
     }
-    Log(text.Text(msg::kLinkStateNow) + link_.LinkState());
-    Log(text.Text(msg::kSendingFile));
+    Log(text.Text(Key::LinkStateNow) + link_.LinkState());
+    Log(text.Text(Key::SendingFile));
     deps_.port.DelayMs(static_cast<std::uint32_t>(s.RetardoComienzo));
 
     Clock& clock = deps_.port.clock();
@@ -263,10 +263,10 @@ void FirmwareUpload::DataPhase() {
       if (show_progress && i % kProgressStep == 0) {
         const std::uint64_t elapsed = clock.NowMs() - start;
         if (elapsed != 0) speed = (static_cast<double>(i) / 1024.0) / (static_cast<double>(elapsed) / 1000.0);
-        status_.speed = FormatUploadSpeed(speed, text.Text(msg::kKilobytesPerSecond));
+        status_.speed = FormatUploadSpeed(speed, text.Text(Key::KilobytesPerSecond));
         if (speed != 0)
           status_.time_left =
-              FormatUploadTimeLeft(static_cast<double>(count - i) / (speed * 1024.0), text.Text(msg::kSeconds));
+              FormatUploadTimeLeft(static_cast<double>(count - i) / (speed * 1024.0), text.Text(Key::Seconds));
         status_.progress = i;
         status_.address = IntToHex(static_cast<std::uint32_t>(target_ + i), 8);
         Refresh();
@@ -280,9 +280,9 @@ void FirmwareUpload::DataPhase() {
         ++error_count_;
         status_.address = IntToHex(static_cast<std::uint32_t>(target_ + i), 8);
         status_.errors = std::to_string(error_count_);
-        status_.time_left = "0 " + text.Text(msg::kSeconds);
+        status_.time_left = "0 " + text.Text(Key::Seconds);
         Refresh();
-        Log(text.Text(msg::kErrorAtPosition) + std::to_string(i) + text.Text(msg::kCorrectingTheError));
+        Log(text.Text(Key::ErrorAtPosition) + std::to_string(i) + text.Text(Key::CorrectingTheError));
         recovery_failed = link_.RecoverLink();
       }
     }
@@ -290,10 +290,10 @@ void FirmwareUpload::DataPhase() {
     status_.progress = i;
     status_.address = IntToHex(static_cast<std::uint32_t>(target_ + i - (i > 0 ? 1 : 0)), 8);
     status_changed.Emit();
-    if (recovery_failed) Log(text.Text(msg::kRecoveryFailed));
+    if (recovery_failed) Log(text.Text(Key::RecoveryFailed));
     link_.Negotiate();
-    Log(text.Text(msg::kClosingLpt));
-    if (!link_.CloseLink()) Log(text.Text(msg::kTermination2Failed));
+    Log(text.Text(Key::ClosingLpt));
+    if (!link_.CloseLink()) Log(text.Text(Key::Termination2Failed));
   }  // the permission is given back here
 
   if (error_count_ >= kErrorLimit || recovery_failed) {
@@ -301,7 +301,7 @@ void FirmwareUpload::DataPhase() {
     return;
   }
   if (s.Fase1y2) {
-    Log(text.Text(msg::kAwaitingDecoder));
+    Log(text.Text(Key::AwaitingDecoder));
     phase_ = 1;
     deps_.link.RestartReplyTimer(kEndOfProgrammingWaitMs);
   } else {

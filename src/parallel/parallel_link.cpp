@@ -66,7 +66,7 @@ void ParallelLink::OpenLink() {
   }
 }
 
-NegotiationResult ParallelLink::Fail(int message) {
+NegotiationResult ParallelLink::Fail(Key message) {
   dialogs_.ShowError(catalogue_.Text(message));
   ForceIdle();
   return NegotiationResult::Failed;
@@ -85,7 +85,7 @@ NegotiationResult ParallelLink::Negotiate() {
            port_.StatusBit(status::kPaperError);
   };
   PollUntil(answered, settings_.RetardoNegociacion2);
-  if (!answered()) return Fail(msg::kPhase2TimedOut);
+  if (!answered()) return Fail(Key::Phase2TimedOut);
 
   c = static_cast<std::uint8_t>(ReadControl() | kStrobe);
   WriteControl(c);
@@ -95,9 +95,9 @@ NegotiationResult ParallelLink::Negotiate() {
 
   // Phase 6.
   PollUntil([this] { return port_.StatusBit(status::kAck); }, settings_.RetardoNegociacion3);
-  if (!port_.StatusBit(status::kAck)) return Fail(msg::kPhase6AckLow);
+  if (!port_.StatusBit(status::kAck)) return Fail(Key::Phase6AckLow);
   // For request 0x00 the peripheral accepts the mode with Select low.
-  if (port_.StatusBit(status::kSelect)) return Fail(msg::kPhase6SelectHigh);
+  if (port_.StatusBit(status::kSelect)) return Fail(Key::Phase6SelectHigh);
   return port_.StatusBit(status::kFault) ? NegotiationResult::NoData : NegotiationResult::DataAvailable;
 }
 

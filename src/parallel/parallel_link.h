@@ -60,7 +60,7 @@ class ParallelLink {
   // answer.
   template <typename Condition>
   bool PollUntil(Condition done, std::int64_t limit_ms);
-  NegotiationResult Fail(int message);
+  NegotiationResult Fail(Key message);
 
   PortAccess& port_;
   const Settings& settings_;

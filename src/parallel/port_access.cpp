@@ -51,7 +51,7 @@ PortOperation::PortOperation(PortAccess& port, WorkTabs& tabs, DialogHost& dialo
   }
   ok_ = false;
   // The backend's reason says what to do (run as root, modprobe ppdev, join the lp group).
-  std::string text = catalogue.Text(msg::kPortNotOpened);
+  std::string text = catalogue.Text(Key::PortNotOpened);
   if (!error_.empty()) text += "\r\n" + error_;
   dialogs.ShowError(text);
 }

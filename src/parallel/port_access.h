@@ -48,8 +48,8 @@ class PortAccess {  // one per session, over the chosen backend
 };
 
 // The frame around every parallel or JTAG operation: disables the work tabs, takes the port
-// permission when GetWindowsFamily says so (traduc39 shown on failure); the destructor gives
-// both back, also on an early return.
+// permission when GetWindowsFamily says so (Key::PortNotOpened shown on failure); the destructor
+// gives both back, also on an early return.
 class PortOperation {
  public:
   PortOperation(PortAccess& port, WorkTabs& tabs, DialogHost& dialogs, const MessageCatalogue& catalogue);

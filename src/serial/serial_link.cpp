@@ -64,7 +64,7 @@ void SerialLink::SetLog(LinkLog log, LogView* view) {
 
 SerialClient* SerialLink::ClientOf(ReplyRoute route) const { return impl_->clients[static_cast<std::size_t>(route)]; }
 
-void SerialLink::Log(LinkLog log, const std::string& line) {
+void SerialLink::Log(LinkLog log, const Message& line) {
   if (LogView* view = impl_->logs[static_cast<std::size_t>(log)]) view->Append(line);
 }
 
@@ -85,7 +85,7 @@ void SerialLink::SendCommand(const std::string& command) {
   // The log entries and the armed time-out stay after a failed write: the time-out then ends
   // the operation and gives the pages back.
   if (deps_.port == nullptr) {
-    deps_.dialogs.ShowError(OwnMessage(OwnText::NoSerialPortToSend));
+    deps_.dialogs.ShowError(Message(OwnText::NoSerialPortToSend));
   } else if (!deps_.port->Write(command, error)) {
     deps_.dialogs.ShowError(error);
   }
@@ -101,8 +101,8 @@ void SerialLink::StopReplyTimer() { impl_->reply_timer->Stop(); }
 
 bool SerialLink::ReplyTimerActive() const { return impl_->reply_timer->IsActive(); }
 
-std::string SerialLink::NoReplyDialogText() const {
-  return deps_.catalogue.Text(msg::kNoReply) + "\r\n" + deps_.catalogue.Text(msg::kNoReplyAdvice);
+Message SerialLink::NoReplyDialogText() const {
+  return Message(Key::NoReply) + "\r\n" + Key::NoReplyAdvice;
 }
 
 void SerialLink::OnReceived(std::string_view chunk) {
@@ -130,7 +130,7 @@ void SerialLink::DropLongReply() {
   if (impl_->long_reply_reported) return;
   impl_->long_reply_reported = true;
   const LinkLog log = KindRowOf(operation_kind_).log;
-  const std::string text = OwnMessage(OwnText::ReplyTooLong, {std::to_string(kMaxReplyLength)});
+  const Message text(OwnText::ReplyTooLong, {std::to_string(kMaxReplyLength)});
   if (log != LinkLog::None && log != LinkLog::Terminal) Log(log, text);
   Log(LinkLog::Terminal, text);
 }
@@ -153,7 +153,7 @@ void SerialLink::OnPortError(const std::string& message) {
   if (waiting) {
     const TimeoutBranch& branch = KindRowOf(operation_kind_).timeout;
     if (SerialClient* client = ClientOf(branch.client)) client->OnReplyTimeout();
-    Log(branch.log, message);
+    Log(branch.log, Message::Raw(message));
   }
   deps_.dialogs.ShowError(message);
   if (waiting) deps_.work_tabs.EnableWorkTabs();
@@ -168,7 +168,7 @@ void SerialLink::OnReplyTimeout() {
   // The client first: the EEPROM status is already cleared while the no-reply dialog is up.
   if (client) client->OnReplyTimeout();
   if (branch.report != TimeoutReport::Client || !client) {
-    Log(branch.log, deps_.catalogue.Text(msg::kNoReply));
+    Log(branch.log, Key::NoReply);
     if (branch.report != TimeoutReport::LogOnly) deps_.dialogs.ShowError(NoReplyDialogText());
   }
   impl_->reply_timer->Stop();

@@ -129,8 +129,8 @@ class SerialLink {
   void StopReplyTimer();
   bool ReplyTimerActive() const;
 
-  // The no-reply dialog: traduc43, carriage return, line feed, traduc44.
-  std::string NoReplyDialogText() const;
+  // The no-reply dialog: Key::NoReply, carriage return, line feed, Key::NoReplyAdvice.
+  Message NoReplyDialogText() const;
 
   // The receive path: the link installs itself as the port's receive handler when constructed
   // (and removes itself when destroyed); hosts and tests may also call it directly.
@@ -152,7 +152,7 @@ class SerialLink {
  private:
   struct Impl;
   SerialClient* ClientOf(ReplyRoute route) const;
-  void Log(LinkLog log, const std::string& line);
+  void Log(LinkLog log, const Message& line);
   // A command written to the port, marked as sent.
   void LogSent(LinkLog log, const std::string& command);
   void OnTimerExpired();

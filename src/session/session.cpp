@@ -31,6 +31,14 @@ Session::Session(HostServices host_services, std::string dir)
       jtag_transfers(JtagTransferDeps{jtag, parallel_port, settings, catalogue, jtag_log, *host.dialogs,
                                       host.repaint ? *host.repaint : no_repaint, work_tabs, file_dialogs,
                                       tuning_tables, tuning_tab, capture, eeprom_image, eeprom_fields}) {
+  // -- the pages follow the busy token: disabled while any operation holds the decoder's links
+  busy.changed.Connect([this](BusyOwner holder) {
+    if (holder == BusyOwner::None) {
+      work_tabs.EnableWorkTabs();
+    } else {
+      work_tabs.DisableWorkTabs();
+    }
+  });
   // -- serial port: opened, reopened and reconfigured as the configuration changes
   configuration.AddListener(&serial_port_controller);
   // -- serial link: the logs its kind table names
@@ -52,6 +60,11 @@ Session::Session(HostServices host_services, std::string dir)
 }
 
 Session::~Session() = default;
+
+OperationContext Session::Context() {
+  return OperationContext{*host.dialogs, decisions(), host.repaint ? *host.repaint : no_repaint, stop(), *host.clock,
+                          busy};
+}
 
 void Session::Start(const StartOptions& options) {
   std::vector<SerialPortInfo> ports;

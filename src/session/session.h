@@ -18,12 +18,17 @@
 #include "serial/serial_port.h"
 #include "serial/serial_port_controller.h"
 #include "serial/terminal.h"
+#include "shell/busy.h"
 #include "shell/configuration.h"
+#include "shell/decisions.h"
 #include "shell/file_dialogs.h"
 #include "shell/host.h"
 #include "shell/log_view.h"
 #include "shell/message_catalogue.h"
+#include "shell/operation.h"
 #include "shell/settings.h"
+#include "shell/silent_dialogs.h"
+#include "shell/stop.h"
 #include "shell/timer.h"
 #include "shell/work_tabs.h"
 #include "tuning/tuning_tab.h"
@@ -46,6 +51,11 @@ struct HostServices {
   Clock* clock = nullptr;
   SerialPort* serial_port = nullptr;  // may be null: a host that never talks to the decoder
   PortIo* port_io = nullptr;
+  // Who answers the operations' questions; null: nobody (every question gets its safe answer:
+  // abort, do not erase, the first section).
+  Decisions* decisions = nullptr;
+  // The host's way to stop a long operation (a stop button, a signal); null: none.
+  const StopRequest* stop = nullptr;
 };
 
 // How a session starts.
@@ -83,13 +93,20 @@ class Session {
 
   Settings settings;
   MessageCatalogue catalogue;
+  // Who holds the decoder's links; the work tabs follow it.
+  BusyToken busy;
   WorkTabs work_tabs;
   SharedFileDialogs file_dialogs;
 
-  LogView eeprom_log;
-  LogView terminal_log;
-  LogView firmware_log;
-  LogView jtag_log;
+  LogView eeprom_log{&catalogue};
+  LogView terminal_log{&catalogue};
+  LogView firmware_log{&catalogue};
+  LogView jtag_log{&catalogue};
+
+  // What an operation started by a page or a command runs with.
+  OperationContext Context();
+  Decisions& decisions() { return host.decisions != nullptr ? *host.decisions : silent_decisions_; }
+  const StopRequest& stop() const { return host.stop != nullptr ? *host.stop : never_stop_; }
 
   // -- shell (settings and configuration rules)
   // The configuration page's rules; LoadSettings at start, SaveSettings at close.
@@ -156,6 +173,10 @@ class Session {
   JtagService jtag;
   // "Recibir" and "Enviar": target memory to and from the tables, the picture, the EEPROM, files.
   JtagTransfers jtag_transfers;
+
+ private:
+  SilentDecisions silent_decisions_;
+  NeverStop never_stop_;
 };
 
 }  // namespace tevarro

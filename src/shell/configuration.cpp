@@ -27,9 +27,9 @@ void Configuration::RemoveListener(ConfigurationListener* listener) {
   listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
 }
 
-std::string Configuration::CatalogueOr(int key, std::string_view fixed) const {
-  if (key == kFixedText) return std::string(fixed);
-  return catalogue_.Text(key);
+std::string Configuration::CatalogueOr(std::optional<Key> key, std::string_view fixed) const {
+  if (!key) return std::string(fixed);
+  return catalogue_.Text(*key);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -112,7 +112,7 @@ void Configuration::ChooseLanguage(int index) {
       settings_.Idioma >= 0 ? settings_.languages[static_cast<std::size_t>(settings_.Idioma)] : std::string();
   LoadLanguage(catalogue_, data_dir_, name);
   if (settings_.models.empty()) settings_.models.emplace_back();
-  settings_.models[0] = catalogue_.Text(msg::kCustomModel);
+  settings_.models[0] = catalogue_.Text(Key::CustomModel);
   settings_.Paridad = parity;
   settings_.ControlFlujo = flow;
   settings_.Model = model;

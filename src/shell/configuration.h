@@ -4,6 +4,7 @@
 // (serial port, parallel base, table sizes, symbol rates, flash chips, decoder model, language),
 // the checks applied while the user types, and the settings file's load, save and defaults, which
 // apply the same effects. The page calls one method per user action and redraws from Settings.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -143,7 +144,7 @@ class Configuration {
   // True when the port name changed.
   bool UpdateSerialParameters();
   FlashDefinition& Flash(int chip) { return chip == 1 ? settings_.flash1 : settings_.flash2; }
-  std::string CatalogueOr(int key, std::string_view fixed) const;
+  std::string CatalogueOr(std::optional<Key> key, std::string_view fixed) const;
 
   Settings& settings_;
   MessageCatalogue& catalogue_;

@@ -32,7 +32,7 @@ void Configuration::LoadSettings(std::vector<SerialPortInfo> ports) {
                                    ? settings_.languages[static_cast<std::size_t>(settings_.Idioma)]
                                    : std::string();
   LoadLanguage(catalogue_, data_dir_, language);
-  settings_.models[0] = catalogue_.Text(msg::kCustomModel);
+  settings_.models[0] = catalogue_.Text(Key::CustomModel);
   Notify([](ConfigurationListener& l) { l.LanguageChanged(); });
 
   LoadSymbolRates();

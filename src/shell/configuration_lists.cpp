@@ -76,7 +76,7 @@ std::vector<std::string> Configuration::Entries(ConfigList list) const {
     case ConfigList::Model:
       out = settings_.models;
       if (out.empty()) out.emplace_back();
-      out[0] = catalogue_.Text(msg::kCustomModel);
+      out[0] = catalogue_.Text(Key::CustomModel);
       break;
     case ConfigList::Flash1Start:
     case ConfigList::Flash2Start: texts(kFlashStartAddresses); break;

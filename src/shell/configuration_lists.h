@@ -5,8 +5,10 @@
 // message catalogue names its key; the others are fixed literals.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
+#include "shell/catalogue_keys.h"
 #include "shell/serial_parameters.h"
 
 namespace tevarro {
@@ -24,7 +26,7 @@ int IndexOrNone(int index, const List& list) {
 }
 
 // No catalogue key: the entry's text is fixed.
-constexpr int kFixedText = -1;
+inline constexpr std::optional<Key> kFixedText;
 
 struct SpeedEntry {
   std::string_view text;
@@ -44,15 +46,15 @@ inline constexpr std::array<DataBitsEntry, 3> kDataBitsEntries = {{{"6", 6}, {"7
 
 struct ParityEntry {
   std::string_view text;
-  int catalogue_key;
+  std::optional<Key> catalogue_key;
   Parity parity;
 };
 inline constexpr std::array<ParityEntry, 5> kParityEntries = {{
-    {"Ninguna", 64, Parity::None},
-    {"Par", 65, Parity::Even},
-    {"Impar", 66, Parity::Odd},
-    {"Marca", 67, Parity::Mark},
-    {"Espacio", 68, Parity::Space},
+    {"Ninguna", Key::ParityNone, Parity::None},
+    {"Par", Key::ParityEven, Parity::Even},
+    {"Impar", Key::ParityOdd, Parity::Odd},
+    {"Marca", Key::ParityMark, Parity::Mark},
+    {"Espacio", Key::ParitySpace, Parity::Space},
 }};
 
 struct StopBitsEntry {
@@ -63,11 +65,11 @@ inline constexpr std::array<StopBitsEntry, 2> kStopBitsEntries = {{{"1", 1}, {"2
 
 struct FlowEntry {
   std::string_view text;
-  int catalogue_key;
+  std::optional<Key> catalogue_key;
   FlowControl flow;
 };
 inline constexpr std::array<FlowEntry, 3> kFlowEntries = {{
-    {"Ninguno", 63, FlowControl::None},
+    {"Ninguno", Key::FlowNone, FlowControl::None},
     {"Software", kFixedText, FlowControl::Software},
     {"Hardware", kFixedText, FlowControl::Hardware},
 }};
@@ -140,29 +142,29 @@ inline constexpr int kTrackBarCount = 16;
 struct TrackBarEntry {
   TrackBarId id;
   std::string_view key;  // settings key
-  int label_key;         // catalogue key of the label
-  int unit_key;          // catalogue key of the unit label ("ms" 225, "ciclos" 224), kFixedText for none
+  Key label_key;
+  std::optional<Key> unit_key;  // "ms" or "ciclos", kFixedText for none
   int min;
   int max;
 };
 // Parallel-port rows top to bottom, then the JTAG and picture groups.
 inline constexpr std::array<TrackBarEntry, kTrackBarCount> kTrackBars = {{
-    {TrackBarId::RetardoBusy, "RetardoBusy", 100, 225, 50, 700},
-    {TrackBarId::RetardoStrobe, "RetardoStrobe", 80, 224, 1, 100},
-    {TrackBarId::RetardoNegociacion1, "RetardoNegociacion1", 92, 224, 1, 100},
-    {TrackBarId::RetardoNegociacion2, "RetardoNegociacion2", 94, 225, 200, 1000},
-    {TrackBarId::RetardoNegociacion3, "RetardoNegociacion3", 95, 225, 200, 1000},
-    {TrackBarId::RetardoNegociacion4, "RetardoNegociacion4", 96, 224, 1, 100},
-    {TrackBarId::RetardoApertura1, "RetardoApertura1", 98, 225, 50, 700},
-    {TrackBarId::RetardoApertura2, "RetardoApertura2", 97, 225, 50, 700},
-    {TrackBarId::RetardoClausura1, "RetardoClausura1", 99, 225, 200, 1000},
-    {TrackBarId::RetardoClausura2, "RetardoClausura2", 104, 225, 200, 1000},
-    {TrackBarId::RetardoComienzo, "RetardoComienzo", 102, 225, 200, 5000},
-    {TrackBarId::RetardoVerificacion, "RetardoVerificacion", 101, 225, 200, 2000},
-    {TrackBarId::RetardoEntreBytes, "RetardoEntreBytes", 103, 224, 0, 10000},
-    {TrackBarId::DuracionTCK, "DuracionTCK", 223, 224, 0, 1000},
-    {TrackBarId::WStartBits, "WStartBits", 277, kFixedText, 3, 2048},
-    {TrackBarId::CalidadJPEG, "CalidadJPEG", 232, kFixedText, 1, 100},
+    {TrackBarId::RetardoBusy, "RetardoBusy", Key::BusyDelayCaption, Key::MillisecondsUnit, 50, 700},
+    {TrackBarId::RetardoStrobe, "RetardoStrobe", Key::StrobeDelayCaption, Key::CyclesUnit, 1, 100},
+    {TrackBarId::RetardoNegociacion1, "RetardoNegociacion1", Key::Negotiation1DelayCaption, Key::CyclesUnit, 1, 100},
+    {TrackBarId::RetardoNegociacion2, "RetardoNegociacion2", Key::Negotiation2DelayCaption, Key::MillisecondsUnit, 200, 1000},
+    {TrackBarId::RetardoNegociacion3, "RetardoNegociacion3", Key::Negotiation3DelayCaption, Key::MillisecondsUnit, 200, 1000},
+    {TrackBarId::RetardoNegociacion4, "RetardoNegociacion4", Key::Negotiation4DelayCaption, Key::CyclesUnit, 1, 100},
+    {TrackBarId::RetardoApertura1, "RetardoApertura1", Key::Opening1DelayCaption, Key::MillisecondsUnit, 50, 700},
+    {TrackBarId::RetardoApertura2, "RetardoApertura2", Key::Opening2DelayCaption, Key::MillisecondsUnit, 50, 700},
+    {TrackBarId::RetardoClausura1, "RetardoClausura1", Key::Closing1DelayCaption, Key::MillisecondsUnit, 200, 1000},
+    {TrackBarId::RetardoClausura2, "RetardoClausura2", Key::Closing2DelayCaption, Key::MillisecondsUnit, 200, 1000},
+    {TrackBarId::RetardoComienzo, "RetardoComienzo", Key::StartDelayCaption, Key::MillisecondsUnit, 200, 5000},
+    {TrackBarId::RetardoVerificacion, "RetardoVerificacion", Key::VerifyDelayCaption, Key::MillisecondsUnit, 200, 2000},
+    {TrackBarId::RetardoEntreBytes, "RetardoEntreBytes", Key::ByteDelayCaption, Key::CyclesUnit, 0, 10000},
+    {TrackBarId::DuracionTCK, "DuracionTCK", Key::TckDurationCaption, Key::CyclesUnit, 0, 1000},
+    {TrackBarId::WStartBits, "WStartBits", Key::WaitStartBitsCaption, kFixedText, 3, 2048},
+    {TrackBarId::CalidadJPEG, "CalidadJPEG", Key::JpegQualityCaption, kFixedText, 1, 100},
 }};
 
 constexpr const TrackBarEntry& TrackBar(TrackBarId id) { return kTrackBars[static_cast<std::size_t>(id)]; }

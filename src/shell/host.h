@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "shell/message.h"
+
 namespace tevarro {
 
 enum class AbortRetryIgnore { Abort, Retry, Ignore };
@@ -18,14 +20,22 @@ struct FileChoice {
 class DialogHost {
  public:
   virtual ~DialogHost() = default;
-  // Error box with an OK button.
-  virtual void ShowError(const std::string& text) = 0;
+  // Error box with an OK button; the host renders text in its language.
+  virtual void ShowError(const Message& text) = 0;
   // Information box with an OK button.
-  virtual void ShowInformation(const std::string& text) = 0;
+  virtual void ShowInformation(const Message& text) = 0;
   // Warning with OK and Cancel; true for OK.
-  virtual bool ConfirmWarning(const std::string& text) = 0;
+  virtual bool ConfirmWarning(const Message& text) = 0;
   // Confirmation with Abort, Retry and Ignore.
-  virtual AbortRetryIgnore AskAbortRetryIgnore(const std::string& text) = 0;
+  virtual AbortRetryIgnore AskAbortRetryIgnore(const Message& text) = 0;
+  // Finished text from code not yet speaking in messages; shown as it is.
+  // TRANSITIONAL: goes when every caller passes a Message.
+  void ShowError(const std::string& text) { ShowError(Message::Raw(text)); }
+  void ShowInformation(const std::string& text) { ShowInformation(Message::Raw(text)); }
+  void ShowError(const char* text) { ShowError(Message::Raw(text)); }
+  void ShowInformation(const char* text) { ShowInformation(Message::Raw(text)); }
+  bool ConfirmWarning(const std::string& text) { return ConfirmWarning(Message::Raw(text)); }
+  AbortRetryIgnore AskAbortRetryIgnore(const std::string& text) { return AskAbortRetryIgnore(Message::Raw(text)); }
   // The system beep.
   virtual void Beep() = 0;
   // Open-file dialog; filter is "description|pattern|description|pattern...". Empty when cancelled.

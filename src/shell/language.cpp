@@ -50,10 +50,10 @@ void LoadLanguage(MessageCatalogue& catalogue, const std::string& data_dir, cons
     if (!value.empty()) catalogue.SetOwnText(row.id, std::move(value));
   }
   for (const MessageDefault& row : MessageCatalogue::Defaults()) {
-    const std::string value = file.ReadString(language_name, MessageCatalogue::KeyName(row.number), std::string());
+    const std::string value = file.ReadString(language_name, MessageCatalogue::KeyName(row.key), std::string());
     if (value.empty()) continue;
     std::string text = WithEdgeBlanksOf(row.text, value);
-    if (!text.empty()) catalogue.SetText(row.number, std::move(text));
+    if (!text.empty()) catalogue.SetText(row.key, std::move(text));
   }
 }
 

@@ -52,31 +52,51 @@ std::string HexBytesText(std::string_view bytes) {
   return out;
 }
 
+void LogView::Append(const Message& note) { Add(note, LogLineKind::Note); }
+
 void LogView::Append(std::string line) {
   const bool reply = !line.empty() && line.back() == '\r';
   Append(std::move(line), reply ? LogLineKind::Received : LogLineKind::Note);
 }
 
-void LogView::Append(std::string line, LogLineKind kind) {
-  lines_.push_back(std::move(line));
-  info_.push_back({kind, now_ms_ ? now_ms_() : -1});
-  appended.Emit(lines_.back());
+void LogView::Append(std::string line, LogLineKind kind) { Add(Message::Raw(std::move(line)), kind); }
+
+void LogView::Add(Message text, LogLineKind kind) {
+  entries_.push_back({std::move(text), {kind, now_ms_ ? now_ms_() : -1}});
+  appended.Emit(entries_.back());
 }
 
 void LogView::Clear() {
-  lines_.clear();
-  info_.clear();
+  entries_.clear();
   cleared.Emit();
+}
+
+std::string LogView::Line(std::size_t i) const {
+  return i < entries_.size() ? Render(entries_[i].text, catalogue_) : std::string();
+}
+
+std::vector<std::string> LogView::Lines() const {
+  std::vector<std::string> lines;
+  lines.reserve(entries_.size());
+  for (std::size_t i = 0; i < entries_.size(); ++i) lines.push_back(Line(i));
+  return lines;
+}
+
+std::vector<LogLineInfo> LogView::Info() const {
+  std::vector<LogLineInfo> info;
+  info.reserve(entries_.size());
+  for (const LogEntry& e : entries_) info.push_back(e.info);
+  return info;
 }
 
 std::string LogView::SaveText(const LogSaveOptions& options) const {
   std::string out;
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
-    const LogLineInfo& info = info_[i];
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const LogLineInfo& info = entries_[i].info;
     if (options.timestamps && info.time_ms >= 0) out += TimeOfDayText(info.time_ms) + ' ';
     if (options.mark_direction)
       out += info.kind == LogLineKind::Sent ? "> " : info.kind == LogLineKind::Received ? "< " : "  ";
-    out += lines_[i];
+    out += Line(i);
     out += "\r\n";
   }
   return out;

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A read-only line log (EepromLog, TerminalLog, FirmwareLog, JtagLog). Lines are only appended;
-// the user may clear it, copy a selection or save it.
+// the user may clear it, copy a selection or save it. The program's own lines are kept as
+// messages, so that they are shown in the language chosen when they are shown; the lines that
+// went over the wire are kept as the bytes they were.
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "shell/message.h"
 #include "shell/observable.h"
 
 namespace tevarro {
@@ -37,27 +40,45 @@ std::string TimeOfDayText(std::int64_t ms);
 // The bytes of a line as upper-case hex pairs separated by blanks ("25 50 52 0D").
 std::string HexBytesText(std::string_view bytes);
 
+struct LogEntry {
+  Message text;  // a wire line is one raw value
+  LogLineInfo info;
+};
+
 class LogView {
  public:
-  // Sent and note lines say so; a line appended without a kind that ends in a carriage return
-  // is a received reply (every reply line does), any other line a note.
+  // catalogue: the language its lines are rendered in (null: the built-in Spanish).
+  explicit LogView(const MessageCatalogue* catalogue = nullptr) : catalogue_(catalogue) {}
+
+  // A line of the program's own.
+  void Append(const Message& note);
+  void Append(Key key) { Append(Message(key)); }
+  // A line as it went over the wire: a line without a kind that ends in a carriage return is a
+  // received reply (every reply line does), any other line a note.
   void Append(std::string line);
   void Append(std::string line, LogLineKind kind);
   void Clear();
-  const std::vector<std::string>& Lines() const { return lines_; }
-  const std::vector<LogLineInfo>& Info() const { return info_; }
+  const std::vector<LogEntry>& Entries() const { return entries_; }
+  // Entry i in the catalogue's language.
+  std::string Line(std::size_t i) const;
+  // Every line so rendered.
+  std::vector<std::string> Lines() const;
+  std::vector<LogLineInfo> Info() const;
+  const MessageCatalogue* catalogue() const { return catalogue_; }
   // The time of day each appended line gets (the host's clock); none without one.
   void SetTimeSource(std::function<std::int64_t()> now_ms) { now_ms_ = std::move(now_ms); }
   // Every line followed by carriage return and line feed, as the log is saved to a file.
   std::string SaveText() const { return SaveText(LogSaveOptions{}); }
   std::string SaveText(const LogSaveOptions& options) const;
 
-  Signal<const std::string&> appended;
+  Signal<const LogEntry&> appended;
   Signal<> cleared;
 
  private:
-  std::vector<std::string> lines_;
-  std::vector<LogLineInfo> info_;
+  void Add(Message text, LogLineKind kind);
+
+  const MessageCatalogue* catalogue_;
+  std::vector<LogEntry> entries_;
   std::function<std::int64_t()> now_ms_;
 };
 

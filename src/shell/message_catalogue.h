@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Every user-visible text, keyed traduc0 .. traduc349, with its Spanish default; a language file
-// may replace any of them.
+// Every user-visible text, one per Key, with its Spanish default; a language file names them
+// traduc0 .. traduc349 and may replace any of them.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "shell/catalogue_keys.h"
 #include "shell/own_texts.h"
 
 namespace tevarro {
@@ -17,8 +19,10 @@ namespace tevarro {
 // main window, or both.
 enum class TextUse : std::uint8_t { Kept, Applied, Both };
 
-// One row of the built-in table: traduc<number>, its Spanish default (UTF-8), its use.
+// One row of the built-in table: the key, its number in a language file (traduc<number>), its
+// Spanish default (UTF-8), its use.
 struct MessageDefault {
+  Key key;
   int number;
   std::string_view text;
   TextUse use;
@@ -30,10 +34,10 @@ class MessageCatalogue {
   static constexpr int kUsedKeyCount = 347;  // the keys a language file may define
 
   MessageCatalogue();
-  // The current text of traduc<number> (Spanish default until a language file replaces it).
-  const std::string& Text(int number) const;
-  // Replaces one text (what a language file does); ignored for numbers not in use.
-  void SetText(int number, std::string text);
+  // The current text of key (Spanish default until a language file replaces it).
+  const std::string& Text(Key key) const;
+  // Replaces one text (what a language file does).
+  void SetText(Key key, std::string text);
   // Every text back to its Spanish default, the locale to Spanish.
   void ResetToDefaults();
   // The language of the loaded texts ("es", "en", ...), for the toolkit's own dialogs and the
@@ -48,20 +52,23 @@ class MessageCatalogue {
   // port or a file fails) worded as this catalogue words them, their values kept; the rest of
   // the message as it is.
   std::string Reworded(std::string_view message) const;
-  // The Spanish default of traduc<number>; empty for unused numbers.
-  static std::string_view DefaultText(int number);
-  static bool IsUsed(int number);
+  // The Spanish default of key.
+  static std::string_view DefaultText(Key key);
   // True for texts the catalogue keeps for later lookup (TextUse Kept or Both).
-  static bool IsKept(int number);
+  static bool IsKept(Key key);
   // True for texts applied at once as captions, list entries or headings (Applied or Both).
-  static bool IsApplied(int number);
-  // "traduc" + number, the key of that text in a language file.
-  static std::string KeyName(int number);
+  static bool IsApplied(Key key);
+  // "traduc" + number, the name of that text in a language file.
+  static std::string KeyName(Key key);
+  // The key that a language file names traduc<number>; none for numbers not in use.
+  static std::optional<Key> KeyOfNumber(int number);
+  // The number of key in a language file.
+  static int NumberOf(Key key);
   // The built-in table, one row per key in use, in ascending number order.
   static std::span<const MessageDefault> Defaults();
 
  private:
-  std::array<std::string, kKeyCount> texts_;
+  std::array<std::string, kUsedKeyCount> texts_;
   std::string locale_;
   std::array<std::string, kOwnTextCount> own_;
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/own_texts.h"
 
+#include <vector>
+
 namespace tevarro {
 
 const std::array<OwnTextRow, kOwnTextCount> kOwnTexts = {{
@@ -198,11 +200,16 @@ std::string_view OwnTextFor(OwnText id, std::string_view locale) {
 }
 
 std::string FillPlaceholders(std::string_view text, std::initializer_list<std::string_view> values) {
+  const std::vector<std::string> copies(values.begin(), values.end());
+  return FillPlaceholders(text, std::span<const std::string>(copies));
+}
+
+std::string FillPlaceholders(std::string_view text, std::span<const std::string> values) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '{' && i + 2 < text.size() && text[i + 2] == '}' && text[i + 1] >= '1' && text[i + 1] <= '9') {
       const auto n = static_cast<std::size_t>(text[i + 1] - '1');
-      if (n < values.size()) out += *(values.begin() + n);
+      if (n < values.size()) out += values[n];
       i += 2;
       continue;
     }

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -117,6 +118,7 @@ std::string_view OwnTextFor(OwnText id, std::string_view locale);
 
 // text with its placeholders filled from values; a missing value leaves nothing.
 std::string FillPlaceholders(std::string_view text, std::initializer_list<std::string_view> values);
+std::string FillPlaceholders(std::string_view text, std::span<const std::string> values);
 
 // The English text of id with its placeholders filled from values.
 std::string OwnMessage(OwnText id, std::initializer_list<std::string_view> values = {});

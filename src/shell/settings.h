@@ -31,7 +31,7 @@ struct Settings {
   int Form3Height = 358;
 
   // Lists built at start-up from the list keys whose files exist (models: entry 0 is the custom
-  // entry, the catalogue's traduc269).
+  // entry, the catalogue's Key::CustomModel).
   std::vector<std::string> serial_ports;  // device names, sorted
   std::vector<std::string> serial_port_descriptions;
   std::vector<std::string> languages;

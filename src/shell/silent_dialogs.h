@@ -2,20 +2,23 @@
 #pragma once
 // A dialog host that shows nothing and answers every question with "no": for hosts without a
 // user (benchmarks, fuzzing). It keeps the last text it was given.
+#include "shell/decisions.h"
 #include "shell/host.h"
 
 namespace tevarro {
 
 class SilentDialogs final : public DialogHost {
  public:
-  void ShowError(const std::string& text) override { last_text = text; }
-  void ShowInformation(const std::string& text) override { last_text = text; }
-  bool ConfirmWarning(const std::string& text) override {
-    last_text = text;
+  using DialogHost::ShowError;
+  using DialogHost::ShowInformation;
+  void ShowError(const Message& text) override { last_text = Render(text, nullptr); }
+  void ShowInformation(const Message& text) override { last_text = Render(text, nullptr); }
+  bool ConfirmWarning(const Message& text) override {
+    last_text = Render(text, nullptr);
     return false;
   }
-  AbortRetryIgnore AskAbortRetryIgnore(const std::string& text) override {
-    last_text = text;
+  AbortRetryIgnore AskAbortRetryIgnore(const Message& text) override {
+    last_text = Render(text, nullptr);
     return AbortRetryIgnore::Abort;
   }
   void Beep() override {}
@@ -28,6 +31,19 @@ class SilentDialogs final : public DialogHost {
 
   std::string last_text;
   std::string clipboard;
+};
+
+}  // namespace tevarro
+
+namespace tevarro {
+
+// Decisions for hosts without a user: every failing block aborts, no chip is erased, the first
+// section is taken.
+class SilentDecisions final : public Decisions {
+ public:
+  AbortRetryIgnore OnBlockFailure(const BlockFailure&) override { return AbortRetryIgnore::Abort; }
+  bool ConfirmChipErase(const ChipErase&) override { return false; }
+  std::size_t ChooseSection(const std::vector<SectionChoice>&) override { return 0; }
 };
 
 }  // namespace tevarro

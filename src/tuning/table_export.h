@@ -11,8 +11,13 @@
 namespace tevarro {
 
 // Catalogue keys of the column headings after the slot-number column.
-inline constexpr std::array<int, 10> kChannelHeaderKeys = {173, 174, 175, 176, 177, 178, 179, 180, 181, 209};
-inline constexpr std::array<int, 10> kTransponderHeaderKeys = {184, 185, 186, 187, 188, 189, 190, 191, 210, 209};
+inline constexpr std::array<Key, 10> kChannelHeaderKeys = {
+    Key::NameHeading, Key::ChannelTransponderHeading, Key::SidHeading, Key::VpidHeading, Key::ApidHeading,
+    Key::VecmHeading, Key::AecmHeading, Key::PcrHeading, Key::StatusHeading, Key::SatelliteHeading};
+inline constexpr std::array<Key, 10> kTransponderHeaderKeys = {
+    Key::FrequencyHeading, Key::TransponderNumberHeading, Key::NetworkHeading, Key::FecHeading,
+    Key::PolarityHeading, Key::SymbolRateHeading, Key::Tone22kHeading, Key::ChannelCountHeading,
+    Key::BandHeading, Key::SatelliteHeading};
 
 // The grid colours the HTML export names: the grid's own, and the fixed header cells'.
 inline constexpr std::uint32_t kGridColour = kRowWhite;

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "shell/catalogue_keys.h"
+
 namespace tevarro {
 
 inline constexpr std::size_t kChannelRecordSize = 30;
@@ -64,16 +66,16 @@ struct TableRow {
 // catalogue's "No cambiar"; the names of the others are fixed.
 struct EncryptionChoice {
   std::string_view name;
-  int catalogue_key;  // -1: the name is fixed
+  std::optional<Key> catalogue_key;  // none: the name is fixed
   std::uint8_t code;
 };
 inline constexpr std::array<EncryptionChoice, 6> kEncryptionChoices = {{
-    {"No cambiar", 280, 0},
-    {"Seca", -1, 2},
-    {"Nagravision", -1, 4},
-    {"Betacrypt", -1, 6},
-    {"Irdeto", -1, 8},
-    {"Viaccess", -1, 10},
+    {"No cambiar", Key::EncryptionNoChange, 0},
+    {"Seca", {}, 2},
+    {"Nagravision", {}, 4},
+    {"Betacrypt", {}, 6},
+    {"Irdeto", {}, 8},
+    {"Viaccess", {}, 10},
 }};
 // The list position of an EncryptionCode: 0 ("No cambiar") for a code without a name.
 int EncryptionChoiceOf(int code);

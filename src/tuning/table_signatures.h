@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/decisions.h"  // SectionChoice
+
 namespace tevarro {
 
 // Where a table starts: its section base (a multiple of 0x10000) and the offset inside it. The
@@ -25,10 +27,6 @@ std::int64_t FindTableSignature(std::span<const std::uint8_t> image, std::string
                                 std::uint64_t start);
 
 // One row of the section chooser: the position in hexadecimal and the signature.
-struct SectionChoice {
-  std::string position_text;
-  std::string signature;
-};
 
 // The tables of one kind, at most one per section (the first in each), as the chooser lists them:
 // channel positions with at least 6 hex digits, transponder positions with at least 2.

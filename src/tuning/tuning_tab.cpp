@@ -34,12 +34,12 @@ bool TuningTab::ReadFile(const std::string& path, std::string& bytes) {
   ReadFailure failure = ReadFailure::None;
   if (ReadWholeFile(path, bytes, error, kMaxTableImageBytes, &failure)) return true;
   // The file-in-use text covers a file that cannot be opened; the rest need their own words.
-  dialogs_.ShowError(failure == ReadFailure::CannotOpen ? catalogue_.Text(msg::kFileInUse) : error);
+  dialogs_.ShowError(failure == ReadFailure::CannotOpen ? catalogue_.Text(Key::FileInUse) : error);
   return false;
 }
 
 void TuningTab::ReadFileCommand() {
-  auto choice = file_dialogs_.Open(catalogue_.Text(msg::kTableImageFilter), kLoadFlashFilter);
+  auto choice = file_dialogs_.Open(catalogue_.Text(Key::TableImageFilter), kLoadFlashFilter);
   if (choice) LoadFile(choice->path, choice->filter_index);
 }
 
@@ -55,7 +55,7 @@ bool TuningTab::LoadFile(const std::string& path, int filter_index) {
     } else {
       int result = tables_.ParseFlashTables(tables_.image.Bytes(), false);
       if (result != kParseOk) {
-        dialogs_.ShowError(catalogue_.Text(result == kNoTransponderTable ? msg::kNoTransponderTable : msg::kNoChannelTable));
+        dialogs_.ShowError(catalogue_.Text(result == kNoTransponderTable ? Key::NoTransponderTable : Key::NoChannelTable));
         tables_.EmptyTables();
       }
     }
@@ -68,7 +68,7 @@ bool TuningTab::LoadFile(const std::string& path, int filter_index) {
 }
 
 void TuningTab::AppendFileCommand() {
-  auto choice = file_dialogs_.Open(catalogue_.Text(msg::kTableAppendFilter), 1);
+  auto choice = file_dialogs_.Open(catalogue_.Text(Key::TableAppendFilter), 1);
   if (choice) AppendFile(choice->path);
 }
 
@@ -82,7 +82,7 @@ int TuningTab::AppendFile(const std::string& path) {
           std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     });
     if (result != kParseOk)
-      dialogs_.ShowError(catalogue_.Text(result == kNoTransponderTable ? msg::kNoTransponderTable : msg::kNoChannelTable));
+      dialogs_.ShowError(catalogue_.Text(result == kNoTransponderTable ? Key::NoTransponderTable : Key::NoChannelTable));
   }
   work_tabs_.EnableWorkTabs();
   files_changed.Emit();
@@ -266,12 +266,12 @@ std::optional<SlotRange> TuningTab::TakeSelection() {
 }
 
 std::string TuningTab::SaveFilter() const {
-  return catalogue_.Text(msg::kTableSaveFilter) + '|' + std::string(catalogue_.Own(OwnText::CsvSaveFilter));
+  return catalogue_.Text(Key::TableSaveFilter) + '|' + std::string(catalogue_.Own(OwnText::CsvSaveFilter));
 }
 
 int TuningTab::CsvSaveFilterIndex() const {
   // After every description|pattern pair of the catalogue's list, which a language file may change.
-  const std::string& list = catalogue_.Text(msg::kTableSaveFilter);
+  const std::string& list = catalogue_.Text(Key::TableSaveFilter);
   return static_cast<int>(std::count(list.begin(), list.end(), '|') / 2) + 2;
 }
 

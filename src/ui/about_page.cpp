@@ -98,10 +98,10 @@ AboutPage::AboutPage(Session& session, QWidget* parent) : QWidget(parent), sessi
 }
 
 void AboutPage::Retranslate() {
-  auto t = [this](int n) { return QString::fromStdString(session_.catalogue.Text(n)); };
-  heading_->setText(t(85));
-  contact1_->setText(t(86));
-  contact2_->setText(t(105));
+  auto t = [this](Key key) { return QString::fromStdString(session_.catalogue.Text(key)); };
+  heading_->setText(t(Key::ContributorsHeading));
+  contact1_->setText(t(Key::ContactNote));
+  contact2_->setText(t(Key::ForumAddress));
 }
 
 void AboutPage::ColourVersionText() {

@@ -23,7 +23,9 @@ namespace tevarro {
 namespace {
 
 // Captions of the eight fields, in the order of the channel fields they edit.
-constexpr std::array<int, 8> kFieldCaptions = {141, 142, 144, 143, 146, 145, 148, 147};
+constexpr std::array<Key, 8> kFieldCaptions = {
+    Key::NameCaption, Key::TransponderCaption, Key::ServiceIdCaption, Key::VideoPidCaption,
+    Key::AudioPidCaption, Key::VideoEcmCaption, Key::AudioEcmCaption, Key::PcrPidCaption};
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -113,26 +115,26 @@ TForm2::TForm2(Session& session, QWidget* parent)
 
 void TForm2::Retranslate() {
   const auto& c = session_.catalogue;
-  setWindowTitle(Q(c.Text(msg::kChannelDialogTitle)));
+  setWindowTitle(Q(c.Text(Key::ChannelDialogTitle)));
   for (std::size_t i = 0; i < 8; ++i) captions_[i]->setText(Q(c.Text(kFieldCaptions[i])));
-  status_box_->setTitle(Q(c.Text(msg::kStatusCaption)));
-  active_->setText(Q(c.Text(msg::kActiveCaption)));
-  parental_->setText(Q(c.Text(msg::kParentalLockCaption)));
-  favourite_->setText(Q(c.Text(msg::kFavouriteCaption)));
-  unknown_->setText(Q(c.Text(msg::kUnknownCaption)));
-  encryption_caption_->setText(Q(c.Text(msg::kEncryptionCaption)));
+  status_box_->setTitle(Q(c.Text(Key::StatusCaption)));
+  active_->setText(Q(c.Text(Key::ActiveCaption)));
+  parental_->setText(Q(c.Text(Key::ParentalLockCaption)));
+  favourite_->setText(Q(c.Text(Key::FavouriteCaption)));
+  unknown_->setText(Q(c.Text(Key::UnknownCaption)));
+  encryption_caption_->setText(Q(c.Text(Key::EncryptionCaption)));
   int chosen = encryption_->currentIndex();
   encryption_->clear();
   for (const auto& e : kEncryptionChoices)
-    encryption_->addItem(e.catalogue_key >= 0 ? Q(c.Text(e.catalogue_key)) : Q(std::string(e.name)));
+    encryption_->addItem(e.catalogue_key ? Q(c.Text(*e.catalogue_key)) : Q(std::string(e.name)));
   encryption_->setCurrentIndex(chosen < 0 ? 0 : chosen);
-  list_caption_->setText(Q(c.Text(msg::kChannelsOnTransponderCaption)));
-  transponder_box_->setTitle(Q(c.Text(msg::kTransponderInfoCaption)));
-  frequency_caption_->setText(Q(c.Text(msg::kFrequencyCaption)));
-  polarisation_caption_->setText(Q(c.Text(msg::kPolarisationCaption)));
-  satellite_caption_->setText(Q(c.Text(msg::kSatelliteCaption)));
-  ok_->setText(Q(c.Text(msg::kOk)));
-  cancel_->setText(Q(c.Text(msg::kCancel)));
+  list_caption_->setText(Q(c.Text(Key::ChannelsOnTransponderCaption)));
+  transponder_box_->setTitle(Q(c.Text(Key::TransponderInfoCaption)));
+  frequency_caption_->setText(Q(c.Text(Key::FrequencyCaption)));
+  polarisation_caption_->setText(Q(c.Text(Key::PolarisationCaption)));
+  satellite_caption_->setText(Q(c.Text(Key::SatelliteCaption)));
+  ok_->setText(Q(c.Text(Key::Ok)));
+  cancel_->setText(Q(c.Text(Key::Cancel)));
 }
 
 void TForm2::Fill(int slot) {

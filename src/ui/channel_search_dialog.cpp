@@ -41,10 +41,10 @@ TForm5::TForm5(const MessageCatalogue& catalogue, QWidget* parent)
 }
 
 void TForm5::Retranslate() {
-  setWindowTitle(QString::fromStdString(catalogue_.Text(msg::kChannelSearchTitle)));
-  caption_->setText(QString::fromStdString(catalogue_.Text(msg::kChannelNameCaption)));
-  search_->setText(QString::fromStdString(catalogue_.Text(msg::kSearchCaption)));
-  cancel_->setText(QString::fromStdString(catalogue_.Text(msg::kCancel)));
+  setWindowTitle(QString::fromStdString(catalogue_.Text(Key::ChannelSearchTitle)));
+  caption_->setText(QString::fromStdString(catalogue_.Text(Key::ChannelNameCaption)));
+  search_->setText(QString::fromStdString(catalogue_.Text(Key::SearchCaption)));
+  cancel_->setText(QString::fromStdString(catalogue_.Text(Key::Cancel)));
 }
 
 void TForm5::showEvent(QShowEvent* event) {

@@ -52,7 +52,7 @@ ConfigurationPage::ConfigurationPage(Session& session, Configuration& configurat
   grid->addLayout(right, 0, 1);
   grid->addWidget(BuildJtagGroup(), 1, 0, 1, 2);
   defaults_ = new QPushButton(content);
-  AddCaption(defaults_, 56);
+  AddCaption(defaults_, Key::DefaultValuesCaption);
   connect(defaults_, &QPushButton::clicked, this, [this] {
     config_.RestoreDefaultSettings();
     Refresh();
@@ -77,13 +77,13 @@ ConfigurationPage::ConfigurationPage(Session& session, Configuration& configurat
 
 QComboBox* ConfigurationPage::Combo(ConfigList list) const { return combos_[static_cast<std::size_t>(list)]; }
 
-QLabel* ConfigurationPage::Label(int key) {
+QLabel* ConfigurationPage::Label(Key key) {
   auto* l = new QLabel;
   AddCaption(l, key);
   return l;
 }
 
-void ConfigurationPage::AddCaption(QWidget* widget, int key, bool padded) { captions_.push_back({widget, key, padded}); }
+void ConfigurationPage::AddCaption(QWidget* widget, Key key, bool padded) { captions_.push_back({widget, key, padded}); }
 
 QComboBox* ConfigurationPage::AddCombo(ConfigList list, bool editable) {
   auto* c = new QComboBox;
@@ -138,14 +138,15 @@ void ConfigurationPage::SetFieldText(QLineEdit* field, const std::string& text) 
 
 QWidget* ConfigurationPage::BuildSerialGroup() {
   auto* g = new QGroupBox;
-  AddCaption(g, 69);
+  AddCaption(g, Key::SerialGroupCaption);
   auto* f = new QGridLayout(g);
   struct Row {
-    int label;
+    Key label;
     ConfigList list;
   } rows[] = {
-      {106, ConfigList::SerialPorts}, {77, ConfigList::Speed},    {78, ConfigList::DataBits},
-      {93, ConfigList::Parity},       {88, ConfigList::StopBits}, {87, ConfigList::FlowControl},
+      {Key::PortCaption, ConfigList::SerialPorts},   {Key::SerialSpeedCaption, ConfigList::Speed},
+      {Key::DataBitsCaption, ConfigList::DataBits},  {Key::ParityCaption, ConfigList::Parity},
+      {Key::StopBitsCaption, ConfigList::StopBits},  {Key::FlowControlCaption, ConfigList::FlowControl},
   };
   int r = 0;
   for (const auto& row : rows) {
@@ -187,8 +188,8 @@ void ConfigurationPage::AddTrack(QGridLayout* grid, int row, TrackBarId id) {
   grid->addWidget(t.label, row, 0);
   grid->addWidget(t.slider, row, 1);
   grid->addWidget(t.value, row, 2);
-  if (e.unit_key != kFixedText) {
-    t.unit = Label(e.unit_key);
+  if (e.unit_key) {
+    t.unit = Label(*e.unit_key);
     grid->addWidget(t.unit, row, 3);
   }
   connect(t.slider, &QSlider::valueChanged, this, [this, id](int value) {
@@ -200,9 +201,9 @@ void ConfigurationPage::AddTrack(QGridLayout* grid, int row, TrackBarId id) {
 
 QWidget* ConfigurationPage::BuildParallelGroup() {
   auto* g = new QGroupBox;
-  AddCaption(g, 71);
+  AddCaption(g, Key::ParallelGroupCaption);
   auto* f = new QGridLayout(g);
-  f->addWidget(Label(91), 0, 0);
+  f->addWidget(Label(Key::IoIntervalCaption), 0, 0);
   f->addWidget(AddCombo(ConfigList::Parallel), 0, 1, 1, 3);
   ConnectChoice(ConfigList::Parallel);
   const TrackBarId rows[] = {
@@ -238,18 +239,18 @@ QWidget* ConfigurationPage::BuildTerminalAndLanguageGroups() {
   auto* h = new QVBoxLayout(box);
   h->setContentsMargins(0, 0, 0, 0);
   auto* terminal = new QGroupBox;
-  AddCaption(terminal, 75);
+  AddCaption(terminal, Key::TerminalGroupCaption);
   auto* tv = new QVBoxLayout(terminal);
   checksum_ = new QCheckBox;
-  AddCaption(checksum_, 62);
+  AddCaption(checksum_, Key::AddChecksumCaption);
   tv->addWidget(checksum_);
   connect(checksum_, &QCheckBox::toggled, this, [this](bool on) {
     if (!refreshing_) config_.SetOption(CheckOption::Checksum, on);
   });
   auto* language = new QGroupBox;
-  AddCaption(language, 74);
+  AddCaption(language, Key::LanguageGroupCaption);
   auto* lv = new QHBoxLayout(language);
-  lv->addWidget(Label(90));
+  lv->addWidget(Label(Key::LanguageCaption));
   lv->addWidget(AddCombo(ConfigList::Languages));
   connect(Combo(ConfigList::Languages), qOverload<int>(&QComboBox::activated), this, [this](int index) {
     config_.ChooseLanguage(index);
@@ -263,12 +264,12 @@ QWidget* ConfigurationPage::BuildTerminalAndLanguageGroups() {
 
 QWidget* ConfigurationPage::BuildTuningGroup() {
   auto* g = new QGroupBox;
-  AddCaption(g, 128);
+  AddCaption(g, Key::TuningPage);
   auto* f = new QGridLayout(g);
-  f->addWidget(Label(136), 0, 0);
+  f->addWidget(Label(Key::TcsSettingCaption), 0, 0);
   f->addWidget(AddCombo(ConfigList::TcsPosition), 0, 1);
   ConnectChoice(ConfigList::TcsPosition);
-  f->addWidget(Label(137), 1, 0);
+  f->addWidget(Label(Key::TptSettingCaption), 1, 0);
   f->addWidget(AddCombo(ConfigList::TptPosition), 1, 1);
   ConnectChoice(ConfigList::TptPosition);
 
@@ -276,9 +277,9 @@ QWidget* ConfigurationPage::BuildTuningGroup() {
   lnb_low_->setMaxLength(5);
   lnb_high_ = new QLineEdit;
   lnb_high_->setMaxLength(5);
-  f->addWidget(Label(138), 2, 0);
+  f->addWidget(Label(Key::LnbLowCaption), 2, 0);
   f->addWidget(lnb_low_, 2, 1);
-  f->addWidget(Label(139), 3, 0);
+  f->addWidget(Label(Key::LnbHighCaption), 3, 0);
   f->addWidget(lnb_high_, 3, 1);
   connect(lnb_low_, &QLineEdit::textChanged, this, [this](const QString& text) {
     if (!refreshing_) SetFieldText(lnb_low_, config_.EditLnbLow(text.toStdString()));
@@ -289,9 +290,9 @@ QWidget* ConfigurationPage::BuildTuningGroup() {
 
   sat_a_ = new QLineEdit;
   sat_b_ = new QLineEdit;
-  f->addWidget(Label(220), 4, 0);
+  f->addWidget(Label(Key::SatelliteANameCaption), 4, 0);
   f->addWidget(sat_a_, 4, 1);
-  f->addWidget(Label(221), 5, 0);
+  f->addWidget(Label(Key::SatelliteBNameCaption), 5, 0);
   f->addWidget(sat_b_, 5, 1);
   auto edit_name = [this](SatelliteField field, const QString& text) {
     if (refreshing_) return;
@@ -306,13 +307,13 @@ QWidget* ConfigurationPage::BuildTuningGroup() {
   connect(sat_a_, &QLineEdit::editingFinished, this, [this] { config_.PropagateSatelliteNames(); });
   connect(sat_b_, &QLineEdit::editingFinished, this, [this] { config_.PropagateSatelliteNames(); });
 
-  f->addWidget(Label(140), 6, 0);
+  f->addWidget(Label(Key::DefaultSymbolRateCaption), 6, 0);
   f->addWidget(AddCombo(ConfigList::SymbolRate), 6, 1);
   ConnectChoice(ConfigList::SymbolRate);
-  f->addWidget(Label(241), 7, 0);
+  f->addWidget(Label(Key::ChannelCountCaption), 7, 0);
   f->addWidget(AddCombo(ConfigList::ChannelCount), 7, 1);
   ConnectChoice(ConfigList::ChannelCount);
-  f->addWidget(Label(242), 8, 0);
+  f->addWidget(Label(Key::TransponderCountCaption), 8, 0);
   f->addWidget(AddCombo(ConfigList::TransponderCount), 8, 1);
   ConnectChoice(ConfigList::TransponderCount);
   return g;
@@ -320,7 +321,7 @@ QWidget* ConfigurationPage::BuildTuningGroup() {
 
 QWidget* ConfigurationPage::BuildJtagGroup() {
   auto* g = new QGroupBox;
-  AddCaption(g, 222);
+  AddCaption(g, Key::JtagGroupCaption);
   // The flash groups under the JTAG settings, not beside them, so the page fits the default width.
   auto* columns = new QVBoxLayout(g);
   auto* v = new QVBoxLayout;
@@ -333,7 +334,7 @@ QWidget* ConfigurationPage::BuildJtagGroup() {
   v->addLayout(f);
 
   auto* form = new QGridLayout;
-  form->addWidget(Label(249), 0, 0);
+  form->addWidget(Label(Key::TrapAddressCaption), 0, 0);
   QComboBox* trap = AddCombo(ConfigList::TrapAddress, true);
   form->addWidget(trap, 0, 1);
   connect(trap->lineEdit(), &QLineEdit::textEdited, this, [this, trap](const QString& text) {
@@ -346,17 +347,17 @@ QWidget* ConfigurationPage::BuildJtagGroup() {
     config_.LeaveTrapAddress();
     Refresh();
   });
-  form->addWidget(Label(271), 1, 0);
+  form->addWidget(Label(Key::DecoderModelCaption), 1, 0);
   form->addWidget(AddCombo(ConfigList::Model), 1, 1);
   ConnectChoice(ConfigList::Model);
   v->addLayout(form);
 
   verify_jtag_ = new QCheckBox;
-  AddCaption(verify_jtag_, 252);
+  AddCaption(verify_jtag_, Key::VerifyFlashWriteCaption);
   force_jtag_ = new QCheckBox;
-  AddCaption(force_jtag_, 253);
+  AddCaption(force_jtag_, Key::ForceAllBlocksCaption);
   add_crc_ = new QCheckBox;
-  AddCaption(add_crc_, 274);
+  AddCaption(add_crc_, Key::AddFirmwareChecksumCaption);
   drain_every_request_ = new QCheckBox;  // its caption is one of our own texts (Retranslate)
   for (auto [box, option] : {std::pair{verify_jtag_, CheckOption::VerificarJtag},
                              std::pair{force_jtag_, CheckOption::ForzarJtag},
@@ -370,11 +371,11 @@ QWidget* ConfigurationPage::BuildJtagGroup() {
 
   for (int chip = 1; chip <= 2; ++chip) {
     auto* fg = new QGroupBox;
-    AddCaption(fg, chip == 1 ? 272 : 273);
+    AddCaption(fg, chip == 1 ? Key::InteractiveChipCaption : Key::ChannelListChipCaption);
     auto* ff = new QGridLayout(fg);
     ConfigList start_list = chip == 1 ? ConfigList::Flash1Start : ConfigList::Flash2Start;
     ConfigList type_list = chip == 1 ? ConfigList::Flash1Type : ConfigList::Flash2Type;
-    ff->addWidget(Label(250), 0, 0);
+    ff->addWidget(Label(Key::FlashStartCaption), 0, 0);
     QComboBox* start = AddCombo(start_list, true);
     ff->addWidget(start, 0, 1);
     connect(start->lineEdit(), &QLineEdit::textEdited, this, [this, start, chip](const QString& text) {
@@ -383,7 +384,7 @@ QWidget* ConfigurationPage::BuildJtagGroup() {
     connect(start, qOverload<int>(&QComboBox::activated), this, [this, start, chip](int) {
       SetFieldText(start->lineEdit(), config_.EditFlashStart(chip, start->currentText().toStdString()));
     });
-    ff->addWidget(Label(251), 1, 0);
+    ff->addWidget(Label(Key::FlashTypeCaption), 1, 0);
     QComboBox* type = AddCombo(type_list);
     ff->addWidget(type, 1, 1);
     ConnectChoice(type_list);
@@ -396,18 +397,18 @@ QWidget* ConfigurationPage::BuildJtagGroup() {
 
 QWidget* ConfigurationPage::BuildPictureGroup() {
   auto* g = new QGroupBox;
-  AddCaption(g, 228, true);
+  AddCaption(g, Key::PicturePage, true);
   auto* f = new QGridLayout(g);
-  f->addWidget(Label(232), 0, 0, 1, 3);
+  f->addWidget(Label(Key::JpegQualityCaption), 0, 0, 1, 3);
   AddTrack(f, 1, TrackBarId::CalidadJPEG);
-  f->addWidget(Label(233), 2, 0, 1, 2);
+  f->addWidget(Label(Key::CaptureSizeCaption), 2, 0, 1, 2);
   f->addWidget(AddCombo(ConfigList::CaptureSize), 2, 2, 1, 2);
   ConnectChoice(ConfigList::CaptureSize);
-  f->addWidget(Label(234), 3, 0, 1, 4);
+  f->addWidget(Label(Key::PictureFormatCaption), 3, 0, 1, 4);
   format_16_9_ = new QRadioButton("16:9");
   format_4_3_ = new QRadioButton("4:3");
   format_original_ = new QRadioButton;
-  AddCaption(format_original_, 235);
+  AddCaption(format_original_, Key::KeepFormatCaption);
   auto* formats = new QVBoxLayout;
   for (auto [button, format] : {std::pair{format_16_9_, PictureFormat::Wide16_9},
                                 std::pair{format_4_3_, PictureFormat::Standard4_3},

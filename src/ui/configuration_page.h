@@ -60,7 +60,7 @@ class ConfigurationPage : public QWidget {
   };
   struct Caption {
     QWidget* widget;
-    int key;
+    Key key;
     bool padded;  // a group caption shown with one blank on each side
   };
 
@@ -68,14 +68,14 @@ class ConfigurationPage : public QWidget {
   void ConnectChoice(ConfigList list);
   void Choose(ConfigList list, int index);
   void FillCombo(ConfigList list);
-  void AddCaption(QWidget* widget, int key, bool padded = false);
+  void AddCaption(QWidget* widget, Key key, bool padded = false);
   QWidget* BuildSerialGroup();
   QWidget* BuildParallelGroup();
   QWidget* BuildTerminalAndLanguageGroups();
   QWidget* BuildTuningGroup();
   QWidget* BuildJtagGroup();
   QWidget* BuildPictureGroup();
-  QLabel* Label(int key);
+  QLabel* Label(Key key);
   void AddTrack(QGridLayout* grid, int row, TrackBarId id);
   void SetFieldText(QLineEdit* field, const std::string& text);
 

@@ -220,7 +220,8 @@ void EepromFieldsPage::Refresh(FieldId id) {
 }
 
 void EepromFieldsPage::Retranslate() {
-  for (int s = 0; s < 2; ++s) satellite_groups_[s]->setTitle(Q(catalogue_.Text(283 + s)));
+  constexpr Key kSatelliteGroupText[] = {Key::Satellite1Caption, Key::Satellite2Caption};
+  for (int s = 0; s < 2; ++s) satellite_groups_[s]->setTitle(Q(catalogue_.Text(kSatelliteGroupText[s])));
   for (int i = 0; i < kEepromFieldCount; ++i) {
     auto id = static_cast<FieldId>(i);
     widgets_[static_cast<std::size_t>(i)].caption->setText(Q(fields_.Caption(id)));

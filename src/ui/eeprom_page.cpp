@@ -38,9 +38,13 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-constexpr int kButtonText[] = {52, 58, 55, 54, 53, 59};  // Recibir, Enviar, Verificar, Borrar, Leer, Guardar
-constexpr int kLengthText[] = {246, 247, 248};
-constexpr std::array<int, StatusBox::kRows> kStatusText = {76, 81, 89, 230, 231};
+constexpr Key kButtonText[] = {
+    Key::ReceiveCaption, Key::SendCaption, Key::VerifyCaption, Key::ClearCaption, Key::ReadFileCaption,
+    Key::SaveAsCaption};
+constexpr Key kLengthText[] = {Key::LengthWholeEeprom, Key::LengthTo0AF, Key::LengthSelectedRow};
+constexpr std::array<Key, StatusBox::kRows> kStatusText = {
+    Key::TaskCaption, Key::EepromAddressCaption, Key::EepromErrorsCaption, Key::StatusSpeedCaption,
+    Key::StatusTimeLeftCaption};
 constexpr EepromLength kLengths[] = {EepromLength::All, EepromLength::Low, EepromLength::SelectedRow};
 constexpr OwnText kToolText[] = {OwnText::Undo, OwnText::Redo, OwnText::GoToAddress,
                                   OwnText::Find, OwnText::FindNext, OwnText::CompareWithFile};
@@ -288,12 +292,12 @@ void EepromPage::ShowStatus() {
 void EepromPage::Retranslate() {
   const auto& t = session_.catalogue;
   for (int b = 0; b < kButtonCount; ++b) buttons_[b]->setText(Q(t.Text(kButtonText[b])));
-  length_group_->setTitle(Q(t.Text(msg::kLengthGroupCaption)));
+  length_group_->setTitle(Q(t.Text(Key::LengthGroupCaption)));
   for (int i = 0; i < 3; ++i) lengths_[i]->setText(Q(t.Text(kLengthText[i])));
-  status_->Retranslate(t, msg::kStatusGroupCaption, kStatusText);
+  status_->Retranslate(t, Key::StatusGroupCaption, kStatusText);
   for (int i = 0; i < kToolCount; ++i) tool_actions_[i]->setText(Q(t.Own(kToolText[i])));
-  sub_pages_->setTabText(0, Q(t.Text(msg::kHexEditorPage)));
-  sub_pages_->setTabText(1, Q(t.Text(msg::kInterpretedFieldsPage)));
+  sub_pages_->setTabText(0, Q(t.Text(Key::HexEditorPage)));
+  sub_pages_->setTabText(1, Q(t.Text(Key::InterpretedFieldsPage)));
   fields_page_->Retranslate();
   unread_hint_->setText(Q(FillPlaceholders(t.Own(OwnText::UnreadEepromHint), {t.Text(kButtonText[kReceive])})));
   UpdateUnreadHint();

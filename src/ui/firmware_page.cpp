@@ -26,11 +26,13 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-constexpr int kCommandText[] = {107, 108, 109};  // DL, PL, FL
+constexpr Key kCommandText[] = {Key::CommandDl, Key::CommandPl, Key::CommandFl};
 constexpr FirmwareCommand kCommands[] = {FirmwareCommand::DL, FirmwareCommand::PL, FirmwareCommand::FL};
-constexpr int kSourceText[] = {125, 126};  // "Tabla canales FLASH", "Archivo"
+constexpr Key kSourceText[] = {Key::FlashTableSource, Key::FileSource};
 constexpr FirmwareSource kSources[] = {FirmwareSource::ChannelList, FirmwareSource::File};
-constexpr std::array<int, StatusBox::kRows> kStatusText = {82, 83, 84, 230, 231};
+constexpr std::array<Key, StatusBox::kRows> kStatusText = {
+    Key::FirmwareTaskCaption, Key::FirmwareStatusAddressCaption, Key::FirmwareErrorsCaption,
+    Key::StatusSpeedCaption, Key::StatusTimeLeftCaption};
 // The bar counts in steps of this many bytes when an image is larger than its int range.
 int ProgressScale(std::uint64_t max) {
   const std::uint64_t limit = static_cast<std::uint64_t>(std::numeric_limits<int>::max());
@@ -144,16 +146,16 @@ void FirmwarePage::ShowStatus() {
 
 void FirmwarePage::Retranslate() {
   const auto& t = session_.catalogue;
-  command_group_->setTitle(Q(t.Text(msg::kCommandGroupCaption)));
+  command_group_->setTitle(Q(t.Text(Key::CommandGroupCaption)));
   for (int i = 0; i < 3; ++i) commands_[i]->setText(Q(t.Text(kCommandText[i])));
-  address_caption_->setText(Q(t.Text(msg::kFirmwareAddressCaption)));
-  two_phase_->setText(Q(t.Text(msg::kTwoPhaseCaption)));
-  show_progress_->setText(Q(t.Text(msg::kShowProgressCaption)));
-  source_group_->setTitle(Q(t.Text(msg::kSourceGroupCaption)));
+  address_caption_->setText(Q(t.Text(Key::FirmwareAddressCaption)));
+  two_phase_->setText(Q(t.Text(Key::TwoPhaseCaption)));
+  show_progress_->setText(Q(t.Text(Key::ShowProgressCaption)));
+  source_group_->setTitle(Q(t.Text(Key::SourceGroupCaption)));
   for (int i = 0; i < 2; ++i) sources_[i]->setText(Q(t.Text(kSourceText[i])));
-  send_->setText(Q(t.Text(msg::kFirmwareSendCaption)));
-  check_->setText(Q(t.Text(msg::kCheckLptCaption)));
-  status_->Retranslate(t, msg::kFirmwareStatusCaption, kStatusText);
+  send_->setText(Q(t.Text(Key::FirmwareSendCaption)));
+  check_->setText(Q(t.Text(Key::CheckLptCaption)));
+  status_->Retranslate(t, Key::FirmwareStatusCaption, kStatusText);
 }
 
 }  // namespace tevarro

@@ -31,10 +31,14 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 // caption of the EEPROM page).
 constexpr JtagSource kSources[] = {JtagSource::RamTable, JtagSource::FlashTable, JtagSource::Frame,
                                    JtagSource::Eeprom, JtagSource::File};
-constexpr int kSourceText[] = {127, 125, 229, 47, 126};
-constexpr int kButtonText[] = {52, 58, 115, 322};
+constexpr Key kSourceText[] = {
+    Key::RamTableSource, Key::FlashTableSource, Key::CapturedPictureSource, Key::EepromPage, Key::FileSource};
+constexpr Key kButtonText[] = {
+    Key::ReceiveCaption, Key::SendCaption, Key::CpuCodeCaption, Key::EraseChipCaption};
 // Tarea, Dirección, Errores, Velocidad, Tiempo rest.
-constexpr std::array<int, StatusBox::kRows> kStatusText = {76, 79, 84, 230, 231};
+constexpr std::array<Key, StatusBox::kRows> kStatusText = {
+    Key::TaskCaption, Key::FirmwareAddressCaption, Key::FirmwareErrorsCaption, Key::StatusSpeedCaption,
+    Key::StatusTimeLeftCaption};
 
 }  // namespace
 
@@ -123,15 +127,15 @@ JtagPage::~JtagPage() { session_.jtag.display.changed.Disconnect(display_connect
 
 void JtagPage::Retranslate() {
   const MessageCatalogue& t = session_.catalogue;
-  address_caption_->setText(Q(t.Text(83)));
-  length_caption_->setText(Q(t.Text(114)));
-  source_group_->setTitle(Q(t.Text(132)));
+  address_caption_->setText(Q(t.Text(Key::FirmwareStatusAddressCaption)));
+  length_caption_->setText(Q(t.Text(Key::LengthCaption)));
+  source_group_->setTitle(Q(t.Text(Key::SourceGroupCaption)));
   for (int i = 0; i < 5; ++i) sources_[i]->setText(Q(t.Text(kSourceText[i])));
   for (int i = 0; i < kButtonCount; ++i) buttons_[i]->setText(Q(t.Text(kButtonText[i])));
-  erase_group_->setTitle(Q(t.Text(323)));
-  erase_methods_[0]->setText(Q(t.Text(324)));
-  erase_methods_[1]->setText(Q(t.Text(325)));
-  status_->Retranslate(t, 70, kStatusText);
+  erase_group_->setTitle(Q(t.Text(Key::EraseMethodCaption)));
+  erase_methods_[0]->setText(Q(t.Text(Key::EraseByBlocks)));
+  erase_methods_[1]->setText(Q(t.Text(Key::EraseInOneCommand)));
+  status_->Retranslate(t, Key::StatusGroupCaption, kStatusText);
 }
 
 void JtagPage::ShowSettings() {

@@ -26,7 +26,7 @@ LogViewWidget::LogViewWidget(Session& session, LogView& log, QWidget* parent)
   // Replies and commands line up in columns, as in any terminal.
   setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   Rebuild();
-  appended_connection_ = log_.appended.Connect([this](const std::string&) { AppendLine(log_.Lines().size() - 1); });
+  appended_connection_ = log_.appended.Connect([this](const LogEntry&) { AppendLine(log_.Entries().size() - 1); });
   cleared_connection_ = log_.cleared.Connect([this] { clear(); });
 }
 
@@ -42,13 +42,13 @@ void LogViewWidget::SetDisplay(Display display) {
 
 void LogViewWidget::Rebuild() {
   clear();
-  for (std::size_t i = 0; i < log_.Lines().size(); ++i) AppendLine(i);
+  for (std::size_t i = 0; i < log_.Entries().size(); ++i) AppendLine(i);
 }
 
 void LogViewWidget::AppendLine(std::size_t index) {
-  if (index >= log_.Lines().size()) return;
-  const std::string& line = log_.Lines()[index];
-  const LogLineInfo info = index < log_.Info().size() ? log_.Info()[index] : LogLineInfo{};
+  if (index >= log_.Entries().size()) return;
+  const LogLineInfo info = log_.Entries()[index].info;
+  const std::string line = Render(log_.Entries()[index].text, session_.catalogue);
   std::string text;
   if (display_.timestamps && info.time_ms >= 0) text = TimeOfDayText(info.time_ms) + "  ";
   text += display_.hex_received && info.kind == LogLineKind::Received ? HexBytesText(line) : LogLineText(line);
@@ -66,10 +66,10 @@ void LogViewWidget::AppendLine(std::size_t index) {
 QMenu* LogViewWidget::CreatePopupMenu() {
   auto* menu = new QMenu(this);
   const auto& catalogue = session_.catalogue;
-  menu->addAction(QString::fromStdString(catalogue.Text(msg::kLogSaveCaption)), this, &LogViewWidget::SaveAs);
-  menu->addAction(QString::fromStdString(catalogue.Text(msg::kLogClearCaption)), this, &LogViewWidget::ClearLog);
+  menu->addAction(QString::fromStdString(catalogue.Text(Key::LogSaveCaption)), this, &LogViewWidget::SaveAs);
+  menu->addAction(QString::fromStdString(catalogue.Text(Key::LogClearCaption)), this, &LogViewWidget::ClearLog);
   QAction* copy =
-      menu->addAction(QString::fromStdString(catalogue.Text(msg::kLogCopyCaption)), this, &LogViewWidget::CopySelection);
+      menu->addAction(QString::fromStdString(catalogue.Text(Key::LogCopyCaption)), this, &LogViewWidget::CopySelection);
   copy->setEnabled(textCursor().hasSelection());
   return menu;
 }
@@ -81,7 +81,7 @@ void LogViewWidget::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void LogViewWidget::SaveAs() {
-  auto choice = session_.file_dialogs.Save(session_.catalogue.Text(msg::kTextFileFilter), "");
+  auto choice = session_.file_dialogs.Save(session_.catalogue.Text(Key::TextFileFilter), "");
   if (!choice) return;
   std::string error;
   if (!WriteFileSafely(choice->path, log_.SaveText(save_options_), error)) session_.host.dialogs->ShowError(error);

@@ -31,7 +31,9 @@ namespace tevarro {
 namespace {
 
 // Caption keys of the pages, in tab order.
-constexpr int kPageCaptionKeys[kNumPages] = {47, 48, 18, 51, 128, 228, 50, 49};
+constexpr Key kPageCaptionKeys[kNumPages] = {
+    Key::EepromPage, Key::FirmwarePage, Key::JtagPage, Key::TerminalPage, Key::TuningPage, Key::PicturePage,
+    Key::ConfigurationPage, Key::AboutPage};
 
 // The pages that an operation in progress disables; "Imagen" stays usable.
 constexpr PageIndex kWorkPages[] = {kPageEeprom,   kPageFirmwareJtag,  kPageFirmwareParallel, kPageAbout,

@@ -43,8 +43,8 @@ PicturePage::PicturePage(Session& session, QWidget* parent) : QWidget(parent), s
 PicturePage::~PicturePage() { session_.capture.picture_changed.Disconnect(picture_connection_); }
 
 void PicturePage::Retranslate() {
-  read_file_->setText(Q(session_.catalogue.Text(msg::kReadFileCaption)));
-  save_as_->setText(Q(session_.catalogue.Text(msg::kSaveAsCaption)));
+  read_file_->setText(Q(session_.catalogue.Text(Key::ReadFileCaption)));
+  save_as_->setText(Q(session_.catalogue.Text(Key::SaveAsCaption)));
 }
 
 void PicturePage::ShowPicture() {

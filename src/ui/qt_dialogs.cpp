@@ -64,22 +64,24 @@ QStringList ToQtNameFilters(const std::string& filter) {
   return out;
 }
 
-QString QtDialogs::Spoken(const std::string& text) const {
-  return Q(catalogue_ != nullptr ? catalogue_->Reworded(text) : text);
+QString QtDialogs::Spoken(const Message& text) const {
+  // TRANSITIONAL: finished English text from code not yet speaking in messages is still reworded.
+  const std::string rendered = Render(text, catalogue_);
+  return Q(catalogue_ != nullptr ? catalogue_->Reworded(rendered) : rendered);
 }
 
-void QtDialogs::ShowError(const std::string& text) { QMessageBox::critical(parent_, "Tevarro", Spoken(text)); }
+void QtDialogs::ShowError(const Message& text) { QMessageBox::critical(parent_, "Tevarro", Spoken(text)); }
 
-void QtDialogs::ShowInformation(const std::string& text) {
+void QtDialogs::ShowInformation(const Message& text) {
   QMessageBox::information(parent_, "Tevarro", Spoken(text));
 }
 
-bool QtDialogs::ConfirmWarning(const std::string& text) {
+bool QtDialogs::ConfirmWarning(const Message& text) {
   return QMessageBox::warning(parent_, "Tevarro", Spoken(text), QMessageBox::Ok | QMessageBox::Cancel,
                               QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
-AbortRetryIgnore QtDialogs::AskAbortRetryIgnore(const std::string& text) {
+AbortRetryIgnore QtDialogs::AskAbortRetryIgnore(const Message& text) {
   auto answer = QMessageBox::question(parent_, "Tevarro", Spoken(text),
                                       QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore,
                                       QMessageBox::Retry);

@@ -17,10 +17,12 @@ class QtDialogs final : public DialogHost {
   // come); it must outlive its use here.
   void SetCatalogue(const MessageCatalogue* catalogue) { catalogue_ = catalogue; }
 
-  void ShowError(const std::string& text) override;
-  void ShowInformation(const std::string& text) override;
-  bool ConfirmWarning(const std::string& text) override;
-  AbortRetryIgnore AskAbortRetryIgnore(const std::string& text) override;
+  using DialogHost::ShowError;
+  using DialogHost::ShowInformation;
+  void ShowError(const Message& text) override;
+  void ShowInformation(const Message& text) override;
+  bool ConfirmWarning(const Message& text) override;
+  AbortRetryIgnore AskAbortRetryIgnore(const Message& text) override;
   void Beep() override;
   std::optional<FileChoice> ChooseOpenFile(const std::string& filter, const std::string& initial_dir,
                                            int filter_index) override;
@@ -30,7 +32,7 @@ class QtDialogs final : public DialogHost {
   void SetClipboardText(const std::string& text) override;
 
  private:
-  QString Spoken(const std::string& text) const;
+  QString Spoken(const Message& text) const;
 
   QPointer<QWidget> parent_;
   const MessageCatalogue* catalogue_ = nullptr;

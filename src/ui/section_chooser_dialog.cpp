@@ -36,10 +36,10 @@ TForm4::TForm4(const MessageCatalogue& catalogue, QWidget* parent)
 }
 
 void TForm4::Retranslate() {
-  setWindowTitle(QString::fromStdString(catalogue_.Text(msg::kSectionChooserTitle)));
-  caption_->setText(QString::fromStdString(catalogue_.Text(msg::kChooseSectionCaption)));
-  list_->setHeaderLabels({QString::fromStdString(catalogue_.Text(msg::kSectionHeading)), QString::fromStdString(catalogue_.Text(msg::kContentsHeading))});
-  ok_->setText(QString::fromStdString(catalogue_.Text(msg::kOk)));
+  setWindowTitle(QString::fromStdString(catalogue_.Text(Key::SectionChooserTitle)));
+  caption_->setText(QString::fromStdString(catalogue_.Text(Key::ChooseSectionCaption)));
+  list_->setHeaderLabels({QString::fromStdString(catalogue_.Text(Key::SectionHeading)), QString::fromStdString(catalogue_.Text(Key::ContentsHeading))});
+  ok_->setText(QString::fromStdString(catalogue_.Text(Key::Ok)));
 }
 
 void TForm4::showEvent(QShowEvent* event) {

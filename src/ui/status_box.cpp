@@ -18,7 +18,7 @@ StatusBox::StatusBox(QWidget* parent) : QGroupBox(parent) {
   }
 }
 
-void StatusBox::Retranslate(const MessageCatalogue& t, int title, const std::array<int, kRows>& captions) {
+void StatusBox::Retranslate(const MessageCatalogue& t, Key title, const std::array<Key, kRows>& captions) {
   setTitle(QString::fromStdString(t.Text(title)));
   for (int i = 0; i < kRows; ++i) captions_[i]->setText(QString::fromStdString(t.Text(captions[i])));
 }

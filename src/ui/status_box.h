@@ -6,6 +6,8 @@
 #include <array>
 #include <string>
 
+#include "shell/catalogue_keys.h"
+
 class QLabel;
 
 namespace tevarro {
@@ -19,8 +21,8 @@ class StatusBox : public QGroupBox {
 
   explicit StatusBox(QWidget* parent = nullptr);
 
-  // The title and the five row captions, by catalogue number.
-  void Retranslate(const MessageCatalogue& t, int title, const std::array<int, kRows>& captions);
+  // The title and the five row captions.
+  void Retranslate(const MessageCatalogue& t, Key title, const std::array<Key, kRows>& captions);
   // Any status record that carries the five texts (the upload's, the EEPROM transfer's, the JTAG
   // display). Repaints at once: the values change inside a receive event or a running operation,
   // where no other event draws the page.

@@ -61,7 +61,7 @@ void TerminalPage::Retranslate() {
   timestamps_->setText(Q(session_.catalogue.Own(OwnText::Timestamps)));
   hex_view_->setText(Q(session_.catalogue.Own(OwnText::HexView)));
   mark_direction_->setText(Q(session_.catalogue.Own(OwnText::MarkDirectionInSavedLog)));
-  clear_->setText(Q(session_.catalogue.Text(msg::kLogClearCaption)));
+  clear_->setText(Q(session_.catalogue.Text(Key::LogClearCaption)));
 }
 
 void TerminalPage::ApplyOptions() {

@@ -22,7 +22,10 @@ namespace {
 
 // Captions in the order of the controls: transponder frequency, tuner frequency, transponder ID,
 // network ID, FEC, polarity, symbol rate, 22 kHz, channels, satellite, band.
-constexpr int kCaptions[11] = {161, 162, 164, 163, 165, 166, 168, 167, 169, 211, 217};
+constexpr Key kCaptions[11] = {
+    Key::TransponderFrequencyCaption, Key::TunerFrequencyCaption, Key::TransponderIdCaption,
+    Key::NetworkIdCaption, Key::FecCaption, Key::PolarityCaption, Key::SymbolRateCaption, Key::Tone22kCaption,
+    Key::ChannelsCaption, Key::SatelliteCaption, Key::BandCaption};
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -97,7 +100,8 @@ TForm3::TForm3(Session& session, QWidget* parent)
   });
   for (auto [field, shown, limit] : {std::tuple{id_, &id_shown_, 65535}, std::tuple{network_, &network_shown_, 65535},
                                      std::tuple{channels_, &channels_shown_, 255}}) {
-    connect(field, &QLineEdit::editingFinished, this, [field, shown, limit] {
+    // Copied by init-capture: clang 14 does not let a lambda capture a structured binding.
+    connect(field, &QLineEdit::editingFinished, this, [field = field, shown = shown, limit = limit] {
       std::string left = LeaveLimitedField(field->text().toStdString(), limit);
       if (Q(left) != field->text()) field->setText(Q(left));
       *shown = left;
@@ -125,11 +129,11 @@ TForm3::TForm3(Session& session, QWidget* parent)
 
 void TForm3::Retranslate() {
   const auto& c = session_.catalogue;
-  setWindowTitle(Q(c.Text(msg::kTransponderDialogTitle)));
+  setWindowTitle(Q(c.Text(Key::TransponderDialogTitle)));
   for (int i = 0; i < 11; ++i) captions_[i]->setText(Q(c.Text(kCaptions[i])));
-  list_caption_->setText(Q(c.Text(msg::kTransponderChannelsCaption)));
-  ok_->setText(Q(c.Text(msg::kOk)));
-  cancel_->setText(Q(c.Text(msg::kCancel)));
+  list_caption_->setText(Q(c.Text(Key::TransponderChannelsCaption)));
+  ok_->setText(Q(c.Text(Key::Ok)));
+  cancel_->setText(Q(c.Text(Key::Cancel)));
 }
 
 void TForm3::Fill(int slot) {

@@ -35,9 +35,15 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-constexpr int kButtonCaptions[TuningPage::kButtonCount] = {53, 59, 129, 111, 130, 201, 239, 270, 240, 244};
-constexpr int kSummaryCaptions[8] = {211, 212, 213, 214, 215, 216, 217, 218};
-constexpr int kStatusCaptions[4] = {150, 151, 152, 278};
+constexpr Key kButtonCaptions[TuningPage::kButtonCount] = {
+    Key::ReadFileCaption, Key::SaveAsCaption, Key::MoveToCaption, Key::LogClearCaption, Key::EditCaption,
+    Key::FindCaption, Key::CopyCaption, Key::CutCaption, Key::PasteCaption, Key::AppendFileCaption};
+constexpr Key kSummaryCaptions[8] = {
+    Key::SatelliteCaption, Key::SummaryFrequencyCaption, Key::SummaryPolarityCaption, Key::SummaryFecCaption,
+    Key::SummarySymbolRateCaption, Key::SummaryChannelsCaption, Key::BandCaption,
+    Key::TransponderNumberCaption};
+constexpr Key kStatusCaptions[4] = {
+    Key::ActiveCaption, Key::ParentalLockCaption, Key::FavouriteCaption, Key::UnknownCaption};
 constexpr std::uint8_t kStatusFlags[4] = {kStatusActive, kStatusParental, kStatusFavourite, kStatusUnknown};
 constexpr int kChannelWidths[11] = {22, 94, 34, 34, 34, 34, 34, 34, 34, 25, 34};
 constexpr int kTransponderWidths[11] = {22, 50, 44, 44, 44, 44, 44, 44, 40, 44, 44};
@@ -221,21 +227,21 @@ TuningPage::~TuningPage() {
 void TuningPage::Retranslate() {
   const auto& c = session_.catalogue;
   for (int b = 0; b < kButtonCount; ++b) buttons_[b]->setText(Q(c.Text(kButtonCaptions[b])));
-  pages_->setTabText(0, Q(c.Text(msg::kChannelTablePage)));
-  pages_->setTabText(1, Q(c.Text(msg::kTransponderTablePage)));
-  summary_box_->setTitle(Q(c.Text(msg::kTransponderGroupCaption)));
+  pages_->setTabText(0, Q(c.Text(Key::ChannelTablePage)));
+  pages_->setTabText(1, Q(c.Text(Key::TransponderTablePage)));
+  summary_box_->setTitle(Q(c.Text(Key::TransponderGroupCaption)));
   for (int i = 0; i < 8; ++i) summary_captions_[i]->setText(Q(c.Text(kSummaryCaptions[i])));
-  status_box_->setTitle(Q(c.Text(msg::kStatusCaption)));
+  status_box_->setTitle(Q(c.Text(Key::StatusCaption)));
   for (int i = 0; i < 4; ++i) status_checks_[i]->setText(Q(c.Text(kStatusCaptions[i])));
-  encryption_caption_->setText(Q(c.Text(msg::kEncryptionCaption)));
+  encryption_caption_->setText(Q(c.Text(Key::EncryptionCaption)));
   const int chosen = encryption_->currentIndex();
   encryption_->clear();
   for (const auto& e : kEncryptionChoices)
-    encryption_->addItem(e.catalogue_key >= 0 ? Q(c.Text(e.catalogue_key)) : Q(std::string(e.name)));
+    encryption_->addItem(e.catalogue_key ? Q(c.Text(*e.catalogue_key)) : Q(std::string(e.name)));
   encryption_->setCurrentIndex(chosen < 0 ? 0 : chosen);
-  sections_box_->setTitle(Q(c.Text(msg::kActiveSectionsCaption)));
-  position_captions_[0]->setText(Q(c.Text(msg::kTcsPositionCaption)));
-  position_captions_[1]->setText(Q(c.Text(msg::kTptPositionCaption)));
+  sections_box_->setTitle(Q(c.Text(Key::ActiveSectionsCaption)));
+  position_captions_[0]->setText(Q(c.Text(Key::TcsPositionCaption)));
+  position_captions_[1]->setText(Q(c.Text(Key::TptPositionCaption)));
   for (auto* m : models_) m->Retranslate();
   form2_->Retranslate();
   form3_->Retranslate();
@@ -320,7 +326,7 @@ void TuningPage::Search(const std::string& text) {
     const int after = any ? Selection(TableKind::Channels).first : 0;
     const int found = FindChannelByName(tables, text, after);
     if (found > 0) SelectChannel(found);
-    else session_.host.dialogs->ShowError(session_.catalogue.Text(msg::kNoChannelOfThatName));
+    else session_.host.dialogs->ShowError(session_.catalogue.Text(Key::NoChannelOfThatName));
   }
   if (!tables.image.RamTableMode) RefreshSelectedSummary();
 }

@@ -46,7 +46,7 @@ TEST_F(CaptureStateTest, ReadFrameFileDecodesWithTheCurrentSettings) {
   settings.FormatoOriginal = true;
   dialogs.next_open = FileChoice{WriteFrame(528), 1};
   capture.ReadFrameFile();
-  EXPECT_EQ(dialogs.last_filter, catalogue.Text(226));
+  EXPECT_EQ(dialogs.last_filter, catalogue.Text(Key::FrameFileFilter));
   ASSERT_TRUE(capture.HasPicture());
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(capture.Picture().width, 528);
@@ -81,7 +81,7 @@ TEST_F(CaptureStateTest, UnreadableFileOrCancelChangesNothing) {
   capture.ReadFrameFile();
   ASSERT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(dialogs.shown[0].kind, "error");
-  EXPECT_EQ(dialogs.shown[0].text, catalogue.Text(200));
+  EXPECT_EQ(dialogs.shown[0].text, catalogue.Text(Key::FileInUse));
   capture.ReadFrameFile();  // cancelled
   EXPECT_FALSE(capture.HasPicture());
   EXPECT_EQ(changes, 0);

@@ -172,7 +172,7 @@ TEST_F(EditorTest, ComparingWithFilesOfEachFormat) {
   EXPECT_FALSE(editor.Differs(0x0A3));
   WriteFileBytes(dir.path() / "short.bin", "x");
   EXPECT_FALSE(editor.CompareWithFile(dir.str() + "short.bin", EepromFileFormat::EepromBinary, result, error));
-  EXPECT_NE(error.find(rig.catalogue.Text(14)), std::string::npos);
+  EXPECT_NE(error.find(rig.catalogue.Text(Key::WrongFileLength)), std::string::npos);
   // Through the dialog: the summary names counts and the first address.
   rig.dialogs.next_open = FileChoice{dir.str() + "copy3", 3};
   editor.CompareWithFileCommand();

@@ -251,8 +251,8 @@ TEST_F(Fields, TheDemonstrationEepromDecodesSensibly) {
 }
 
 TEST_F(Fields, EntriesFollowTheLanguageAndAcceptSpanishNames) {
-  catalogue.SetText(313, "On");
-  catalogue.SetText(304, "other");
+  catalogue.SetText(Key::StartupOn, "On");
+  catalogue.SetText(Key::OtherChoice, "other");
   auto entries = fields.Entries(FieldId::StartupMode);
   ASSERT_EQ(entries.size(), 3u);
   EXPECT_EQ(entries[1], "On");

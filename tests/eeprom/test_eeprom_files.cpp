@@ -189,7 +189,7 @@ TEST_F(FileActions, TheDialogEntryChoosesTheFormatNotTheExtension) {
   std::string path = dir.str() + "image.bin";
   dialogs.next_save = FileChoice{path, 2};  // the Fendral entry, whatever the name says
   files.SaveWithDialog();
-  EXPECT_EQ(dialogs.last_filter, catalogue.Text(7));
+  EXPECT_EQ(dialogs.last_filter, catalogue.Text(Key::EepromFileFilter));
   EXPECT_EQ(ReadFileBytes(path).size(), 4352u);
   EXPECT_EQ(files.save_filter_index(), 2);
   EXPECT_EQ(settings.SaveDLgInitialDir, dir.path().string());

@@ -83,9 +83,9 @@ TEST(EepromTransferFaults, BytesWithoutACarriageReturnAreDroppedAndReportedOnce)
     longest = std::max(longest, rig.link.reply_buffer().size());
   }
   EXPECT_LE(longest, SerialLink::kMaxReplyLength);
-  const auto& lines = rig.eeprom_log.Lines();
-  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                          [](const std::string& l) { return l.find("was dropped") != std::string::npos; }),
+  const auto& entries = rig.eeprom_log.Entries();
+  EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
+                          [](const LogEntry& e) { return e.text.Mentions(OwnText::ReplyTooLong); }),
             1);
   // Nothing more arrives that could end a line: the time-out ends the transfer.
   rig.reply_timer().Fire();

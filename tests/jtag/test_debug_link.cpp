@@ -97,8 +97,8 @@ TEST(DebugLink, TheDcuStatusReadFailureIsShown) {
     EXPECT_FALSE(rig.WithTrap([&] { worked = true; }));
     EXPECT_FALSE(worked);
     ASSERT_EQ(rig.dialogs.shown.size(), 1u);
-    EXPECT_EQ(rig.dialogs.shown[0].text, rig.catalogue.Text(345));
-    EXPECT_TRUE(rig.HasLine(rig.catalogue.Text(345)));
+    EXPECT_EQ(rig.dialogs.shown[0].text, rig.catalogue.Text(Key::DcuStatusReadFailed));
+    EXPECT_TRUE(rig.HasLine(rig.catalogue.Text(Key::DcuStatusReadFailed)));
     EXPECT_EQ(rig.trap_source.loads, 0);
   }
 }
@@ -144,7 +144,7 @@ TEST(Trap, AMissingSourceSaysWhereItLooked) {
   EXPECT_FALSE(rig.WithTrap([] {}));
   ASSERT_EQ(rig.dialogs.shown.size(), 1u);
   const std::string& text = rig.dialogs.shown[0].text;
-  EXPECT_EQ(text.rfind(rig.catalogue.Text(275), 0), 0u);
+  EXPECT_EQ(text.rfind(rig.catalogue.Text(Key::TrapFileNotFound), 0), 0u);
   EXPECT_NE(text.find(program.str() + "trap.bin"), std::string::npos);
   EXPECT_NE(text.find(data.str() + "trap.bin"), std::string::npos);
   EXPECT_TRUE(rig.HasLine(text));
@@ -168,7 +168,7 @@ TEST(Trap, TheFileLookupRefusesThePlaceholderAndPadsAShortFile) {
   testing::WriteFileBytes(program.path() / "trap.bin", std::string(placeholder.begin(), placeholder.end()));
   EXPECT_FALSE(files.LoadTrapImage(catalogue, failure).has_value());
   EXPECT_NE(failure.find(program.str() + "trap.bin"), std::string::npos);
-  EXPECT_EQ(failure.rfind(catalogue.Text(276), 0), 0u);
+  EXPECT_EQ(failure.rfind(catalogue.Text(Key::TrapInitFailed), 0), 0u);
 }
 
 TEST(Trap, ACommandThatNeverCompletesFails) {

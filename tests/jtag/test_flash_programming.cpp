@@ -11,7 +11,8 @@ namespace {
 using testing::JtagRig;
 
 int CountLines(const LogView& log, const std::string& text) {
-  return static_cast<int>(std::count(log.Lines().begin(), log.Lines().end(), text));
+  const auto lines = log.Lines();
+  return static_cast<int>(std::count(lines.begin(), lines.end(), text));
 }
 
 std::vector<std::uint8_t> Flash(const JtagRig& rig, int chip, std::size_t from, std::size_t n) {
@@ -32,7 +33,7 @@ TEST(FlashProgramming, AFirmwareIsProgrammedAndVerifiedThenResentWithoutErasing)
   EXPECT_EQ(done, firmware.size());
   EXPECT_EQ(Flash(rig, 1, 0, kFirmwareSize), firmware);
   EXPECT_EQ(CountLines(rig.log, "¡ Verificación correcta !"), 3);
-  EXPECT_EQ(CountLines(rig.log, rig.catalogue.Text(256)), 17);  // 20 blocks, 3 programmed
+  EXPECT_EQ(CountLines(rig.log, rig.catalogue.Text(Key::FlashBlockUnchanged)), 17);  // 20 blocks, 3 programmed
   EXPECT_TRUE(rig.dialogs.shown.empty());
   EXPECT_EQ(rig.target.stats().trap_loads, 1);
 
@@ -41,7 +42,7 @@ TEST(FlashProgramming, AFirmwareIsProgrammedAndVerifiedThenResentWithoutErasing)
   const int commands = rig.target.stats().trap_commands;
   EXPECT_EQ(rig.service.flash.ProgramFlashRange(1, 0x7FE00000, firmware.data(), firmware.size(), FlashVariant::File),
             firmware.size());
-  EXPECT_EQ(CountLines(rig.log, rig.catalogue.Text(256)), 20);
+  EXPECT_EQ(CountLines(rig.log, rig.catalogue.Text(Key::FlashBlockUnchanged)), 20);
   EXPECT_EQ(rig.target.stats().trap_commands, commands);
 }
 
@@ -70,7 +71,7 @@ TEST(FlashProgramming, AnAddressOutsideTheChipIsRefused) {
   const std::uint8_t byte = 0;
   EXPECT_EQ(rig.service.flash.ProgramFlashRange(2, 0x60080000, &byte, 1, FlashVariant::File), 0u);
   ASSERT_EQ(rig.dialogs.shown.size(), 1u);
-  EXPECT_EQ(rig.dialogs.shown[0].text, rig.catalogue.Text(262));
+  EXPECT_EQ(rig.dialogs.shown[0].text, rig.catalogue.Text(Key::OutsideFlashChip));
   EXPECT_EQ(rig.log.Lines().back(), "Reset DCU desactivado");
 }
 
@@ -92,7 +93,7 @@ TEST(FlashProgramming, ARangeRunningIntoBlocksAChipFileLeftUndefinedStopsThere) 
   EXPECT_EQ(done, 0x6000u);
   EXPECT_EQ(Flash(rig, 2, 0, 0x6000), std::vector<std::uint8_t>(data.begin(), data.begin() + 0x6000));
   ASSERT_EQ(rig.dialogs.shown.size(), 1u);
-  EXPECT_EQ(rig.dialogs.shown[0].text, rig.catalogue.Text(262));
+  EXPECT_EQ(rig.dialogs.shown[0].text, rig.catalogue.Text(Key::OutsideFlashChip));
   EXPECT_EQ(rig.log.Lines().back(), "Reset DCU desactivado");
 }
 
@@ -240,7 +241,7 @@ TEST(EraseChip, AnAddressThatIsNoChipStartErasesNothing) {
   rig.settings.DirecJtag = "60004000";
   EXPECT_FALSE(rig.service.EraseChipButton(EraseMethod::SingleCommand));
   EXPECT_EQ(rig.dialogs.shown.size(), 2u);
-  EXPECT_EQ(rig.dialogs.LastText().rfind(rig.catalogue.Text(337), 0), 0u);
+  EXPECT_EQ(rig.dialogs.LastText().rfind(rig.catalogue.Text(Key::BadStartAddress), 0), 0u);
   EXPECT_EQ(rig.target.stats().clocks, 0u);
   EXPECT_EQ(rig.log.Lines(), (std::vector<std::string>{"Abriendo LPT1", "Cerrando LPT1"}));
 }

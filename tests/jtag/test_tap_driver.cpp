@@ -16,7 +16,7 @@ struct IdcodeCase {
   bool stuck_low;
   std::uint32_t code;
   const char* code_text;
-  int type_key;
+  Key type_key;
   const char* type_suffix;
 };
 
@@ -52,13 +52,14 @@ TEST_P(Identification, LogsTheCodeAndWhatItMeans) {
 
 INSTANTIATE_TEST_SUITE_P(
     Processors, Identification,
-    ::testing::Values(IdcodeCase{sim::JtagProcessor::Sti5510, false, false, 0x2D4CD041, "2D4CD041", 122, "STi5510"},
-                      IdcodeCase{sim::JtagProcessor::Sti5512, false, false, 0x5D406041, "5D406041", 122, "STi5512"},
-                      // The STi5510's code with another version nibble is not an STi5510.
-                      IdcodeCase{sim::JtagProcessor::Unknown, false, false, 0x1D4CD041, "1D4CD041", 124, ""},
-                      IdcodeCase{sim::JtagProcessor::None, false, false, 0xFFFFFFFF, "FFFFFFFF", 123, ""},
-                      IdcodeCase{sim::JtagProcessor::Sti5510, true, false, 0xFFFFFFFF, "FFFFFFFF", 123, ""},
-                      IdcodeCase{sim::JtagProcessor::Sti5510, false, true, 0x00000000, "00000000", 124, ""}));
+    ::testing::Values(
+        IdcodeCase{sim::JtagProcessor::Sti5510, false, false, 0x2D4CD041, "2D4CD041", Key::CpuType, "STi5510"},
+        IdcodeCase{sim::JtagProcessor::Sti5512, false, false, 0x5D406041, "5D406041", Key::CpuType, "STi5512"},
+        // The STi5510's code with another version nibble is not an STi5510.
+        IdcodeCase{sim::JtagProcessor::Unknown, false, false, 0x1D4CD041, "1D4CD041", Key::UnknownCpuCode, ""},
+        IdcodeCase{sim::JtagProcessor::None, false, false, 0xFFFFFFFF, "FFFFFFFF", Key::BadCpuCode, ""},
+        IdcodeCase{sim::JtagProcessor::Sti5510, true, false, 0xFFFFFFFF, "FFFFFFFF", Key::BadCpuCode, ""},
+        IdcodeCase{sim::JtagProcessor::Sti5510, false, true, 0x00000000, "00000000", Key::UnknownCpuCode, ""}));
 
 // A port that records every access in order: a write as its value, a read as -1.
 class RecordingPort : public PortIo {

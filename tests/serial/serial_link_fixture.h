@@ -58,7 +58,7 @@ class SerialLinkTest : public ::testing::Test {
   }
 
   FakeTimer& timer() { return *timers.created.at(0); }
-  std::string NoReply() const { return catalogue.Text(43); }
+  std::string NoReply() const { return catalogue.Text(Key::NoReply); }
 };
 
 }  // namespace tevarro::testing

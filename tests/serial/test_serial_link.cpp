@@ -70,7 +70,7 @@ TEST_F(SerialLinkTest, AFailedWriteIsShownAndTheTimeoutStillEndsTheOperation) {
   ASSERT_TRUE(timer().active);
   timer().Fire();
   EXPECT_TRUE(work_tabs.Enabled());
-  EXPECT_EQ(dialogs.LastText(), NoReply() + "\r\n" + catalogue.Text(44));
+  EXPECT_EQ(dialogs.LastText(), NoReply() + "\r\n" + catalogue.Text(Key::NoReplyAdvice));
 }
 
 TEST_F(SerialLinkTest, ALineIsDispatchedOnceWhenItsLastCharacterIsACarriageReturn) {
@@ -169,7 +169,7 @@ TEST_F(SerialLinkTest, EachTimeoutBranchReportsWhereItShould) {
     if (c.dialog) {
       ASSERT_EQ(dialogs.shown.size(), 1u);
       EXPECT_EQ(dialogs.shown[0].kind, "error");
-      EXPECT_EQ(dialogs.shown[0].text, none + "\r\n" + catalogue.Text(44));
+      EXPECT_EQ(dialogs.shown[0].text, none + "\r\n" + catalogue.Text(Key::NoReplyAdvice));
     } else {
       EXPECT_TRUE(dialogs.shown.empty());
     }

@@ -2,6 +2,7 @@
 // The built-in Spanish texts: which keys exist, what each says exactly, how it is used.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,93 +27,94 @@ TEST(CatalogueDefaults, EveryNumberButTheThreeUnusedOnesHasAText) {
   int used = 0;
   for (int n = 0; n < MessageCatalogue::kKeyCount; ++n) {
     const bool unused = n == 57 || n == 326 || n == 327;
-    EXPECT_EQ(MessageCatalogue::IsUsed(n), !unused) << n;
-    EXPECT_EQ(MessageCatalogue::DefaultText(n).empty(), unused) << n;
-    used += MessageCatalogue::IsUsed(n) ? 1 : 0;
+    const std::optional<Key> key = MessageCatalogue::KeyOfNumber(n);
+    EXPECT_EQ(key.has_value(), !unused) << n;
+    if (!key) continue;
+    EXPECT_EQ(MessageCatalogue::NumberOf(*key), n);
+    EXPECT_FALSE(MessageCatalogue::DefaultText(*key).empty()) << n;
+    ++used;
   }
   EXPECT_EQ(used, 347);
   ASSERT_EQ(MessageCatalogue::Defaults().size(), 347u);
 
-  MessageCatalogue catalogue;
-  for (int n : {-1, 57, 326, 327, 350, 100000}) {
-    EXPECT_FALSE(MessageCatalogue::IsUsed(n)) << n;
-    EXPECT_TRUE(catalogue.Text(n).empty()) << n;
-    catalogue.SetText(n, "x");
-    EXPECT_TRUE(catalogue.Text(n).empty()) << n;
-  }
+  for (int n : {-1, 57, 326, 327, 350, 100000}) EXPECT_FALSE(MessageCatalogue::KeyOfNumber(n)) << n;
 }
 
 TEST(CatalogueDefaults, KeptAndAppliedTextsAreSortedAsTheProgramUsesThem) {
   int kept = 0, applied = 0, both = 0;
   for (const MessageDefault& row : MessageCatalogue::Defaults()) {
-    kept += MessageCatalogue::IsKept(row.number) ? 1 : 0;
-    applied += MessageCatalogue::IsApplied(row.number) ? 1 : 0;
+    kept += MessageCatalogue::IsKept(row.key) ? 1 : 0;
+    applied += MessageCatalogue::IsApplied(row.key) ? 1 : 0;
     both += row.use == TextUse::Both ? 1 : 0;
-    EXPECT_TRUE(MessageCatalogue::IsKept(row.number) || MessageCatalogue::IsApplied(row.number)) << row.number;
+    EXPECT_TRUE(MessageCatalogue::IsKept(row.key) || MessageCatalogue::IsApplied(row.key)) << row.number;
   }
   EXPECT_EQ(kept, 178);
   EXPECT_EQ(applied, 208);
   EXPECT_EQ(both, 39);
 
   struct Case {
-    int number;
+    Key key;
     bool kept;
     bool applied;
   };
   const Case cases[] = {
-      {21, true, false},   // a message
-      {7, true, false},    // a file filter
-      {69, false, true},   // a group caption
-      {312, false, true},  // a list entry
-      {149, true, true},   // status group caption, also used by the dialogs
-      {173, true, true},   // grid heading
-      {269, true, true},   // first entry of the model list
-      {105, false, true},  // the forum address
+      {Key::EepromRead, true, false},          // a message
+      {Key::EepromFileFilter, true, false},    // a file filter
+      {Key::SerialGroupCaption, false, true},  // a group caption
+      {Key::StartupStandBy, false, true},      // a list entry
+      {Key::StatusCaption, true, true},        // status group caption, also used by the dialogs
+      {Key::NameHeading, true, true},          // grid heading
+      {Key::CustomModel, true, true},          // first entry of the model list
+      {Key::ForumAddress, false, true},        // the forum address
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(MessageCatalogue::IsKept(c.number), c.kept) << c.number;
-    EXPECT_EQ(MessageCatalogue::IsApplied(c.number), c.applied) << c.number;
+    EXPECT_EQ(MessageCatalogue::IsKept(c.key), c.kept) << MessageCatalogue::KeyName(c.key);
+    EXPECT_EQ(MessageCatalogue::IsApplied(c.key), c.applied) << MessageCatalogue::KeyName(c.key);
   }
 }
 
 TEST(CatalogueDefaults, TextsKeepTheirBlanksAccentsAndWording) {
   struct Case {
+    Key key;
     int number;
     std::string_view text;
   };
   const Case cases[] = {
-      {0, ", código: "},
-      {9, "La longitud de la línea "},
-      {10, " es incorrecta."},
-      {19, "Se ha llegado al limite de reintentos. "},
-      {21, "¡ Eeprom leída con éxito !"},
-      {69, " Puerto Serie "},
-      {70, " Estado "},
-      {79, "Dirección : "},
-      {81, "Dirección :"},
-      {123, "¡Código de CPU erroneo!  Comprueba que el decodificador esté encendido y que el jtag esté bien "
-            "construido."},
-      {149, " Status : "},
-      {156, " Información del transpondedor : "},
-      {331, "¡ A T E N C I Ó N !"},
-      {345, "Se produjo un error leyendo el registro de estado de la DCU. Verifica que el Jtag está bien "
-            "construido."},
-      {7, "Archivo de Texto Tevarro (TXT)|*.txt|Archivo de Texto Fendral (TXT)|*.txt|Archivo Binario (BIN)|*.bin"},
+      {Key::CodeSeparator, 0, ", código: "},
+      {Key::LineLengthOf, 9, "La longitud de la línea "},
+      {Key::IsWrongLength, 10, " es incorrecta."},
+      {Key::RetryLimitReached, 19, "Se ha llegado al limite de reintentos. "},
+      {Key::EepromRead, 21, "¡ Eeprom leída con éxito !"},
+      {Key::SerialGroupCaption, 69, " Puerto Serie "},
+      {Key::StatusGroupCaption, 70, " Estado "},
+      {Key::FirmwareAddressCaption, 79, "Dirección : "},
+      {Key::EepromAddressCaption, 81, "Dirección :"},
+      {Key::BadCpuCode, 123,
+       "¡Código de CPU erroneo!  Comprueba que el decodificador esté encendido y que el jtag esté bien construido."},
+      {Key::StatusCaption, 149, " Status : "},
+      {Key::TransponderInfoCaption, 156, " Información del transpondedor : "},
+      {Key::Attention, 331, "¡ A T E N C I Ó N !"},
+      {Key::DcuStatusReadFailed, 345,
+       "Se produjo un error leyendo el registro de estado de la DCU. Verifica que el Jtag está bien construido."},
+      {Key::EepromFileFilter, 7,
+       "Archivo de Texto Tevarro (TXT)|*.txt|Archivo de Texto Fendral (TXT)|*.txt|Archivo Binario (BIN)|*.bin"},
       // Captions whose Spanish text differs from the window's design text.
-      {53, "Leer Archivo..."},
-      {254, "Comprobar LPT"},
-      {107, "DL (K2002)"},
-      {87, "Control de Flujo : "},
-      {201, "Encontrar..."},
-      {130, "Editar"},
-      {61, "Envío con fase 1 y 2"},
-      {128, "Sintonización"},
-      {349, "2 y 3 (BCT15xx)"},
+      {Key::ReadFileCaption, 53, "Leer Archivo..."},
+      {Key::CheckLptCaption, 254, "Comprobar LPT"},
+      {Key::CommandDl, 107, "DL (K2002)"},
+      {Key::FlowControlCaption, 87, "Control de Flujo : "},
+      {Key::FindCaption, 201, "Encontrar..."},
+      {Key::EditCaption, 130, "Editar"},
+      {Key::TwoPhaseCaption, 61, "Envío con fase 1 y 2"},
+      {Key::TuningPage, 128, "Sintonización"},
+      {Key::Sections23Bct15, 349, "2 y 3 (BCT15xx)"},
   };
   MessageCatalogue catalogue;
   for (const Case& c : cases) {
-    EXPECT_EQ(MessageCatalogue::DefaultText(c.number), c.text) << c.number;
-    EXPECT_EQ(catalogue.Text(c.number), c.text) << c.number;
+    EXPECT_EQ(MessageCatalogue::NumberOf(c.key), c.number);
+    EXPECT_EQ(MessageCatalogue::KeyOfNumber(c.number), c.key) << c.number;
+    EXPECT_EQ(MessageCatalogue::DefaultText(c.key), c.text) << c.number;
+    EXPECT_EQ(catalogue.Text(c.key), c.text) << c.number;
   }
 }
 
@@ -129,16 +131,16 @@ TEST(CatalogueDefaults, FileFiltersArePairsOfDescriptionAndPattern) {
   }
   EXPECT_EQ(filters, 9);
   // The FLASH table filter offers .rcs images like the others do.
-  EXPECT_EQ(MessageCatalogue::DefaultText(243), "Archivo FLASH (BIN, RCU o RCS)|*.bin;*.rcu;*.rcs");
+  EXPECT_EQ(MessageCatalogue::DefaultText(Key::TableAppendFilter), "Archivo FLASH (BIN, RCU o RCS)|*.bin;*.rcu;*.rcs");
 }
 
 TEST(CatalogueDefaults, ResetBringsBackEveryDefault) {
   MessageCatalogue catalogue;
-  for (const MessageDefault& row : MessageCatalogue::Defaults()) catalogue.SetText(row.number, "changed");
-  EXPECT_EQ(catalogue.Text(21), "changed");
+  for (const MessageDefault& row : MessageCatalogue::Defaults()) catalogue.SetText(row.key, "changed");
+  EXPECT_EQ(catalogue.Text(Key::EepromRead), "changed");
   catalogue.ResetToDefaults();
-  for (const MessageDefault& row : MessageCatalogue::Defaults()) EXPECT_EQ(catalogue.Text(row.number), row.text);
-  EXPECT_EQ(MessageCatalogue::KeyName(21), "traduc21");
+  for (const MessageDefault& row : MessageCatalogue::Defaults()) EXPECT_EQ(catalogue.Text(row.key), row.text);
+  EXPECT_EQ(MessageCatalogue::KeyName(Key::EepromRead), "traduc21");
 }
 
 }  // namespace

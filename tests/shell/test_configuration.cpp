@@ -263,7 +263,7 @@ TEST_F(ModelTest, LanguageChangeKeepsSelectionsAndReappliesTheModel) {
   EXPECT_EQ(settings.Paridad, 4);
   EXPECT_EQ(settings.ControlFlujo, 0);
   EXPECT_EQ(settings.Model, 1);
-  EXPECT_EQ(settings.models[0], catalogue.Text(269));
+  EXPECT_EQ(settings.models[0], catalogue.Text(Key::CustomModel));
   EXPECT_EQ(settings.models[1], "BoardX");
   EXPECT_EQ(configuration.serial_parameters().parity, Parity::Space);
   EXPECT_GT(listener.serial_changes, serial_before);
@@ -297,7 +297,7 @@ TEST_F(ConfigurationTest, TrackBarsClampAndEightBitValuesStayInRange) {
 
 TEST_F(ConfigurationTest, EntriesFollowTheCatalogue) {
   Load();
-  catalogue.SetText(65, "Even");
+  catalogue.SetText(Key::ParityEven, "Even");
   auto parity = configuration.Entries(ConfigList::Parity);
   ASSERT_EQ(parity.size(), 5u);
   EXPECT_EQ(parity[1], "Even");

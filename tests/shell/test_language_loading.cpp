@@ -15,12 +15,12 @@ using testing::TempDir;
 using testing::WriteFileBytes;
 
 // Every text of the catalogue equals its default, except those listed.
-void ExpectDefaultsExcept(const MessageCatalogue& catalogue, std::initializer_list<int> changed) {
+void ExpectDefaultsExcept(const MessageCatalogue& catalogue, std::initializer_list<Key> changed) {
   for (const MessageDefault& row : MessageCatalogue::Defaults()) {
     bool is_changed = false;
-    for (int n : changed) is_changed = is_changed || n == row.number;
+    for (Key key : changed) is_changed = is_changed || key == row.key;
     if (!is_changed) {
-      EXPECT_EQ(catalogue.Text(row.number), row.text) << row.number;
+      EXPECT_EQ(catalogue.Text(row.key), row.text) << row.number;
     }
   }
 }
@@ -37,8 +37,8 @@ class LanguageLoading : public ::testing::Test {
 TEST_F(LanguageLoading, OneKeyChangesOnlyThatMessage) {
   WriteLanguage("Test", "[Test]\r\ntraduc21=EEPROM read successfully!\r\n");
   LoadLanguage(catalogue, dir.str(), "Test");
-  EXPECT_EQ(catalogue.Text(21), "EEPROM read successfully!");
-  ExpectDefaultsExcept(catalogue, {21});
+  EXPECT_EQ(catalogue.Text(Key::EepromRead), "EEPROM read successfully!");
+  ExpectDefaultsExcept(catalogue, {Key::EepromRead});
 }
 
 TEST_F(LanguageLoading, NothingToReadKeepsEveryDefault) {
@@ -46,7 +46,7 @@ TEST_F(LanguageLoading, NothingToReadKeepsEveryDefault) {
   WriteLanguage("EmptyValues", "[EmptyValues]\r\ntraduc21=\r\ntraduc22=    \r\ntraduc69= \t \r\n");
   for (const std::string name : {"", "Absent", "OtherSection", "EmptyValues"}) {
     SCOPED_TRACE(name);
-    catalogue.SetText(21, "left over");
+    catalogue.SetText(Key::EepromRead, "left over");
     LoadLanguage(catalogue, dir.str(), name);
     ExpectDefaultsExcept(catalogue, {});
   }
@@ -57,8 +57,8 @@ TEST_F(LanguageLoading, SwitchingLanguageLeavesNoTextOfThePreviousOne) {
   WriteLanguage("Second", "[Second]\r\ntraduc22=second\r\n");
   LoadLanguage(catalogue, dir.str(), "First");
   LoadLanguage(catalogue, dir.str(), "Second");
-  EXPECT_EQ(catalogue.Text(22), "second");
-  ExpectDefaultsExcept(catalogue, {22});
+  EXPECT_EQ(catalogue.Text(Key::EepromWritten), "second");
+  ExpectDefaultsExcept(catalogue, {Key::EepromWritten});
 }
 
 // The file's own blanks never get through; a text whose Spanish default is padded or is a fragment
@@ -73,27 +73,62 @@ TEST_F(LanguageLoading, FileBlanksAreTrimmedAndTheDefaultsPaddingKept) {
                 "traduc0=, code:\r\n"
                 "traduc34=. Continuing...\r\n");
   LoadLanguage(catalogue, dir.str(), "Pad");
-  EXPECT_EQ(catalogue.Text(21), "Read OK");
-  EXPECT_EQ(catalogue.Text(69), " Serial Port ");
-  EXPECT_EQ(catalogue.Text(0), ", code: ");
-  EXPECT_EQ(catalogue.Text(34), ". Continuing...");
-  EXPECT_EQ(catalogue.Text(9) + "12" + catalogue.Text(10), "The length of line 12 is wrong.");
+  EXPECT_EQ(catalogue.Text(Key::EepromRead), "Read OK");
+  EXPECT_EQ(catalogue.Text(Key::SerialGroupCaption), " Serial Port ");
+  EXPECT_EQ(catalogue.Text(Key::CodeSeparator), ", code: ");
+  EXPECT_EQ(catalogue.Text(Key::CorrectingTheError), ". Continuing...");
+  EXPECT_EQ(catalogue.Text(Key::LineLengthOf) + "12" + catalogue.Text(Key::IsWrongLength), "The length of line 12 is wrong.");
 }
 
 TEST_F(LanguageLoading, Windows1252TextArrivesAsUtf8) {
   // "¡ Leída !" in Windows-1252: 0xA1 for "¡", 0xED for "í".
   WriteLanguage("Bytes", "[Bytes]\r\ntraduc21=\xA1 Le\xED" "da !\r\n");
   LoadLanguage(catalogue, dir.str(), "Bytes");
-  EXPECT_EQ(catalogue.Text(21), "¡ Leída !");
+  EXPECT_EQ(catalogue.Text(Key::EepromRead), "¡ Leída !");
+}
+
+// The keys are dense while the numbers have gaps (57, 326, 327): the rows on either side of a gap
+// and at both ends are where a shifted mapping would put a text on its neighbour.
+TEST_F(LanguageLoading, EachLineLandsOnTheKeyItsNumberNames) {
+  WriteLanguage("Edges",
+                "[Edges]\r\n"
+                "traduc0=first\r\n"
+                "traduc56=before the gap\r\n"
+                "traduc58=after the gap\r\n"
+                "traduc325=before the pair\r\n"
+                "traduc328=after the pair\r\n"
+                "traduc349=last\r\n");
+  LoadLanguage(catalogue, dir.str(), "Edges");
+  struct Case {
+    int number;
+    Key key;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, Key::CodeSeparator, "first "},  // the default's trailing blank comes back
+      {56, Key::DefaultValuesCaption, "before the gap"},
+      {58, Key::SendCaption, "after the gap"},
+      {325, Key::EraseInOneCommand, "before the pair"},
+      {328, Key::ErasingChip, "after the pair "},
+      {349, Key::Sections23Bct15, "last"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(MessageCatalogue::KeyOfNumber(c.number), c.key) << c.number;
+    EXPECT_EQ(MessageCatalogue::NumberOf(c.key), c.number);
+    EXPECT_EQ(MessageCatalogue::KeyName(c.key), "traduc" + std::to_string(c.number));
+    EXPECT_EQ(catalogue.Text(c.key), c.text) << c.number;
+  }
+  ExpectDefaultsExcept(catalogue, {Key::CodeSeparator, Key::DefaultValuesCaption, Key::SendCaption,
+                                   Key::EraseInOneCommand, Key::ErasingChip, Key::Sections23Bct15});
 }
 
 TEST_F(LanguageLoading, KeysOutsideTheCatalogueAreIgnored) {
   WriteLanguage("Extra", "[Extra]\r\ntraduc57=unused\r\ntraduc350=beyond\r\ntraduc21 = spaced key\r\n");
   LoadLanguage(catalogue, dir.str(), "Extra");
-  EXPECT_TRUE(catalogue.Text(57).empty());
-  EXPECT_TRUE(catalogue.Text(350).empty());
-  EXPECT_EQ(catalogue.Text(21), "spaced key");
-  ExpectDefaultsExcept(catalogue, {21});
+  EXPECT_FALSE(MessageCatalogue::KeyOfNumber(57));
+  EXPECT_FALSE(MessageCatalogue::KeyOfNumber(350));
+  EXPECT_EQ(catalogue.Text(Key::EepromRead), "spaced key");
+  ExpectDefaultsExcept(catalogue, {Key::EepromRead});
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ std::vector<std::string> FilterPatterns(std::string_view filter) {
 // would never notice, since such a text is silently ignored.
 std::vector<std::string> UnknownKeys(const IniFile& file) {
   std::set<std::string> known;
-  for (const MessageDefault& row : MessageCatalogue::Defaults()) known.insert(MessageCatalogue::KeyName(row.number));
+  for (const MessageDefault& row : MessageCatalogue::Defaults()) known.insert(MessageCatalogue::KeyName(row.key));
   // The file's language, and the program's own texts.
   known.insert("Locale");
   for (const OwnTextRow& row : kOwnTexts) known.insert(std::string(row.key));
@@ -97,25 +97,30 @@ TEST(LanguageShippedFiles, SettingsFileListsTheShippedFilesOnly) {
 TEST(LanguageShippedFiles, SpanishFileDefinesEveryKeyAndLoadsToTheDefaults) {
   const IniFile file = LoadShipped("Castellano");
   for (const MessageDefault& row : MessageCatalogue::Defaults())
-    EXPECT_NE(file.ReadString("Castellano", MessageCatalogue::KeyName(row.number), "<missing>"), "<missing>")
+    EXPECT_NE(file.ReadString("Castellano", MessageCatalogue::KeyName(row.key), "<missing>"), "<missing>")
         << row.number;
   EXPECT_TRUE(UnknownKeys(file).empty());
   ExpectCrLfLines("Castellano");
 
   MessageCatalogue catalogue;
-  catalogue.SetText(21, "stale");
+  catalogue.SetText(Key::EepromRead, "stale");
   LoadLanguage(catalogue, ShippedDir(), "Castellano");
   for (const MessageDefault& row : MessageCatalogue::Defaults())
-    EXPECT_EQ(catalogue.Text(row.number), row.text) << row.number;
+    EXPECT_EQ(catalogue.Text(row.key), row.text) << row.number;
 }
 
 TEST(LanguageShippedFiles, EnglishFileTranslatesEveryKey) {
   // Texts that read the same in both languages: abbreviations, units, names, codes.
-  const std::set<int> same_by_nature = {51,  75,  105, 107, 174, 175, 176, 177, 178, 179, 180,
-                                        181, 185, 186, 187, 188, 189, 209, 225, 236, 247};
+  const std::set<Key> same_by_nature = {
+      Key::TerminalPage,     Key::TerminalGroupCaption, Key::ForumAddress,  Key::CommandDl,
+      Key::ChannelTransponderHeading, Key::SidHeading, Key::VpidHeading,    Key::ApidHeading,
+      Key::VecmHeading,      Key::AecmHeading,          Key::PcrHeading,    Key::StatusHeading,
+      Key::TransponderNumberHeading, Key::NetworkHeading, Key::FecHeading,  Key::PolarityHeading,
+      Key::SymbolRateHeading, Key::SatelliteHeading,    Key::MillisecondsUnit, Key::BytesPerSecond,
+      Key::LengthTo0AF};
   const IniFile file = LoadShipped("English");
   for (const MessageDefault& row : MessageCatalogue::Defaults())
-    EXPECT_NE(file.ReadString("English", MessageCatalogue::KeyName(row.number), "<missing>"), "<missing>")
+    EXPECT_NE(file.ReadString("English", MessageCatalogue::KeyName(row.key), "<missing>"), "<missing>")
         << row.number;
   EXPECT_TRUE(UnknownKeys(file).empty());
   ExpectCrLfLines("English");
@@ -123,8 +128,8 @@ TEST(LanguageShippedFiles, EnglishFileTranslatesEveryKey) {
   MessageCatalogue catalogue;
   LoadLanguage(catalogue, ShippedDir(), "English");
   for (const MessageDefault& row : MessageCatalogue::Defaults()) {
-    const std::string& text = catalogue.Text(row.number);
-    if (same_by_nature.count(row.number)) {
+    const std::string& text = catalogue.Text(row.key);
+    if (same_by_nature.count(row.key)) {
       EXPECT_EQ(text, row.text) << row.number;
     } else {
       EXPECT_NE(text, row.text) << row.number << " left untranslated";
@@ -134,8 +139,8 @@ TEST(LanguageShippedFiles, EnglishFileTranslatesEveryKey) {
       EXPECT_EQ(FilterPatterns(text), FilterPatterns(row.text)) << row.number;
     }
   }
-  EXPECT_EQ(catalogue.Text(9) + "5" + catalogue.Text(10), "The length of line 5 is wrong.");
-  EXPECT_EQ(catalogue.Text(69), " Serial Port ");
+  EXPECT_EQ(catalogue.Text(Key::LineLengthOf) + "5" + catalogue.Text(Key::IsWrongLength), "The length of line 5 is wrong.");
+  EXPECT_EQ(catalogue.Text(Key::SerialGroupCaption), " Serial Port ");
 }
 
 TEST(LanguageShippedFiles, SymbolRateTablesHoldSixteenRates) {

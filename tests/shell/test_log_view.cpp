@@ -25,7 +25,7 @@ TEST(LogLineTextTest, ShowsWireBytesAndCatalogueTextsAlike) {
 TEST(LogViewTest, SavesEveryLineWithCarriageReturnAndLineFeed) {
   LogView log;
   int appended = 0, cleared = 0;
-  log.appended.Connect([&](const std::string&) { ++appended; });
+  log.appended.Connect([&](const LogEntry&) { ++appended; });
   log.cleared.Connect([&] { ++cleared; });
   log.Append("%PR?C2");
   log.Append("$.PR\r");

@@ -56,7 +56,7 @@ TEST(SettingsStore, NoSettingsFileGivesTheDefaults) {
   EXPECT_EQ(s.TransponderRowCount, 100);
   EXPECT_TRUE(s.languages.empty());
   ASSERT_EQ(s.models.size(), 1u);
-  EXPECT_EQ(s.models[0], start.catalogue.Text(269));
+  EXPECT_EQ(s.models[0], start.catalogue.Text(Key::CustomModel));
   EXPECT_EQ(s.SR, -1);  // index 2 of an empty list
   std::string folder = dir.str().substr(0, dir.str().size() - 1);
   EXPECT_EQ(s.OpenDLgInitialDir, folder);
@@ -144,7 +144,7 @@ TEST(SettingsStore, ListsSkipEmptyKeysAndAbsentFilesAndIndexesShift) {
   EXPECT_EQ(s.languages, (std::vector<std::string>{"English", "Deutsch"}));
   EXPECT_EQ(s.Idioma, 0);  // the first entry found: English
   EXPECT_EQ(s.flash_chips, (std::vector<std::string>{"ChipA", "ChipB"}));
-  EXPECT_EQ(s.models, (std::vector<std::string>{start.catalogue.Text(269), "BoardX", "BoardY"}));
+  EXPECT_EQ(s.models, (std::vector<std::string>{start.catalogue.Text(Key::CustomModel), "BoardX", "BoardY"}));
   EXPECT_EQ(s.symbol_rate_files, (std::vector<std::string>{"Rates"}));
   EXPECT_EQ(s.SR, 0);
 }

@@ -9,6 +9,7 @@ namespace tevarro::testing {
 
 struct FakeHost {
   FakeDialogs dialogs;
+  FakeDecisions decisions{dialogs};
   FakeTimerFactory timers;
   VirtualClock clock;
   TempDir dir;
@@ -16,6 +17,7 @@ struct FakeHost {
   HostServices Services(SerialPort* port = nullptr) {
     HostServices h;
     h.dialogs = &dialogs;
+    h.decisions = &decisions;
     h.timers = &timers;
     h.clock = &clock;
     h.serial_port = port;

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "shell/decisions.h"
 #include "shell/host.h"
+#include "shell/message_catalogue.h"
 #include "shell/timer.h"
 
 namespace tevarro::testing {
@@ -17,7 +19,8 @@ class FakeDialogs : public DialogHost {
  public:
   struct Shown {
     std::string kind;  // "error", "information", "warning", "abort-retry-ignore"
-    std::string text;
+    std::string text;  // rendered with catalogue (the built-in Spanish without one)
+    Message message;
   };
   std::vector<Shown> shown;
   int beeps = 0;
@@ -28,19 +31,20 @@ class FakeDialogs : public DialogHost {
   std::string last_filter;
   std::string last_initial_dir;
   std::string clipboard;
+  // The language messages are rendered in; null: the built-in Spanish.
+  const MessageCatalogue* catalogue = nullptr;
 
-  void ShowError(const std::string& text) override { shown.push_back({"error", text}); }
-  void ShowInformation(const std::string& text) override { shown.push_back({"information", text}); }
-  bool ConfirmWarning(const std::string& text) override {
-    shown.push_back({"warning", text});
+  using DialogHost::ShowError;
+  using DialogHost::ShowInformation;
+  void ShowError(const Message& text) override { Record("error", text); }
+  void ShowInformation(const Message& text) override { Record("information", text); }
+  bool ConfirmWarning(const Message& text) override {
+    Record("warning", text);
     return warning_answer;
   }
-  AbortRetryIgnore AskAbortRetryIgnore(const std::string& text) override {
-    shown.push_back({"abort-retry-ignore", text});
-    if (abort_retry_ignore_answers.empty()) return AbortRetryIgnore::Abort;
-    auto a = abort_retry_ignore_answers.front();
-    abort_retry_ignore_answers.pop_front();
-    return a;
+  AbortRetryIgnore AskAbortRetryIgnore(const Message& text) override {
+    Record("abort-retry-ignore", text);
+    return NextAbortRetryIgnore();
   }
   void Beep() override { ++beeps; }
   std::optional<FileChoice> ChooseOpenFile(const std::string& filter, const std::string& initial_dir,
@@ -63,6 +67,43 @@ class FakeDialogs : public DialogHost {
   void SetClipboardText(const std::string& text) override { clipboard = text; }
 
   std::string LastText() const { return shown.empty() ? std::string() : shown.back().text; }
+  void Record(const char* kind, const Message& text) { shown.push_back({kind, Render(text, catalogue), text}); }
+  AbortRetryIgnore NextAbortRetryIgnore() {
+    if (abort_retry_ignore_answers.empty()) return AbortRetryIgnore::Abort;
+    auto a = abort_retry_ignore_answers.front();
+    abort_retry_ignore_answers.pop_front();
+    return a;
+  }
+};
+
+// Answers the operations' questions as a test scripts them, and records each question in the
+// dialogs beside the boxes (as the window shows them), so tests see the order of both.
+class FakeDecisions : public Decisions {
+ public:
+  explicit FakeDecisions(FakeDialogs& dialogs) : dialogs_(dialogs) {}
+  AbortRetryIgnore OnBlockFailure(const BlockFailure& failure) override {
+    block_failures.push_back(failure);
+    dialogs_.Record("abort-retry-ignore", failure.text);
+    return dialogs_.NextAbortRetryIgnore();
+  }
+  bool ConfirmChipErase(const ChipErase& erase) override {
+    chip_erases.push_back(erase);
+    ++dialogs_.beeps;
+    dialogs_.Record("warning", erase.text);
+    return dialogs_.warning_answer;
+  }
+  std::size_t ChooseSection(const std::vector<SectionChoice>& rows) override {
+    sections_asked.push_back(rows);
+    return section_answer < rows.size() ? section_answer : 0;
+  }
+
+  std::vector<BlockFailure> block_failures;
+  std::vector<ChipErase> chip_erases;
+  std::vector<std::vector<SectionChoice>> sections_asked;
+  std::size_t section_answer = 0;
+
+ private:
+  FakeDialogs& dialogs_;
 };
 
 // A timer that fires only when the test says so.

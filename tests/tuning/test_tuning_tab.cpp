@@ -27,7 +27,7 @@ TEST_F(TuningTabTest, LoadingAFileWithoutChannelTableBlanksEverything) {
   ASSERT_TRUE(tab.LoadFile(demo_path, kLoadFlashFilter));
   WriteFileBytes(dir.path() / "empty.bin", std::string(0x20000, '\0'));
   EXPECT_FALSE(tab.LoadFile(dir.str() + "empty.bin", kLoadFlashFilter));
-  EXPECT_EQ(dialogs.LastText(), catalogue.Text(197));
+  EXPECT_EQ(dialogs.LastText(), catalogue.Text(Key::NoChannelTable));
   EXPECT_EQ(C(1, kName), "");
   EXPECT_EQ(C(1, kSid), "");
   EXPECT_EQ(T(1, kFrec), "");
@@ -42,7 +42,7 @@ TEST_F(TuningTabTest, LoadingAFileWithoutChannelTableBlanksEverything) {
 TEST_F(TuningTabTest, AFileThatCannotBeOpenedKeepsThePreviousTables) {
   ASSERT_TRUE(tab.LoadFile(demo_path, kLoadFlashFilter));
   EXPECT_TRUE(tab.LoadFile(dir.str() + "missing.bin", kLoadFlashFilter));
-  EXPECT_EQ(dialogs.LastText(), catalogue.Text(200));
+  EXPECT_EQ(dialogs.LastText(), catalogue.Text(Key::FileInUse));
   EXPECT_EQ(C(1, kName), "Canal Uno");
 }
 
@@ -156,12 +156,12 @@ TEST_F(TuningTabTest, ASaveThatCannotBeWrittenIsReportedAndKeepsTheOldFile) {
 TEST_F(TuningTabTest, LoadAndSaveThroughTheDialogs) {
   dialogs.next_open = FileChoice{demo_path, kLoadFlashFilter};
   tab.ReadFileCommand();
-  EXPECT_EQ(dialogs.last_filter, catalogue.Text(133));
+  EXPECT_EQ(dialogs.last_filter, catalogue.Text(Key::TableImageFilter));
   EXPECT_EQ(C(2, kName), "Canal Dos");
   dialogs.next_save = FileChoice{dir.str() + "out.txt", kSaveTextFilter};
   tab.SaveCommand(TableKind::Transponders);
   // The catalogue's list, with the CSV export after its entries.
-  EXPECT_EQ(dialogs.last_filter, catalogue.Text(15) + "|Archivo CSV (CSV)|*.csv");
+  EXPECT_EQ(dialogs.last_filter, catalogue.Text(Key::TableSaveFilter) + "|Archivo CSV (CSV)|*.csv");
   EXPECT_EQ(Lines(ReadFileBytes(dir.path() / "out.txt")), 100);
 }
 

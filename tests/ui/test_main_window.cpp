@@ -25,7 +25,9 @@ class MainWindowTest : public QObject {
     TForm1 w(session);
     QCOMPARE(w.Pages()->count(), 8);
     QCOMPARE(w.windowTitle(), QString("Tevarro v4.0 (FINAL)"));
-    const int keys[] = {47, 48, 18, 51, 128, 228, 50, 49};
+    const Key keys[] = {
+        Key::EepromPage, Key::FirmwarePage, Key::JtagPage, Key::TerminalPage, Key::TuningPage,
+        Key::PicturePage, Key::ConfigurationPage, Key::AboutPage};
     for (int i = 0; i < 8; ++i)
       QCOMPARE(w.Pages()->tabText(i), QString::fromStdString(session.catalogue.Text(keys[i])));
   }

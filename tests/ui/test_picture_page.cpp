@@ -33,8 +33,8 @@ class PicturePageTest : public QObject {
     session.settings.FormatoOriginal = true;
     PicturePage page(session);
     page.resize(748, 640);
-    QCOMPARE(page.ReadFileButton()->text(), QString::fromStdString(session.catalogue.Text(53)));
-    QCOMPARE(page.SaveAsButton()->text(), QString::fromStdString(session.catalogue.Text(59)));
+    QCOMPARE(page.ReadFileButton()->text(), QString::fromStdString(session.catalogue.Text(Key::ReadFileCaption)));
+    QCOMPARE(page.SaveAsButton()->text(), QString::fromStdString(session.catalogue.Text(Key::SaveAsCaption)));
     QVERIFY(!page.SaveAsButton()->isEnabled());
 
     host_.dialogs.next_open = FileChoice{WriteFrame(528), 1};
@@ -104,7 +104,7 @@ class PicturePageTest : public QObject {
     host_.dialogs.next_open = FileChoice{host_.dir.str() + "missing.bin", 1};
     QTest::mouseClick(page.ReadFileButton(), Qt::LeftButton);
     QCOMPARE(host_.dialogs.shown.size(), std::size_t{1});
-    QCOMPARE(host_.dialogs.LastText(), session.catalogue.Text(200));
+    QCOMPARE(host_.dialogs.LastText(), session.catalogue.Text(Key::FileInUse));
     QVERIFY(!page.SaveAsButton()->isEnabled());
   }
 };

@@ -121,7 +121,7 @@ class TerminalPageTest : public QObject {
     const auto path = host_.dir.path() / "log.txt";
     host_.dialogs.next_save = FileChoice{path.string(), 1};
     view.SaveAs();
-    QCOMPARE(host_.dialogs.last_filter, session.catalogue.Text(113));
+    QCOMPARE(host_.dialogs.last_filter, session.catalogue.Text(Key::TextFileFilter));
     QCOMPARE(testing::ReadFileBytes(path), std::string("%EE?00010F1\r\n$.EE\r\r\n"));
     QVERIFY(host_.dialogs.shown.empty());
 

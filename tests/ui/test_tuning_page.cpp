@@ -188,7 +188,7 @@ class TuningPageTest : public QObject {
     QCOMPARE(page.Selection(TableKind::Channels).first, 10);
     search->NameField()->setText("no existe");
     search->SearchButton()->click();
-    QCOMPARE(QString::fromStdString(dialogs_.LastText()), QString::fromStdString(session.catalogue.Text(202)));
+    QCOMPARE(QString::fromStdString(dialogs_.LastText()), QString::fromStdString(session.catalogue.Text(Key::NoChannelOfThatName)));
   }
 };
 
