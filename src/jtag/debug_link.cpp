@@ -20,6 +20,8 @@ constexpr int kAcknowledgeWait = 64;
 
 void DebugLink::EnterLinkMode() {
   if (tap_.link_mode()) return;
+  // The link comes up in whatever state the target's DCU is in: the next request drains first.
+  link_idle_ = false;
   tap_.TapReset();
   tap_.ShiftIR(jtag::kIrLength, jtag::kIrDebugLink);
   for (bool tms : {true, false, false}) tap_.JtagClock(tms, false, false);
@@ -96,8 +98,6 @@ void DebugLink::SendAcknowledge() {
 template <typename Send>
 auto DebugLink::Request(int drain_limit, Send send) -> decltype(send(std::declval<RequestEnd&>())) {
   using Result = decltype(send(std::declval<RequestEnd&>()));
-  // Entering link mode (again) leaves the link in whatever state the target's DCU comes up in.
-  if (!tap_.link_mode()) link_idle_ = false;
   EnterLinkMode();
   // The drain runs before a request only when the link's state is unknown, or always when the
   // configuration asks for it. After a request that ended cleanly the target has sent all it had

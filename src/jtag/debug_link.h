@@ -18,7 +18,8 @@ class DebugLink {
  public:
   DebugLink(TapDriver& tap, const Settings& settings) : tap_(tap), settings_(settings) {}
 
-  // Loads the link instruction and stays in Shift-DR, unless that is done already.
+  // Loads the link instruction and stays in Shift-DR, unless that is done already; when it loads
+  // it, the link's state is unknown until a request has drained it.
   void EnterLinkMode();
   // Waits WStartBits clocks at most for a data packet (longer while the target acknowledges).
   bool LinkReceiveByte(std::uint8_t& byte);

@@ -180,8 +180,8 @@ TEST(Trap, ACommandThatNeverCompletesFails) {
   EXPECT_TRUE(std::any_of(rig.memories.flash2.begin(), rig.memories.flash2.end(), [](auto b) { return b != 0xFF; }));
 }
 
-// Which requests drain first. A drain on a quiet target is WStartBits sampled clocks of TDI 0 in a
-// row, far more than any request's own exchange has.
+// Which requests drain first. A drain on a quiet target is WStartBits sampled clocks of TDI 0 before
+// the request's first packet; a request that goes straight out sends its first packet at once.
 enum class Req { ReadWord, WriteWord, WriteBlock, ReadBlock, Restart };
 struct DrainStep {
   Req request;
@@ -227,47 +227,47 @@ TEST(DebugLinkDrain, RunsOnlyWhenTheLinksStateIsUnknown) {
         case Req::ReadBlock: ASSERT_GT(rig.service.link.ReadBlock(sim::kSimFlash1Base, block), 0); break;
         case Req::Restart: rig.service.tap.StartJtag(rig.log, rig.catalogue); continue;
       }
-      if (c.steps[i].drained) {
-        EXPECT_EQ(recorder.LongestSampledIdle(from), rig.settings.WStartBits);
-      } else {
-        EXPECT_LT(recorder.LongestSampledIdle(from), 16);
-      }
+      EXPECT_EQ(recorder.SampledIdleBeforeFirstPacket(from), c.steps[i].drained ? rig.settings.WStartBits : 0);
     }
     rig.service.tap.EndJtag(rig.log, rig.catalogue);
   }
 }
 
 TEST(DebugLinkDrain, AFailureWithoutTheDrainIsDrainedAndSentOnceMore) {
-  // The target drops the next N packets unacknowledged (and does not take them). A request is five
-  // packets: with only its first dropped, its four address bytes still arrive.
+  // The target drops the next N packets unacknowledged (and does not take them). A read request
+  // is five packets, all of which the PC sends even when the first goes unacknowledged.
   struct Case {
     const char* name;
     bool warm;  // a clean request went first, so the failing one skips its drain
     int drops;
     bool sending_at_drain;
     bool ok;
-    std::uint64_t bytes_in;  // request bytes the target took
+    int packets;  // data packets the PC sent for the request
   };
   const Case cases[] = {
-      {"sent again after the drain, and succeeds", true, 1, false, true, 4 + 5},
-      {"sent again, fails again: failed", true, 5 + 1, false, false, 4},
-      {"drained already: not sent again", false, 1, false, false, 4},
+      {"sent again after the drain, and succeeds", true, 1, false, true, 5 + 5},
+      {"sent again, fails again: failed", true, 5 + 1, false, false, 5 + 5},
+      {"drained already: not sent again", false, 1, false, false, 5},
       {"a drain that never ends: failed unsent", false, 0, true, false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     JtagRig rig;
+    testing::WireRecorder recorder(rig.port);
+    rig.access.SetIo(recorder);
     rig.service.tap.StartJtag(rig.log, rig.catalogue);
     std::uint32_t value = 0;
     if (c.warm) {
       ASSERT_TRUE(rig.service.link.ReadWord(0x3000, value));
+    } else {
+      rig.service.link.EnterLinkMode();
     }
     rig.target.faults.dropped_acknowledges = c.drops;
     rig.target.faults.sending_at_drain = c.sending_at_drain;
-    const std::uint64_t before = rig.target.stats().link_bytes_in;
+    const std::size_t from = recorder.edges.size();
     value = 0;
     EXPECT_EQ(rig.service.link.ReadWord(0x3000, value), c.ok);
-    EXPECT_EQ(rig.target.stats().link_bytes_in - before, c.bytes_in);
+    EXPECT_EQ(recorder.PcDataPackets(from), c.packets);
     if (c.ok) {
       EXPECT_EQ(value, 0x00000004u);  // the DCU status word the target holds
     }

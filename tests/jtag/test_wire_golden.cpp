@@ -21,7 +21,9 @@ using testing::Fold;
 using testing::JtagRig;
 using testing::WireRecorder;
 
-constexpr int kWaitStartBits = 16;  // short searches keep the traces readable
+// Short searches keep the traces readable; above the 32 clocks between the keep-alive
+// acknowledges of a target preparing a block read, which restart the search.
+constexpr int kWaitStartBits = 40;
 
 // A rig with a recorder between the driver and the simulated cable.
 struct RecordedRig {
@@ -115,13 +117,17 @@ const GoldenCase kCases[] = {
        r.service.tap.EndJtag(r.log, r.catalogue);
      },
      [](ReferenceCable& d) {
-       // Erase chip: its parameter word, the command word, then the poll of the command word.
+       // Erase chip: its parameter word, the command word, then polls of the command word until
+       // it reads done. Every word write is followed by a drain; a poll that follows a clean poll
+       // goes straight out.
        const std::uint32_t t = sim::kSimCommandBlock;
        EXPECT_TRUE(d.WriteWord(t + 16, sim::kSimFlash2Base));
        EXPECT_TRUE(d.WriteWord(t, 0x400));
        std::uint32_t status = 0;
-       EXPECT_TRUE(d.ReadWord(t, status));
+       int polls = 0;
+       for (bool done = false; !done && polls <= 1000; ++polls) done = d.ReadWord(t, status, polls == 0) && (status & 1u) != 0;
        EXPECT_EQ(status & 1u, 1u);
+       EXPECT_GT(polls, 1) << "the erase takes the target a few polls";
        d.EndJtag();
      }},
 };

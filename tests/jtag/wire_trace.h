@@ -5,7 +5,7 @@
 // with the TDO it presents. Beside it, the reference sequence to hold the driver's against: the
 // plain three-write clock (set-up write when a line changes, TCK up, TCK down, TDO read first when
 // sampled), the reset line, the TAP reset, the instruction scan, the debug-link packets and
-// requests with every sample taken and a drain before every request.
+// requests with every sample taken and a drain before every request unless told which to skip.
 //
 // The wiring is stated here again rather than taken from the driver's tables.
 #include <algorithm>
@@ -71,17 +71,42 @@ class WireRecorder final : public PortIo {
     sampled.clear();
   }
 
-  // The longest run of clocks from edge `from` on that the driver sampled with TDI 0: a drain's
-  // wait for a start bit on a quiet target is WStartBits of them; a request's own exchange never
-  // has more than a dozen in a row.
-  int LongestSampledIdle(std::size_t from) const {
-    int longest = 0;
-    int run = 0;
+  // The sampled clocks with TDI 0 from edge `from` up to the first packet the PC sends (the first
+  // TDI 1 with TMS 0), counted since the last clock with TMS 1 (an instruction scan's zeros are
+  // not the link's): a drain on a quiet target is WStartBits of them, a request that goes straight
+  // out has none. Whatever the target then takes to answer comes after, and does not count.
+  int SampledIdleBeforeFirstPacket(std::size_t from) const {
+    int idle = 0;
     for (std::size_t i = from; i < edges.size(); ++i) {
-      run = (sampled[i] && (edges[i].levels & cable::kTdi) == 0) ? run + 1 : 0;
-      longest = std::max(longest, run);
+      const std::uint8_t levels = edges[i].levels;
+      if ((levels & cable::kTms) != 0) {
+        idle = 0;
+      } else if ((levels & cable::kTdi) != 0) {
+        break;
+      } else if (sampled[i]) {
+        ++idle;
+      }
     }
-    return longest;
+    return idle;
+  }
+
+  // The data packets (1, 1, eight bits, 0) the PC put on TDI from edge `from` on, which must lie
+  // between two packets in Shift-DR; its acknowledges (1, 0) are not counted.
+  int PcDataPackets(std::size_t from) const {
+    int packets = 0;
+    int phase = 0;  // 0 idle, 1 a first 1 seen, 2..10 the rest of a data packet
+    for (std::size_t i = from; i < edges.size(); ++i) {
+      const bool tdi = (edges[i].levels & cable::kTdi) != 0;
+      if (phase == 0) {
+        phase = tdi ? 1 : 0;
+      } else if (phase == 1) {
+        phase = tdi ? 2 : 0;
+        if (tdi) ++packets;
+      } else if (++phase == 11) {
+        phase = 0;
+      }
+    }
+    return packets;
   }
 
   bool recording = true;
@@ -233,13 +258,14 @@ class ReferenceCable {
   void SendAcknowledge() {
     for (bool tdi : {false, true, false}) Clock(false, tdi, false);
   }
-  int ReadBlock(std::uint32_t address, std::vector<std::uint8_t>& out) {
-    const int n = ReadBlockExchange(address, out);
+  // drain: false for a request the driver sends straight out, the link being known idle.
+  int ReadBlock(std::uint32_t address, std::vector<std::uint8_t>& out, bool drain = true) {
+    const int n = ReadBlockExchange(address, out, drain);
     EndOfSequence();
     return n;
   }
-  bool WriteWord(std::uint32_t address, std::uint32_t value) {
-    bool ok = Drain(1022);
+  bool WriteWord(std::uint32_t address, std::uint32_t value, bool drain = true) {
+    bool ok = !drain || Drain(1022);
     if (ok) {
       SendAcknowledge();
       ok = SendByte(0x04);
@@ -249,9 +275,9 @@ class ReferenceCable {
     EndOfSequence();
     return ok;
   }
-  bool ReadWord(std::uint32_t address, std::uint32_t& value) {
+  bool ReadWord(std::uint32_t address, std::uint32_t& value, bool drain = true) {
     std::vector<std::uint8_t> block;
-    if (ReadBlock(address, block) == 0) return false;
+    if (ReadBlock(address, block, drain) == 0) return false;
     value = block[0] | block[1] << 8 | block[2] << 16 | static_cast<std::uint32_t>(block[3]) << 24;
     return true;
   }
@@ -259,8 +285,8 @@ class ReferenceCable {
   std::vector<ReferenceClock> clocks;
 
  private:
-  int ReadBlockExchange(std::uint32_t address, std::vector<std::uint8_t>& out) {
-    if (!Drain(1023)) return 0;
+  int ReadBlockExchange(std::uint32_t address, std::vector<std::uint8_t>& out, bool drain) {
+    if (drain && !Drain(1023)) return 0;
     bool ok = SendByte(0x01);
     ok = SendWord(address) && ok;
     std::uint8_t length = 0;
