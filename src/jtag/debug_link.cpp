@@ -169,10 +169,9 @@ bool DebugLink::WriteWord(std::uint32_t address, std::uint32_t value) {
     ok = LinkSendWord(address) && ok;
     ok = LinkSendWord(value) && ok;
     end.ok = ok;
-    // Word writes are what set the DCU and the trap going (the control word, the trap vector, a
-    // trap command's words): what the target does on the link after one is not ours to know, so
-    // the next request drains.
-    end.idle = false;
+    // Acknowledges only, as for a block write: the link is idle after it. The one word write
+    // that sets the target to work of its own, a trap command, is followed by ForgetLinkState.
+    end.idle = true;
     return ok;
   });
 }

@@ -40,6 +40,9 @@ class DebugLink {
   TapDriver& tap() { return tap_; }
   // Whether the next request may skip its drain: the last one ended cleanly in this link mode.
   bool link_known_idle() const { return link_idle_; }
+  // The target was set to work of its own (a trap command started): whatever it does on the link
+  // is not ours to know, so the next request drains first.
+  void ForgetLinkState() { link_idle_ = false; }
 
  private:
   // How a request's exchange ended: every byte acknowledged and received, and whether the link is

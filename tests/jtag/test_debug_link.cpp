@@ -199,8 +199,8 @@ TEST(DebugLinkDrain, RunsOnlyWhenTheLinksStateIsUnknown) {
        {{Req::ReadWord, true}, {Req::ReadWord, false}, {Req::WriteBlock, false}, {Req::ReadBlock, false}}},
       {"the configuration drains before every request", [](JtagRig& r) { r.settings.VaciarEnlaceJtag = true; },
        {{Req::ReadWord, true}, {Req::ReadWord, true}, {Req::WriteBlock, true}, {Req::ReadBlock, true}}},
-      {"a word write may set the DCU or the trap going", [](JtagRig&) {},
-       {{Req::WriteWord, true}, {Req::ReadWord, true}, {Req::WriteWord, false}, {Req::WriteWord, true}}},
+      {"a word write ends idle, as a block write does", [](JtagRig&) {},
+       {{Req::WriteWord, true}, {Req::ReadWord, false}, {Req::WriteWord, false}, {Req::WriteWord, false}}},
       {"a short block is not trusted to end idle",
        [](JtagRig& r) { r.target.faults.short_block_length = 0x40; },  // reads 1, 3, 5... are short
        {{Req::ReadBlock, true}, {Req::ReadBlock, true}, {Req::ReadBlock, false}, {Req::ReadBlock, true}}},

@@ -118,11 +118,11 @@ const GoldenCase kCases[] = {
      },
      [](ReferenceCable& d) {
        // Erase chip: its parameter word, the command word, then polls of the command word until
-       // it reads done. Every word write is followed by a drain; a poll that follows a clean poll
-       // goes straight out.
+       // it reads done. After the trap's load ended cleanly the words go straight out; the
+       // command sets the routine to work, so the first poll drains and the later ones do not.
        const std::uint32_t t = sim::kSimCommandBlock;
-       EXPECT_TRUE(d.WriteWord(t + 16, sim::kSimFlash2Base));
-       EXPECT_TRUE(d.WriteWord(t, 0x400));
+       EXPECT_TRUE(d.WriteWord(t + 16, sim::kSimFlash2Base, false));
+       EXPECT_TRUE(d.WriteWord(t, 0x400, false));
        std::uint32_t status = 0;
        int polls = 0;
        for (bool done = false; !done && polls <= 1000; ++polls) done = d.ReadWord(t, status, polls == 0) && (status & 1u) != 0;
