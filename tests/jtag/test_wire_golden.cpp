@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The driver's exact port accesses for the identification, one link byte each way, a block read
-// request and a trap command, held against the reference sequence (three writes a clock, every
+// request, a block write and a block read whose acknowledges come late (up to the wait's bound and
+// one past it) and a trap command polled until done, held against the reference sequence (three writes a clock, every
 // sample taken, a drain before every request) folded as the driver documents (one write per clock
 // edge, no sample that cannot change a result, TCK down at the end of each sequence); and what the
 // target sees at every rising edge (TMS, TDI, the reset line, the TDO it answers with), which must
@@ -44,6 +45,8 @@ struct GoldenCase {
   std::function<void(JtagRig&)> driver;
   std::function<void(ReferenceCable&)> reference;
 };
+
+const std::vector<std::uint8_t> kEight = {0x5A, 0x00, 0xFF, 0x81, 0x7E, 0x01, 0x80, 0xC3};
 
 void TrapLoaded(JtagRig& rig) {
   rig.service.tap.StartJtag(rig.log, rig.catalogue);
@@ -109,6 +112,50 @@ const GoldenCase kCases[] = {
        d.StartJtag();
        std::vector<std::uint8_t> block;
        EXPECT_EQ(d.ReadBlock(sim::kSimFlash1Base, block), 256);
+       d.EndJtag();
+     }},
+    // Late acknowledges: the data bits are all sampled, then the wait of up to 64 clocks runs
+    // until the acknowledge shows; 69 clocks late is the last it catches, 70 the first it misses.
+    {"block write acknowledged 20 clocks late", [](JtagRig& r) { r.target.faults.late_acknowledge = 20; },
+     std::nullopt,
+     [](JtagRig& r) {
+       r.service.tap.StartJtag(r.log, r.catalogue);
+       EXPECT_EQ(r.service.link.WriteBlock(0x40060000, kEight.data(), 8), 8);
+       r.service.tap.EndJtag(r.log, r.catalogue);
+       EXPECT_TRUE(std::equal(kEight.begin(), kEight.end(), r.memories.ram.begin() + 0x60000));
+     },
+     [](ReferenceCable& d) {
+       d.StartJtag();
+       EXPECT_EQ(d.WriteBlock(0x40060000, kEight), 8);
+       d.EndJtag();
+     }},
+    {"block read request acknowledged 69 clocks late", [](JtagRig& r) { r.target.faults.late_acknowledge = 69; },
+     std::nullopt,
+     [](JtagRig& r) {
+       r.service.tap.StartJtag(r.log, r.catalogue);
+       std::vector<std::uint8_t> block(256);
+       EXPECT_EQ(r.service.link.ReadBlock(sim::kSimFlash1Base + 0x100, block), 256);
+       EXPECT_TRUE(std::equal(block.begin(), block.end(), r.memories.flash1.begin() + 0x100));
+       r.service.tap.EndJtag(r.log, r.catalogue);
+     },
+     [](ReferenceCable& d) {
+       d.StartJtag();
+       std::vector<std::uint8_t> block;
+       EXPECT_EQ(d.ReadBlock(sim::kSimFlash1Base + 0x100, block), 256);
+       d.EndJtag();
+     }},
+    {"block read request acknowledged 70 clocks late", [](JtagRig& r) { r.target.faults.late_acknowledge = 70; },
+     std::nullopt,
+     [](JtagRig& r) {
+       r.service.tap.StartJtag(r.log, r.catalogue);
+       std::vector<std::uint8_t> block(256);
+       EXPECT_EQ(r.service.link.ReadBlock(sim::kSimFlash1Base + 0x100, block), 0);
+       r.service.tap.EndJtag(r.log, r.catalogue);
+     },
+     [](ReferenceCable& d) {
+       d.StartJtag();
+       std::vector<std::uint8_t> block;
+       EXPECT_EQ(d.ReadBlock(sim::kSimFlash1Base + 0x100, block), 0);
        d.EndJtag();
      }},
     {"trap command", TrapLoaded, std::uint8_t{0x08},

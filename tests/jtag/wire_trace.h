@@ -90,6 +90,26 @@ class WireRecorder final : public PortIo {
     return idle;
   }
 
+  // The start searches of `length` clocks from edge `from` on that found the line quiet both ways
+  // (sampled, TDI 0, TDO 0, TMS 0): the drains on a quiet target, and the waits for an answer
+  // that never came. A target preparing an answer acknowledges every 32 clocks, so its
+  // preparation counts as none when length is longer.
+  int QuietSearches(std::size_t from, int length) const {
+    int searches = 0;
+    int run = 0;
+    for (std::size_t i = from; i <= edges.size(); ++i) {
+      const bool quiet = i < edges.size() && sampled[i] && !edges[i].tdo &&
+                         (edges[i].levels & (cable::kTdi | cable::kTms)) == 0;
+      if (quiet) {
+        ++run;
+      } else {
+        searches += run / length;
+        run = 0;
+      }
+    }
+    return searches;
+  }
+
   // The data packets (1, 1, eight bits, 0) the PC put on TDI from edge `from` on, which must lie
   // between two packets in Shift-DR; its acknowledges (1, 0) are not counted.
   int PcDataPackets(std::size_t from) const {
@@ -274,6 +294,20 @@ class ReferenceCable {
     }
     EndOfSequence();
     return ok;
+  }
+  int WriteBlock(std::uint32_t address, const std::vector<std::uint8_t>& data, bool drain = true) {
+    const int n = static_cast<int>(data.size());
+    bool ok = !drain || Drain(1022);
+    if (ok) {
+      SendAcknowledge();
+      ok = SendByte(static_cast<std::uint8_t>(n & 0xFC));
+      ok = SendWord(address) && ok;
+      bool acknowledged = true;
+      for (int i = 0; i < n && acknowledged; ++i) acknowledged = SendByte(data[static_cast<std::size_t>(i)]);
+      ok = ok && acknowledged;
+    }
+    EndOfSequence();
+    return ok ? n : 0;
   }
   bool ReadWord(std::uint32_t address, std::uint32_t& value, bool drain = true) {
     std::vector<std::uint8_t> block;
