@@ -4,13 +4,18 @@
 // waits; the figures are counted on the simulated cable (deterministic: one iteration each).
 //
 // JTAG (bench wire_meter.h explains the phases and kinds), per data byte:
-//   data_clocks      edges and samples of the data bytes' own clocks
+//   data_clocks      edges and samples of the data bytes' own clocks (a word read, such as a
+//                    poll of the trap's command word, is a whole block read: its bytes count here)
 //   setup            writes that change TMS/TDI/reset without moving TCK, outside the drain
 //   drain            everything spent between requests waiting for the link to fall idle
 //   request          edges and samples of the request bytes (command, address, length, the
 //                    write's leading acknowledge)
+//   latency          what the PC spends waiting on the target inside a request: a block read's
+//                    preparation (96 clocks on the healthy simulated decoder, acknowledged every
+//                    32) and acknowledges later than the byte's data bits
 //   frame            the reset line, TAP resets and instruction scans
 //   accesses_per_byte the sum
+//   wire_per_byte    the sum without latency: what the wire needs of a target that answers at once
 // The 1284 upload, per data byte: the status reads (busy and acknowledge), the data write, the
 // control reads and writes, taken as the difference of two upload sizes so that the opening and
 // closing negotiations drop out; set-up is what a whole upload spends besides its bytes.
@@ -19,6 +24,9 @@
 // flash 1 (every block different: erase, program, verify; with and without the compare read the
 // default settings make first) and a 2 MiB upload. The fixed pauses (100 ms steps of the JTAG
 // frame, the upload's opening waits and RetardoComienzo) are not port accesses and are left out.
+//
+// Each JTAG figure on the healthy simulated decoder and under the target's fault switches that
+// leave the data intact (tdo-unstable and trap-poll-no-answer do not: they fail by design).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -31,6 +39,7 @@
 #include "shell/silent_dialogs.h"
 #include "sim/boot_loader.h"
 #include "sim/decoder_memories.h"
+#include "sim/fault_switches.h"
 #include "sim/flash_chip.h"
 #include "sim/jtag_target.h"
 #include "sim/simulated_parallel_port.h"
@@ -66,13 +75,22 @@ std::vector<std::uint8_t> Pattern(std::size_t n, std::uint32_t seed) {
   return v;
 }
 
-// The JTAG stack over the metered simulated cable, the demonstration decoder behind it.
+// The JTAG stack over the metered simulated cable, the demonstration decoder behind it, with the
+// target's fault switch named by fault ("KIND" or "KIND:N", empty for none).
 struct JtagBench {
-  JtagBench() : memories(sim::DemoMemories()), target(memories) {
+  explicit JtagBench(const std::string& fault = {}) : memories(sim::DemoMemories()), target(memories) {
     port.Attach(&target);
     sim::UseDemoFlashChips(settings);
     service.SetTrapSource(&trap);
+    if (!fault.empty()) {
+      sim::SimulatorFaults faults;
+      faults.jtag = target.faults;
+      std::string error;
+      applied = sim::ApplyFaultSwitch(fault, faults, error);
+      target.faults = faults.jtag;
+    }
   }
+  bool applied = true;
   sim::DecoderMemories memories;
   std::mutex lock;
   sim::JtagTarget target;
@@ -98,25 +116,38 @@ void ReportPhases(benchmark::State& state, const bench::Tally& t, std::uint64_t 
   state.counters["setup"] = per(t.Of(Phase::Data, Kind::Setup) + t.Of(Phase::Request, Kind::Setup));
   state.counters["drain"] = per(t.Of(Phase::Drain));
   state.counters["request"] = per(clocks_of(Phase::Request));
+  state.counters["latency"] = per(t.Of(Phase::Latency));
   state.counters["frame"] = per(t.Of(Phase::Frame));
   state.counters["accesses_per_byte"] = per(t.Total());
+  state.counters["wire_per_byte"] = per(t.Total() - t.Of(Phase::Latency));
   state.counters["samples"] = per(t.OfKind(Kind::Sample));
   state.counters["link_clocks_per_byte"] =
       per(t.clocks[static_cast<int>(Phase::Data)] + t.clocks[static_cast<int>(Phase::Request)] +
-          t.clocks[static_cast<int>(Phase::Drain)]);
+          t.clocks[static_cast<int>(Phase::Drain)] + t.clocks[static_cast<int>(Phase::Latency)]);
+  state.counters["latency_clocks_per_byte"] = per(t.clocks[static_cast<int>(Phase::Latency)]);
 }
 
-// A 64 KiB bulk read or write of RAM inside one JTAG frame (the frame itself not counted).
-// Arg 0: read; 1: write of 0x5A bytes; 2: write of random bytes.
-void BM_JtagPhases(benchmark::State& state) {
+void ReportSeconds(benchmark::State& state, const bench::Tally& t) {
+  state.counters["seconds_at_1us"] = static_cast<double>(t.Total()) * kSecondsPerAccess;
+  state.counters["wire_seconds_at_1us"] = static_cast<double>(t.Total() - t.Of(Phase::Latency)) * kSecondsPerAccess;
+}
+
+// A 64 KiB bulk read of flash 1 or write of RAM inside one JTAG frame (the frame itself not
+// counted). Arg 0: read; 1: write of 0x5A bytes; 2: write of random bytes. warm: a clean request
+// (the DCU status read every trap operation starts with) goes first, so that the bulk transfer's
+// first block skips its drain, as a kept-on sending target needs to show the resend.
+void BM_JtagPhases(benchmark::State& state, const char* fault, bool warm) {
   const int mode = static_cast<int>(state.range(0));
   const std::size_t count = 64 * 1024;
-  const std::uint32_t at = 0x40040000;
-  JtagBench b;
+  const std::uint32_t at = mode == 0 ? sim::kSimFlash1Base + 0x10000 : 0x40040000;
+  JtagBench b(fault);
+  if (!b.applied) state.SkipWithError("no such fault switch");
   std::vector<std::uint8_t> data = mode == 1 ? std::vector<std::uint8_t>(count, 0x5A) : Pattern(count, 7);
-  if (mode == 0) std::copy(data.begin(), data.end(), b.memories.ram.begin() + (at - sim::kSimRamBase));
+  if (mode == 0) data.assign(b.memories.flash1.begin() + 0x10000, b.memories.flash1.begin() + 0x10000 + count);
   for (auto _ : state) {
     b.service.tap.StartJtag(b.log, b.catalogue);
+    std::uint32_t status = 0;
+    if (warm && !b.service.memory.ReadWord(0x3000, status)) state.SkipWithError("the status read failed");
     b.meter.Clear();
     std::uint64_t done = 0;
     std::vector<std::uint8_t> back(count);
@@ -132,11 +163,18 @@ void BM_JtagPhases(benchmark::State& state) {
     ReportPhases(state, t, count);
   }
 }
-BENCHMARK(BM_JtagPhases)->Arg(0)->Arg(1)->Arg(2)->ArgNames({"read0_write5A1_random2"})->Iterations(1);
+#define TEVARRO_PHASES(name, fault, warm) \
+  BENCHMARK_CAPTURE(BM_JtagPhases, name, fault, warm)->Arg(0)->Arg(1)->Arg(2)->ArgNames({"read0_write5A1_random2"})->Iterations(1)
+TEVARRO_PHASES(healthy, "", false);
+TEVARRO_PHASES(late_acknowledge_20, "late-acknowledge:20", false);
+TEVARRO_PHASES(late_acknowledge_69, "late-acknowledge:69", false);
+TEVARRO_PHASES(keeps_sending_1500, "keeps-sending:1500", true);
+TEVARRO_PHASES(jtag_chain_two, "jtag-chain-two", false);
 
 // Whole operations, frame included.
-void BM_JtagReceive2MiB(benchmark::State& state) {
-  JtagBench b;
+void BM_JtagReceive2MiB(benchmark::State& state, const char* fault) {
+  JtagBench b(fault);
+  if (!b.applied) state.SkipWithError("no such fault switch");
   std::vector<std::uint8_t> buffer(k2MiB + 256);
   for (auto _ : state) {
     b.meter.Clear();
@@ -147,15 +185,17 @@ void BM_JtagReceive2MiB(benchmark::State& state) {
     if (done < k2MiB || !std::equal(b.memories.flash1.begin(), b.memories.flash1.begin() + k2MiB, buffer.begin()))
       state.SkipWithError("the receive was not byte-exact");
     ReportPhases(state, t, k2MiB);
-    state.counters["seconds_at_1us"] = static_cast<double>(t.Total()) * kSecondsPerAccess;
+    ReportSeconds(state, t);
   }
 }
-BENCHMARK(BM_JtagReceive2MiB)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_JtagReceive2MiB, healthy, "")->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_JtagReceive2MiB, late_acknowledge_69, "late-acknowledge:69")->Iterations(1)->Unit(benchmark::kSecond);
 
 // Flash 1 programmed whole with an image that differs in every block.
 // Arg 1: forced (erase, program, verify); 0: the default settings (a compare read first).
-void BM_JtagProgramAndVerify2MiB(benchmark::State& state) {
-  JtagBench b;
+void BM_JtagProgramAndVerify2MiB(benchmark::State& state, const char* fault) {
+  JtagBench b(fault);
+  if (!b.applied) state.SkipWithError("no such fault switch");
   b.settings.ForzarJtag = state.range(0) != 0;
   const auto image = Pattern(k2MiB, 99);
   for (auto _ : state) {
@@ -165,10 +205,17 @@ void BM_JtagProgramAndVerify2MiB(benchmark::State& state) {
     if (done != k2MiB || !std::equal(image.begin(), image.end(), b.memories.flash1.begin()))
       state.SkipWithError("the flash does not hold the image");
     ReportPhases(state, t, k2MiB);
-    state.counters["seconds_at_1us"] = static_cast<double>(t.Total()) * kSecondsPerAccess;
+    ReportSeconds(state, t);
+    state.counters["trap_polls"] = b.target.stats().trap_polls;
   }
 }
-BENCHMARK(BM_JtagProgramAndVerify2MiB)->Arg(1)->Arg(0)->ArgNames({"forced"})->Iterations(1)->Unit(benchmark::kSecond);
+#define TEVARRO_PROGRAM(name, fault) \
+  BENCHMARK_CAPTURE(BM_JtagProgramAndVerify2MiB, name, fault)->Arg(1)->Arg(0)->ArgNames({"forced"})->Iterations(1)->Unit(benchmark::kSecond)
+TEVARRO_PROGRAM(healthy, "");
+TEVARRO_PROGRAM(late_acknowledge_69, "late-acknowledge:69");
+TEVARRO_PROGRAM(keeps_sending_1500, "keeps-sending:1500");
+TEVARRO_PROGRAM(trap_slow_50, "trap-slow:50");
+TEVARRO_PROGRAM(dcu_slow_100, "dcu-slow:100");
 
 // A serial port that takes every command and answers nothing by itself.
 class SilentSerialPort final : public SerialPort {

@@ -15,6 +15,14 @@
 //             request the request's own bytes: the PC's acknowledge packet, the command or
 //                     length byte, the address word, and for a read the target's length byte
 //             data    the data bytes the request carries, either way
+//             latency the clocks the PC spends waiting on the target inside a request: a block
+//                     read's preparation (from the PC's last request bit to the one idle bit
+//                     before the length byte's start, keep-alive acknowledges included) and the
+//                     wait for an acknowledge that did not come with the byte's data bits. A
+//                     target that answers at once costs none; any real one costs some.
+//
+// A read whose answer never comes is given up when the PC starts its next packet: its wait and
+// whatever the PC does before that packet count as drain.
 //
 // The phases come from decoding the wire itself (TAP state from TMS, the instruction from TDI
 // in Shift-IR, the packets on TDI and TDO in Shift-DR), not from the program's code, so the same
@@ -31,9 +39,9 @@
 namespace tevarro::bench {
 
 enum class Kind { Edge, Setup, Sample, Other };
-enum class Phase { Frame, Drain, Request, Data };
+enum class Phase { Frame, Drain, Request, Data, Latency };
 inline constexpr int kKinds = 4;
-inline constexpr int kPhases = 4;
+inline constexpr int kPhases = 5;
 
 struct Tally {
   std::array<std::array<std::uint64_t, kKinds>, kPhases> accesses{};
@@ -96,12 +104,14 @@ class JtagWireMeter final : public PortIo {
   Tally Read() const {
     Tally t = tally_;
     for (const Bucket& b : idle_run_) Add(t, b, Phase::Drain);
+    for (const Bucket& b : awaiting_) Add(t, b, Phase::Latency);
     Add(t, current_, Phase::Frame);
     return t;
   }
   void Clear() {
     tally_ = Tally{};
     idle_run_.clear();
+    awaiting_.clear();
     current_ = Bucket{};
   }
 
@@ -155,6 +165,9 @@ class JtagWireMeter final : public PortIo {
   };
 
   enum class Request { Between, Opening, ReadHeader, AwaitLength, ReadData, WriteHeader, WriteData };
+  // What a link clock is: between requests, waiting for a read's answer (decided once the answer
+  // starts), or counted in a phase.
+  enum class LinkPart { Between, Awaiting, Counted };
 
   void Count(Kind k) { ++current_.n[static_cast<int>(k)]; }
 
@@ -171,21 +184,26 @@ class JtagWireMeter final : public PortIo {
   void Clock(bool tms, bool tdi, bool tdo) {
     current_.closed = true;
     Phase phase = Phase::Frame;
-    bool idle = false;
+    LinkPart part = LinkPart::Counted;
     const bool link = tap_ == ShiftDr && ir_ == kIrLink;
     if (link) {
-      idle = LinkClock(tdi, tdo, phase);
+      part = LinkClock(tdi, tdo, phase);
     } else {
+      GiveUpAwaiting();
       request_ = Request::Between;
       pc_ = PacketParser{};
       target_ = PacketParser{};
+      awaiting_ack_ = false;
     }
-    if (idle) {
+    if (part == LinkPart::Between) {
       idle_run_.push_back(current_);
+    } else if (part == LinkPart::Awaiting) {
+      awaiting_.push_back(current_);
     } else {
-      CloseIdleRun(phase == Phase::Request || phase == Phase::Data);
+      const bool busy = phase == Phase::Request || phase == Phase::Data || phase == Phase::Latency;
+      CloseIdleRun(busy);
       Add(tally_, current_, phase);
-      previous_busy_ = phase == Phase::Request || phase == Phase::Data;
+      previous_busy_ = busy;
     }
     current_ = Bucket{};
     Step(tms, tdi);
@@ -202,16 +220,41 @@ class JtagWireMeter final : public PortIo {
     idle_run_.clear();
   }
 
-  // Returns true for a clock between requests; phase otherwise.
-  bool LinkClock(bool tdi, bool tdo, Phase& phase) {
+  // A read's answer did not come: the clocks spent waiting for it count as drain.
+  void GiveUpAwaiting() {
+    for (const Bucket& b : awaiting_) Add(tally_, b, Phase::Drain);
+    awaiting_.clear();
+  }
+
+  // What the clock is; its phase when counted.
+  LinkPart LinkClock(bool tdi, bool tdo, Phase& phase) {
+    const int pc_was = pc_.state;
+    const int target_was = target_.state;
     const auto from_pc = pc_.Step(tdi);
     const auto from_target = target_.Step(tdo);
+    if (pc_was == 1 && pc_.state == 2) acknowledged_ = false;  // a data packet from the PC begins
+    if (from_target == PacketParser::Ack) acknowledged_ = true;
+    if (awaiting_ack_) {
+      // The PC waits on for an acknowledge that did not come with its byte's data bits, until it
+      // shows or the PC sends on without it.
+      if (from_target == PacketParser::Ack || pc_.started) awaiting_ack_ = false;
+      if (from_target == PacketParser::Ack || awaiting_ack_) {
+        phase = Phase::Latency;
+        return LinkPart::Counted;
+      }
+    }
+    const LinkPart part = RequestClock(from_pc, from_target, target_was, phase);
+    if (from_pc == PacketParser::Byte && !acknowledged_) awaiting_ack_ = true;
+    return part;
+  }
+
+  LinkPart RequestClock(PacketParser::Event from_pc, PacketParser::Event from_target, int target_was, Phase& phase) {
     switch (request_) {
       case Request::Between:
-        if (!pc_.started) return true;
+        if (!pc_.started) return LinkPart::Between;
         request_ = Request::Opening;
         phase = Phase::Request;
-        return false;
+        return LinkPart::Counted;
       case Request::Opening:
         phase = Phase::Request;
         if (from_pc == PacketParser::Ack) {
@@ -227,36 +270,60 @@ class JtagWireMeter final : public PortIo {
             header_ = 1;
           }
         }
-        return false;
+        return LinkPart::Counted;
       case Request::ReadHeader:
         phase = Phase::Request;
-        if (from_pc == PacketParser::Byte && ++header_ == 5) request_ = Request::AwaitLength;
-        return false;
+        if (from_pc == PacketParser::Byte && ++header_ == 5) {
+          request_ = Request::AwaitLength;
+          stop_bit_ = true;
+        }
+        return LinkPart::Counted;
       case Request::AwaitLength:
         phase = Phase::Request;
+        if (stop_bit_) {  // the PC's last packet's own idle bit
+          stop_bit_ = false;
+          answering_ = false;
+          return LinkPart::Counted;
+        }
+        if (!answering_ && pc_.started) {  // no answer came: the PC goes on with something else
+          GiveUpAwaiting();
+          request_ = Request::Opening;
+          return LinkPart::Counted;
+        }
+        if (!answering_ && target_was == 1 && target_.state == 2) {
+          answering_ = true;
+          // The length byte's second start bit: its first and the idle bit before it belong to
+          // the answer as an immediate one has them; every clock before is the target's latency.
+          const std::size_t own = std::min<std::size_t>(2, awaiting_.size());
+          for (std::size_t i = 0; i < awaiting_.size(); ++i)
+            Add(tally_, awaiting_[i], i + own >= awaiting_.size() ? Phase::Request : Phase::Latency);
+          awaiting_.clear();
+          return LinkPart::Counted;
+        }
         if (from_target == PacketParser::Byte) {
           remaining_ = target_.value & 0xFC;
           if (remaining_ == 0) remaining_ = 256;
           request_ = Request::ReadData;
+          return LinkPart::Counted;
         }
-        return false;
+        return answering_ ? LinkPart::Counted : LinkPart::Awaiting;
       case Request::ReadData:
         phase = Phase::Data;
         if (from_target == PacketParser::Byte && --remaining_ == 0) request_ = Request::Between;
-        return false;
+        return LinkPart::Counted;
       case Request::WriteHeader:
         phase = Phase::Request;
         if (from_pc == PacketParser::Byte) {
           if (header_ == 0) remaining_ = pc_.value & 0xFC;
           if (++header_ == 5) request_ = remaining_ > 0 ? Request::WriteData : Request::Between;
         }
-        return false;
+        return LinkPart::Counted;
       case Request::WriteData:
         phase = Phase::Data;
         if (from_pc == PacketParser::Byte && --remaining_ == 0) request_ = Request::Between;
-        return false;
+        return LinkPart::Counted;
     }
-    return false;
+    return LinkPart::Counted;
   }
 
   void Step(bool tms, bool tdi) {
@@ -286,8 +353,13 @@ class JtagWireMeter final : public PortIo {
   int header_ = 0;
   int remaining_ = 0;
   bool previous_busy_ = false;
+  bool stop_bit_ = false;       // the next clock is the PC's idle bit after a read's address
+  bool answering_ = false;      // the target's length byte has begun
+  bool acknowledged_ = false;   // the target acknowledged the PC's data packet in progress
+  bool awaiting_ack_ = false;   // the PC's byte is out and its acknowledge has not come
   Bucket current_;
   std::vector<Bucket> idle_run_;
+  std::vector<Bucket> awaiting_;  // a read's clocks since its address, until its answer starts
   Tally tally_;
 };
 
