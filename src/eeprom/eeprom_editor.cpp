@@ -7,7 +7,6 @@
 #include "shell/hex_text.h"
 #include "shell/safe_file.h"
 #include "shell/text_encoding.h"
-#include "shell/hex.h"
 #include "shell/own_texts.h"
 
 namespace tevarro {
