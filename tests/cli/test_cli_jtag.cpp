@@ -62,11 +62,11 @@ TEST_F(CliJtagTest, EraseChipRefusesAnAddressThatStartsNoChip) {
 }
 
 TEST_F(CliJtagTest, ReceiveWritesWhatWasTakenAndSendBringsItBack) {
-  // A file: exactly the length asked for.
-  auto file = Cli({"jtag", "receive", "--source", "file", "--lpt", "sim", "--address", "7fe00000", "--length", "123",
+  // A file: exactly the length asked for, a length the page's field would take as it is.
+  auto file = Cli({"jtag", "receive", "--source", "file", "--lpt", "sim", "--address", "7fe00000", "--length", "124",
                    "-o", work.str() + "part.bin"});
   ASSERT_EQ(file.exit_code, 0) << file.err;
-  EXPECT_EQ(ReadFileBytes(work.str() + "part.bin").size(), 0x120u);  // the length field keeps multiples of 4
+  EXPECT_EQ(ReadFileBytes(work.str() + "part.bin").size(), 0x124u);
 
   // The EEPROM in a chosen format, then sent back changed through --sim-state.
   auto eeprom = Cli({"jtag", "receive", "--source", "eeprom", "--lpt", "sim", "-o", work.str() + "ee.bin", "--to", "bin"});

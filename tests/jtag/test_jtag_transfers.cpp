@@ -22,15 +22,23 @@ struct SessionRig : testing::SimulatedCableSession {
     session->settings.WStartBits = 64;  // the simulated target answers at once
     session->jtag_transfers.show_page.Connect([this](JtagConsumer c) { shown.push_back(c); });
   }
-  JtagTransferResult Receive(JtagSource source, const char* address = nullptr, const char* length = nullptr) {
+  // "Recibir" and "Enviar" as the page runs them: the request from its fields, then the operation.
+  JtagReceiveResult Receive(JtagSource source, const char* address = nullptr, const char* length = nullptr,
+                            bool read_twice = false) {
     ChooseJtagSource(session->settings, source);
     if (address) session->settings.DirecJtag = address;
     if (length) session->settings.LongJtag = length;
-    return session->jtag_transfers.Receive(source);
+    auto request = session->jtag_transfers.ReceiveRequestFromPage(source, read_twice);
+    if (!request) return {};
+    OperationContext ctx = session->Context();
+    return session->jtag_transfers.Receive(*request, ctx);
   }
-  JtagTransferResult Send(JtagSource source, const char* address = nullptr) {
+  JtagSendResult Send(JtagSource source, const char* address = nullptr) {
     if (address) session->settings.DirecJtag = address;
-    return session->jtag_transfers.Send(source);
+    auto request = session->jtag_transfers.SendRequestFromPage(source);
+    if (!request) return {};
+    OperationContext ctx = session->Context();
+    return session->jtag_transfers.Send(*request, ctx);
   }
   sim::DecoderMemories Memories() { return decoder.MemoriesSnapshot(); }
   std::string LastDialog() const { return host.dialogs.LastText(); }
@@ -41,7 +49,7 @@ struct SessionRig : testing::SimulatedCableSession {
 TEST(JtagReceive, RamTableRoundsTheCountAndShowsTheTable) {
   SessionRig rig;
   auto r = rig.Receive(JtagSource::RamTable, nullptr, "7601");
-  EXPECT_TRUE(r.done);
+  EXPECT_TRUE(r.ok());
   const MemoryImage& image = rig.session->tuning_tables.image;
   EXPECT_EQ(image.length, 0x76FFu);
   EXPECT_EQ(image.buffer.size(), 0x7700u);
@@ -56,15 +64,15 @@ TEST(JtagReceive, RamTableRoundsTheCountAndShowsTheTable) {
 
 TEST(JtagReceive, FlashTableFrameAndEepromReachTheirPages) {
   SessionRig rig;
-  EXPECT_TRUE(rig.Receive(JtagSource::FlashTable).done);
+  EXPECT_TRUE(rig.Receive(JtagSource::FlashTable).ok());
   EXPECT_FALSE(rig.session->tuning_tables.image.RamTableMode);
   EXPECT_EQ(rig.session->tuning_tables.Channel(11).fields[kName], "Telecine Estreno");
 
-  EXPECT_TRUE(rig.Receive(JtagSource::Frame).done);
+  EXPECT_TRUE(rig.Receive(JtagSource::Frame).ok());
   EXPECT_TRUE(rig.session->capture.HasPicture());
 
   rig.session->eeprom_image.ClearEepromGrid();
-  EXPECT_TRUE(rig.Receive(JtagSource::Eeprom).done);
+  EXPECT_TRUE(rig.Receive(JtagSource::Eeprom).ok());
   EXPECT_EQ(rig.session->eeprom_image.EepromBytes(), rig.Memories().eeprom);
   EXPECT_EQ(rig.shown, (std::vector<JtagConsumer>{JtagConsumer::Tuning, JtagConsumer::Picture, JtagConsumer::Eeprom}));
   EXPECT_EQ(rig.LastDialog(), "¡ Eeprom leída con éxito !");
@@ -73,7 +81,7 @@ TEST(JtagReceive, FlashTableFrameAndEepromReachTheirPages) {
 TEST(JtagReceive, TheEepromWindowAt7F0TakesOnlyItsSixteenBytes) {
   SessionRig rig;
   rig.session->eeprom_image.ClearEepromGrid();
-  EXPECT_TRUE(rig.Receive(JtagSource::Eeprom, "000007F0", "10").done);
+  EXPECT_TRUE(rig.Receive(JtagSource::Eeprom, "000007F0", "10").ok());
   const auto grid = rig.session->eeprom_image.EepromBytes();
   const auto eeprom = rig.Memories().eeprom;
   EXPECT_TRUE(std::equal(grid.begin() + 0x7F0, grid.end(), eeprom.begin() + 0x7F0));
@@ -84,7 +92,7 @@ TEST(JtagReceive, ArchivoSavesExactlyTheLength) {
   SessionRig rig;
   const auto path = rig.host.dir.path() / "part.bin";
   rig.host.dialogs.next_save = FileChoice{path.string(), 1};
-  EXPECT_TRUE(rig.Receive(JtagSource::File, "7FE00010", "123").done);
+  EXPECT_TRUE(rig.Receive(JtagSource::File, "7FE00010", "123").ok());
   const std::string saved = testing::ReadFileBytes(path);
   ASSERT_EQ(saved.size(), 0x123u);
   const auto flash1 = rig.Memories().flash1;
@@ -93,18 +101,18 @@ TEST(JtagReceive, ArchivoSavesExactlyTheLength) {
 
 TEST(JtagReceive, ChecksAndFailuresLeaveEverythingAsItWas) {
   SessionRig rig;
-  ASSERT_TRUE(rig.Receive(JtagSource::FlashTable).done);
+  ASSERT_TRUE(rig.Receive(JtagSource::FlashTable).ok());
   const auto channel = rig.session->tuning_tables.Channel(1).fields;
 
   // Outside the RAM range: refused before the link is touched.
   const auto clocks = rig.decoder.jtag_target().stats().clocks;
-  EXPECT_FALSE(rig.Receive(JtagSource::RamTable, "30000000").done);
+  EXPECT_FALSE(rig.Receive(JtagSource::RamTable, "30000000").ok());
   EXPECT_EQ(rig.LastDialog(), "¡ Dirección o longitud incorrecta !");
   EXPECT_EQ(rig.decoder.jtag_target().stats().clocks, clocks);
 
   // A dead link: nothing arrives; the first address not read is reported.
   rig.decoder.jtag_target().faults.tdo_stuck_low = true;
-  EXPECT_FALSE(rig.Receive(JtagSource::RamTable).done);
+  EXPECT_FALSE(rig.Receive(JtagSource::RamTable).ok());
   EXPECT_EQ(rig.LastDialog(), "Se ha producido un error en la dirección :  401289A0");
   EXPECT_EQ(rig.session->jtag_transfers.ErrorCount(), 1);
   EXPECT_FALSE(rig.session->tuning_tables.image.RamTableMode);
@@ -117,7 +125,7 @@ TEST(JtagSend, AFileOutsideBothChipsGoesStraightToRam) {
   const auto path = rig.host.dir.path() / "ram.bin";
   testing::WriteFileBytes(path, std::string("\x01\x02\x03\x04\x05\x06\x07", 7));
   rig.host.dialogs.next_open = FileChoice{path.string(), 1};
-  EXPECT_TRUE(rig.Send(JtagSource::File, "40100000").done);
+  EXPECT_TRUE(rig.Send(JtagSource::File, "40100000").ok());
   const auto ram = rig.Memories().ram;
   EXPECT_EQ(std::string(ram.begin() + 0x100000, ram.begin() + 0x100007), std::string("\x01\x02\x03\x04\x05\x06\x07", 7));
   EXPECT_EQ(rig.trap.loads, 0);
@@ -133,7 +141,7 @@ TEST(JtagSend, AFirmwareToFlash1GetsItsChecksumBlock) {
   const auto path = rig.host.dir.path() / "fw.bin";
   testing::WriteFileBytes(path, std::string(firmware.begin(), firmware.end()));
   rig.host.dialogs.next_open = FileChoice{path.string(), 1};
-  EXPECT_TRUE(rig.Send(JtagSource::File, "7FE00000").done) << rig.LastDialog();
+  EXPECT_TRUE(rig.Send(JtagSource::File, "7FE00000").ok()) << rig.LastDialog();
   LogView scratch;
   ASSERT_TRUE(PlaceFirmwareChecksumBlock(firmware, scratch));
   const auto flash1 = rig.Memories().flash1;
@@ -145,31 +153,33 @@ TEST(JtagSend, EepromBytesReachTheDecoder) {
   rig.session->eeprom_image.SetByte(0x123, 0x5A);
   rig.session->settings.DirecJtag = "00000000";
   rig.session->settings.LongJtag = "00800";
-  EXPECT_TRUE(rig.Send(JtagSource::Eeprom).done);
+  EXPECT_TRUE(rig.Send(JtagSource::Eeprom).ok());
   EXPECT_EQ(rig.Memories().eeprom[0x123], 0x5A);
   EXPECT_EQ(rig.LastDialog(), "¡ Eeprom escrita con éxito !");
 }
 
 TEST(JtagSend, TablesNeedTheirKindLoaded) {
   SessionRig rig;
-  EXPECT_FALSE(rig.Send(JtagSource::FlashTable).done);
+  EXPECT_FALSE(rig.Send(JtagSource::FlashTable).ok());
   EXPECT_EQ(rig.LastDialog(), "¡ No hay ninguna lista de canales cargada !");
-  EXPECT_FALSE(rig.Send(JtagSource::RamTable).done);
-  EXPECT_FALSE(rig.Send(JtagSource::Frame).done);
+  EXPECT_FALSE(rig.Send(JtagSource::RamTable).ok());
+  const auto nothing = rig.Send(JtagSource::Frame);  // "Imagen capturada" sends nothing
+  EXPECT_EQ(nothing.total, 0u);
+  EXPECT_TRUE(nothing.messages.empty());
   EXPECT_EQ(rig.host.dialogs.shown.size(), 2u);
 }
 
 TEST(JtagRoundTrip, AChannelMovedInTheFlashTableComesBackMovedAndNothingElseChanges) {
   SessionRig rig;
   const auto before = rig.Memories().flash2;
-  ASSERT_TRUE(rig.Receive(JtagSource::FlashTable).done);
+  ASSERT_TRUE(rig.Receive(JtagSource::FlashTable).ok());
   const std::string first = rig.session->tuning_tables.Channel(1).fields[kName];
   std::string destination = "5";
   rig.session->tuning_tab.Move(TableKind::Channels, 1, 1, destination);
   ASSERT_EQ(rig.session->tuning_tables.Channel(5).fields[kName], first);
-  EXPECT_TRUE(rig.Send(JtagSource::FlashTable, "60000000").done);
+  EXPECT_TRUE(rig.Send(JtagSource::FlashTable, "60000000").ok());
 
-  ASSERT_TRUE(rig.Receive(JtagSource::FlashTable).done);
+  ASSERT_TRUE(rig.Receive(JtagSource::FlashTable).ok());
   EXPECT_EQ(rig.session->tuning_tables.Channel(5).fields[kName], first);
   EXPECT_EQ(rig.session->tuning_tables.Channel(1).fields[kName], "Canal Dos");
   // Outside the two tables every byte is as it was.
