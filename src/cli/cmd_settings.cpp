@@ -64,11 +64,15 @@ int Set(Context& ctx, std::vector<std::string> args) {
     pairs.emplace_back(key, a.substr(eq + 1));
   }
 
-  const std::string path = ctx.data_dir + std::string(kSettingsFileName);
+  std::string error;
+  if (!ctx.data_folders.PrepareUserDir(error)) {
+    ctx.err << "tevarro-cli settings set: " << error << "; nothing was written\n";
+    return kExitFailed;
+  }
+  const std::string path = ctx.data_folders.WritePath(kSettingsFileName);
   // Held from the read to the rename: two updates at once both keep their keys.
   FileUpdateLock lock(path);
   std::string bytes;
-  std::string error;
   std::error_code ec;
   if (std::filesystem::exists(path, ec) && !ReadWholeFile(path, bytes, error, kMaxIniFileBytes)) {
     ctx.err << "tevarro-cli settings set: " << error << "; the file was not changed\n";

@@ -124,8 +124,15 @@ const std::array<OwnTextRow, kOwnTextCount> kOwnTexts = {{
      "Direct register access exists only on x86 processors; use ppdev (ppdev:/dev/parport0)."},
     {OwnText::PpdevMissing, "Tevarro.PpdevMissing", "{1} no existe. Cargue el controlador con \"modprobe ppdev\" (el puerto necesita parport_pc) o elija otro puerto.",
      "{1} does not exist. Load the driver with \"modprobe ppdev\" (the port itself needs parport_pc), or choose another port."},
-    {OwnText::PpdevPermission, "Tevarro.PpdevPermission", "No tiene permiso para usar {1}. Añada su usuario al grupo lp (\"sudo usermod -aG lp $USER\") y vuelva a iniciar la sesión.",
-     "No permission to use {1}. Add your user to group lp (\"sudo usermod -aG lp $USER\"), then log out and in again."},
+    {OwnText::PpdevPermission, "Tevarro.PpdevPermission", "No tiene permiso para usar {1}. Añada su usuario al grupo propietario, {2} (\"sudo usermod -aG {2} $USER\"), y vuelva a iniciar la sesión.",
+     "No permission to use {1}. Add your user to the group that owns it, {2} (\"sudo usermod -aG {2} $USER\"), then log out and in again."},
+    {OwnText::PpdevPermissionRootOnly, "Tevarro.PpdevPermissionRootOnly",
+     "No tiene permiso para usar {1}: solo root puede usarlo. Pida al administrador que lo asigne al grupo lp (una "
+     "regla de udev como el ejemplo 60-tevarro-parport.rules de Tevarro), añada su usuario a ese grupo (sudo usermod "
+     "-aG lp $USER) y vuelva a iniciar la sesión.",
+     "No permission to use {1}: it belongs to root alone. Ask the administrator to give it to the lp group (a udev "
+     "rule such as Tevarro's example 60-tevarro-parport.rules), then add your user to that group (sudo usermod -aG lp "
+     "$USER) and log in again."},
     {OwnText::PpdevNoPort, "Tevarro.PpdevNoPort", "No hay ningún puerto paralelo detrás de {1}. Cargue su controlador con \"modprobe parport_pc\".",
      "No parallel port behind {1}. Load its driver with \"modprobe parport_pc\"."},
     {OwnText::PpdevBusy, "Tevarro.PpdevBusy", "Otro programa o controlador está usando {1} (descargue lp con \"modprobe -r lp\").",
@@ -140,6 +147,13 @@ const std::array<OwnTextRow, kOwnTextCount> kOwnTexts = {{
      "ppdev is not available on this system."},
     {OwnText::SimulatedPortOnly, "Tevarro.SimulatedPortOnly", "El puerto paralelo simulado sólo existe con el decodificador simulado (--simulate, --lpt sim).",
      "The simulated parallel port exists only with the simulated decoder (--simulate, --lpt sim)."},
+    {OwnText::AutomaticTookDirect, "Tevarro.AutomaticTookDirect",
+     "Ningún dispositivo ppdev sirve el puerto paralelo en {1} (ppdev no está cargado, o el núcleo no conoce ningún "
+     "puerto ahí): se usa el acceso directo a los registros, que necesita root o CAP_SYS_RAWIO. Cargue ppdev "
+     "(\"modprobe ppdev\") para usar el puerto como miembro del grupo lp.",
+     "No ppdev device serves the parallel port at {1} (ppdev is not loaded, or the kernel knows no port there): using "
+     "direct register access, which needs root or CAP_SYS_RAWIO. Load ppdev (\"modprobe ppdev\") to use the port as a "
+     "member of the lp group."},
     {OwnText::PortPermissionRootOnly, "Tevarro.PortPermissionRootOnly",
      "No tiene permiso para usar el puerto serie {1}: solo root puede usarlo. Pida al administrador que lo asigne al "
      "grupo dialout (una regla de udev), añada su usuario a ese grupo (sudo usermod -aG dialout $USER) y vuelva a "

@@ -71,7 +71,8 @@ enum class OwnText : std::size_t {
   DirectFailed,              // {1} base, {2} the system's words
   DirectNotOnThisProcessor,
   PpdevMissing,              // {1} device
-  PpdevPermission,           // {1} device
+  PpdevPermission,           // {1} device, {2} the group that owns it
+  PpdevPermissionRootOnly,   // {1} device
   PpdevNoPort,               // {1} device
   PpdevBusy,                 // {1} device
   PpdevFailed,               // {1} device, {2} the system's words
@@ -79,6 +80,7 @@ enum class OwnText : std::size_t {
   PortTraceNotOpened,        // {1} path, {2} the system's words
   PpdevUnavailable,
   SimulatedPortOnly,
+  AutomaticTookDirect,       // {1} base
   PortPermissionRootOnly,  // {1} device
   PortWentAway,            // {1} device
   ReplyTooLong,            // {1} the longest reply taken
