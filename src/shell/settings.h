@@ -21,7 +21,7 @@ struct FlashDefinition {
   std::array<std::uint32_t, 1025> block_offsets{};
   // Why the chip file was refused (empty when it was taken or there was none): a refused file
   // leaves the chip without blocks, and the operations that would use the chip say this instead.
-  Message defect;
+  Message defect{};
 };
 
 struct Settings {

@@ -110,7 +110,9 @@ TEST(TrapTiming, TheDcuStartIsReReadUpToItsBound) {
     EXPECT_EQ(rig.service.trap_state.TrapLoaded, loads);
     // The load says nothing of a DCU that does not start; the operation says it did nothing.
     ASSERT_EQ(rig.dialogs.shown.size(), loads ? 0u : 1u);
-    if (!loads) EXPECT_TRUE(rig.dialogs.shown[0].message.Mentions(OwnText::TrapNotStarted));
+    if (!loads) {
+      EXPECT_TRUE(rig.dialogs.shown[0].message.Mentions(OwnText::TrapNotStarted));
+    }
   }
 }
 
