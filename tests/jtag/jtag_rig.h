@@ -31,7 +31,8 @@ struct JtagRig {
     settings.flash_chips = {"AM29LV160DT", "AM29LV400BB"};
     settings.flash1.type = 0;
     settings.flash2.type = 1;
-    // The target answers at once; a short start search keeps the failure paths quick.
+    // A short start search keeps the failure paths quick. It still waits out a block read's
+    // preparation: the target acknowledges every 32 clocks meanwhile, which starts it again.
     settings.WStartBits = 64;
     service.SetTrapSource(&trap_source);
     // The pages follow the busy token, as in a session.
