@@ -269,7 +269,7 @@ TEST(DebugLinkDrain, RunsOnlyWhenTheLinksStateIsUnknown) {
     testing::WireRecorder recorder(rig.port);
     rig.access.SetIo(recorder);
     c.set(rig);
-    rig.service.tap.StartJtag(rig.log, rig.catalogue);
+    rig.service.tap.StartJtag(rig.log);
     const std::vector<std::uint8_t> words(8, 0x3C);
     std::vector<std::uint8_t> block(256);
     for (std::size_t i = 0; i < c.steps.size(); ++i) {
@@ -281,11 +281,11 @@ TEST(DebugLinkDrain, RunsOnlyWhenTheLinksStateIsUnknown) {
         case Req::WriteWord: ASSERT_TRUE(rig.service.link.WriteWord(0x40040000, 0x12345678)); break;
         case Req::WriteBlock: ASSERT_EQ(rig.service.link.WriteBlock(0x40040000, words.data(), 8), 8); break;
         case Req::ReadBlock: ASSERT_GT(rig.service.link.ReadBlock(sim::kSimFlash1Base, block), 0); break;
-        case Req::Restart: rig.service.tap.StartJtag(rig.log, rig.catalogue); continue;
+        case Req::Restart: rig.service.tap.StartJtag(rig.log); continue;
       }
       EXPECT_EQ(recorder.SampledIdleBeforeFirstPacket(from), c.steps[i].drained ? rig.settings.WStartBits : 0);
     }
-    rig.service.tap.EndJtag(rig.log, rig.catalogue);
+    rig.service.tap.EndJtag(rig.log);
   }
 }
 
@@ -311,7 +311,7 @@ TEST(DebugLinkDrain, AFailureWithoutTheDrainIsDrainedAndSentOnceMore) {
     JtagRig rig;
     testing::WireRecorder recorder(rig.port);
     rig.access.SetIo(recorder);
-    rig.service.tap.StartJtag(rig.log, rig.catalogue);
+    rig.service.tap.StartJtag(rig.log);
     std::uint32_t value = 0;
     if (c.warm) {
       ASSERT_TRUE(rig.service.link.ReadWord(0x3000, value));
@@ -332,7 +332,7 @@ TEST(DebugLinkDrain, AFailureWithoutTheDrainIsDrainedAndSentOnceMore) {
     rig.target.faults = sim::JtagTargetFaults{};
     EXPECT_TRUE(rig.service.link.ReadWord(0x3000, value));
     EXPECT_EQ(value, 0x00000004u);
-    rig.service.tap.EndJtag(rig.log, rig.catalogue);
+    rig.service.tap.EndJtag(rig.log);
     EXPECT_TRUE(rig.dialogs.shown.empty());
   }
 }

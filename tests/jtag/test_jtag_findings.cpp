@@ -126,6 +126,13 @@ TEST(JtagFindings, RefuseBeforeTouchingAndTellTheTruth) {
        },
        [](Rig& r) -> Result { return r.SendBytes(0x60000000, Firmware(0x6000)); }, Outcome::Short,
        {OwnText::IgnoredBlocksNotWritten}, {Key::DataSent}, false},
+      {"unanswered trap polls with verification off",
+       [](Rig& r) {
+         r.session->settings.VerificarJtag = false;
+         r.decoder.jtag_target().faults.trap_poll_no_answer = true;
+       },
+       [](Rig& r) -> Result { return r.SendBytes(0x60004000, Firmware(0x2000)); }, Outcome::Failed,
+       {Key::ErrorAtAddress}, {Key::DataSent}, false},
       {"a firmware over the read limit", nullptr,
        [](Rig& r) -> Result {
          const auto big = r.host.dir.path() / "big.bin";
