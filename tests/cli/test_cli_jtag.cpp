@@ -178,6 +178,37 @@ TEST_F(CliJtagTest, ASignalStopsAReceiveBetweenBlocksAndTheDecoderIsLeftOutOfRes
   EXPECT_EQ(value & 0x08, 0) << lines.substr(last, 9);
 }
 
+TEST_F(CliJtagTest, ASignalStopsAFlashSendBetweenBlocksAndTheStateHoldsWhatWasWritten) {
+  // The built-in decoder's flash 1, to compare with.
+  ASSERT_EQ(Cli({"jtag", "idcode", "--lpt", "sim", "--sim-state", work.str() + "before"}).exit_code, 0);
+  const std::string original = ReadFileBytes(work.str() + "before/flash1.bin");
+  std::string firmware(original.size(), '\0');
+  for (std::size_t i = 0; i < firmware.size(); ++i) firmware[i] = static_cast<char>(original[i] ^ (0x11 + i % 7));
+  WriteFileBytes(work.str() + "fw.bin", firmware);
+  ChildProcess cli({TEVARRO_CLI_PATH, "--data-dir", data.str(), "jtag", "send", "--source", "file", "--lpt", "sim",
+                    "--sim-state", State(), "--address", "7FE00000", work.str() + "fw.bin"});
+  // The first block is verified: the stop comes while the next one is under way.
+  for (std::string line; (line = cli.ReadOutputLine()) != "¡ Verificación correcta !";) ASSERT_FALSE(line.empty());
+  cli.Signal(SIGTERM);
+  const ProcessResult r = cli.Wait();
+  EXPECT_EQ(r.exit_code, 143) << r.err;
+  // "Flash 7FE00000–X escrita; X+1–7FFFFFFF sin escribir."
+  const auto said = r.err.find("Flash 7FE00000–");
+  ASSERT_NE(said, std::string::npos) << r.err;
+  const std::string tail = r.err.substr(said);
+  const auto left_at = tail.find("escrita; ");
+  ASSERT_NE(left_at, std::string::npos) << tail;
+  const std::size_t left = std::stoul(tail.substr(left_at + 9, 8), nullptr, 16) - 0x7FE00000;
+  EXPECT_NE(tail.find("–7FFFFFFF sin escribir."), std::string::npos) << tail;
+  EXPECT_GT(left, 0u);
+  EXPECT_LT(left, firmware.size());
+  // What was written is the firmware's, what was left the chip's as it was; saved for the next command.
+  const std::string flash1 = ReadFileBytes(State() + "/flash1.bin");
+  ASSERT_EQ(flash1.size(), original.size());
+  EXPECT_EQ(flash1.substr(0, left), firmware.substr(0, left));
+  EXPECT_EQ(flash1.substr(left), original.substr(left));
+}
+
 TEST(CliDecisions, TheOptionsAnswerAndARetryIsBounded) {
   std::ostringstream err;
   cli::CliDecisions decisions(err);
