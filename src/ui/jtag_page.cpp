@@ -138,6 +138,7 @@ void JtagPage::Retranslate() {
   erase_methods_[0]->setText(Q(t.Text(Key::EraseByBlocks)));
   erase_methods_[1]->setText(Q(t.Text(Key::EraseInOneCommand)));
   status_->Retranslate(t, Key::StatusGroupCaption, kStatusText);
+  ShowStatus();  // the values are worded here too, in the new language
 }
 
 void JtagPage::ShowSettings() {
