@@ -45,7 +45,7 @@ bool Accepts(const std::string& line) { return line.size() > 1 && line[1] == '.'
 
 }  // namespace
 
-// The dialogs of the parallel link and the port permission during the data phase: shown through
+// The dialogs of the parallel link during the data phase (its negotiation failures): shown through
 // the upload's context, and so kept in its result.
 class FirmwareUpload::PhaseDialogs final : public DialogHost {
  public:
@@ -54,8 +54,6 @@ class FirmwareUpload::PhaseDialogs final : public DialogHost {
   using DialogHost::ShowInformation;
   void ShowError(const Message& text) override { ReportError(Ctx(), upload_.result_, text); }
   void ShowInformation(const Message& text) override { ReportInformation(Ctx(), upload_.result_, text); }
-  bool ConfirmWarning(const Message& text) override { return Ctx().dialogs.ConfirmWarning(text); }
-  AbortRetryIgnore AskAbortRetryIgnore(const Message& text) override { return Ctx().dialogs.AskAbortRetryIgnore(text); }
   void Beep() override { Ctx().dialogs.Beep(); }
   std::optional<FileChoice> ChooseOpenFile(const std::string& filter, const std::string& dir, int index) override {
     return Ctx().dialogs.ChooseOpenFile(filter, dir, index);
@@ -313,9 +311,9 @@ void FirmwareUpload::DataPhase() {
   bool stopped = false;
   link_.ReportTo(*phase_dialogs_, &ctx.repaint);
   {
-    PortOperation operation(deps_.port, deps_.work_tabs, *phase_dialogs_, deps_.catalogue);
-    operation.KeepTabsDisabled();  // the links stay the upload's until it ends
+    PortOperation operation(deps_.port);
     if (!operation.ok()) {
+      ReportError(ctx, result_, operation.error());
       End(Outcome::Failed, UploadEnding::PortFailed);
       return;
     }

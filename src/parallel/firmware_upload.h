@@ -105,7 +105,6 @@ struct FirmwareUploadDeps {
   LogView& terminal_log;
   SharedFileDialogs& file_dialogs;
   const MessageCatalogue& catalogue;  // the file-type list of the open dialog
-  WorkTabs& work_tabs;                // the port permission's frame still names them
   ChannelListSource& channel_list;
 };
 

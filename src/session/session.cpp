@@ -23,14 +23,13 @@ Session::Session(HostServices host_services, DataFolders folders)
       capture(settings, catalogue, *host.dialogs, file_dialogs),
       parallel_port(host.port_io ? *host.port_io : absent_port, *host.clock),
       firmware_upload(FirmwareUploadDeps{serial_link, parallel_port, settings, firmware_log, terminal_log,
-                                         file_dialogs, catalogue, work_tabs, channel_list}),
+                                         file_dialogs, catalogue, channel_list}),
       port_check(serial_link, firmware_log),
       trap_file(std::string(), data_dir),
-      jtag(JtagServiceDeps{parallel_port, settings, catalogue, jtag_log, *host.dialogs,
-                           host.repaint ? *host.repaint : no_repaint, work_tabs}),
-      jtag_transfers(JtagTransferDeps{jtag, parallel_port, settings, catalogue, jtag_log, *host.dialogs,
-                                      host.repaint ? *host.repaint : no_repaint, work_tabs, file_dialogs,
-                                      tuning_tables, tuning_tab, capture, eeprom_image, eeprom_fields}) {
+      jtag(JtagServiceDeps{parallel_port, settings, jtag_log, host.repaint ? *host.repaint : no_repaint}),
+      jtag_hand_over(tuning_tables, tuning_tab, capture, eeprom_image, eeprom_fields),
+      jtag_transfers(JtagTransferDeps{jtag, parallel_port, settings, catalogue, jtag_log, eeprom_log, file_dialogs,
+                                      jtag_hand_over, jtag_hand_over}) {
   // -- the pages follow the busy token: disabled while any operation holds the decoder's links.
   // A terminal command is the exception: the page stays usable while it waits, so that the next
   // line can be typed before the reply comes; other operations are refused meanwhile.
@@ -76,6 +75,8 @@ void Session::Start(const StartOptions& options) {
     ports = host.serial_port->AvailablePorts();
   }
   configuration.LoadSettings(std::move(ports));
+  // The JTAG page's stored source sets its address and length, whatever DirecJtag and LongJtag held.
+  ApplyJtagSourcePreset(settings);
   if (options.open_serial_port && settings.Puerto >= 0) serial_port_controller.Open();
 }
 

@@ -76,20 +76,6 @@ void QtDialogs::ShowInformation(const Message& text) {
   QMessageBox::information(parent_, "Tevarro", Spoken(text));
 }
 
-bool QtDialogs::ConfirmWarning(const Message& text) {
-  return QMessageBox::warning(parent_, "Tevarro", Spoken(text), QMessageBox::Ok | QMessageBox::Cancel,
-                              QMessageBox::Cancel) == QMessageBox::Ok;
-}
-
-AbortRetryIgnore QtDialogs::AskAbortRetryIgnore(const Message& text) {
-  auto answer = QMessageBox::question(parent_, "Tevarro", Spoken(text),
-                                      QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore,
-                                      QMessageBox::Retry);
-  if (answer == QMessageBox::Retry) return AbortRetryIgnore::Retry;
-  if (answer == QMessageBox::Ignore) return AbortRetryIgnore::Ignore;
-  return AbortRetryIgnore::Abort;
-}
-
 void QtDialogs::Beep() { QApplication::beep(); }
 
 std::optional<FileChoice> QtDialogs::ChooseOpenFile(const std::string& filter, const std::string& initial_dir,

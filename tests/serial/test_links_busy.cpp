@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <optional>
 
 #include "session/session.h"
 #include "sim/simulated_decoder.h"
@@ -36,13 +35,9 @@ class LinksBusyTest : public ::testing::Test {
     return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), none));
   }
   // "Código de la CPU" as the JTAG page runs it.
-  std::optional<std::uint32_t> IdentifyCpu() {
-    BusyLease lease(session->busy, BusyOwner::Jtag);
-    if (!lease.taken()) {
-      session->host.dialogs->ShowError(BusyRefusal(session->busy.holder()));
-      return std::nullopt;
-    }
-    return session->jtag.IdentifyCpu();
+  IdentifyResult IdentifyCpu() {
+    OperationContext ctx = session->Context();
+    return session->jtag.IdentifyCpu(IdentifyRequest{}, ctx);
   }
 
   FakeHost host;
@@ -71,7 +66,7 @@ TEST_F(LinksBusyTest, AReplyTimeOutDueWhileAJtagOperationRefreshesWaitsForItsEnd
     no_reply_at_refresh.push_back(NoReplyLines());
   };
   tab_changes.clear();
-  EXPECT_TRUE(IdentifyCpu());
+  EXPECT_TRUE(IdentifyCpu().ok());
   ASSERT_FALSE(enabled_at_refresh.empty()) << "the operation has refresh points";
   for (bool enabled : enabled_at_refresh) EXPECT_FALSE(enabled) << "the pages stay disabled inside the operation";
   for (std::size_t n : no_reply_at_refresh) EXPECT_EQ(n, 0u) << "no false no-reply inside the operation";
@@ -92,13 +87,14 @@ TEST_F(LinksBusyTest, ATerminalCommandWaitingForItsReplyKeepsTheJtagOperationFro
   EXPECT_TRUE(session->work_tabs.Enabled()) << "the terminal page stays usable while its command waits";
   const std::uint64_t accesses = decoder.parallel_port().reads() + decoder.parallel_port().writes();
   host.dialogs.shown.clear();
-  EXPECT_FALSE(IdentifyCpu());
+  const IdentifyResult refused = IdentifyCpu();
+  EXPECT_FALSE(refused.read);
+  EXPECT_EQ(refused.outcome, Outcome::Failed);
   EXPECT_EQ(decoder.parallel_port().reads() + decoder.parallel_port().writes(), accesses) << "the port untouched";
-  ASSERT_EQ(host.dialogs.shown.size(), 1u);
-  EXPECT_EQ(host.dialogs.LastText(),
-            "Los enlaces con el decodificador están ocupados con una orden del terminal que espera su respuesta. No "
-            "se ha enviado nada: espere a que termine y vuelva a intentarlo.");
-  // An EEPROM transfer is refused the same way, and says so in the window's language.
+  ASSERT_EQ(host.dialogs.shown.size(), 1u) << "the page says why";
+  EXPECT_TRUE(session->jtag_log.Lines().empty()) << "nothing logged as if it had started";
+  // An EEPROM transfer is refused the same way, naming what holds the links, in the window's
+  // language.
   session->catalogue.SetLocale("en");
   host.dialogs.catalogue = &session->catalogue;
   EXPECT_FALSE(session->eeprom_transfer.Start(EepromTransferRequest{}, ctx));
@@ -109,7 +105,7 @@ TEST_F(LinksBusyTest, ATerminalCommandWaitingForItsReplyKeepsTheJtagOperationFro
   // The reply gives the links back.
   port.Receive("$.PR\r");
   EXPECT_FALSE(session->busy.Held());
-  EXPECT_TRUE(IdentifyCpu());
+  EXPECT_TRUE(IdentifyCpu().ok());
 }
 
 // An operation that holds the links disables the pages; the pages come back when it ends,
