@@ -51,7 +51,8 @@ class CliDialogs final : public DialogHost {
   int errors_ = 0;
 };
 
-// A dialog text as one line: carriage returns and line feeds become single spaces.
+// A dialog text as one line: carriage returns and line feeds become single spaces, other control
+// characters \xNN.
 std::string OneLine(const std::string& text);
 
 }  // namespace tevarro::cli

@@ -70,21 +70,29 @@ QString QtDialogs::Spoken(const Message& text) const {
   return Q(catalogue_ != nullptr ? catalogue_->Reworded(rendered) : rendered);
 }
 
-void QtDialogs::ShowError(const Message& text) { QMessageBox::critical(parent_, "Tevarro", Spoken(text)); }
+int QtDialogs::Box(QMessageBox::Icon icon, const Message& text, QMessageBox::StandardButtons buttons,
+                   QMessageBox::StandardButton default_button) const {
+  QMessageBox box(icon, "Tevarro", Spoken(text), buttons, parent_);
+  // A file name or a decoder's reply inside a message is shown as it is, never read as markup.
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(default_button);
+  return box.exec();
+}
+
+void QtDialogs::ShowError(const Message& text) { Box(QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok); }
 
 void QtDialogs::ShowInformation(const Message& text) {
-  QMessageBox::information(parent_, "Tevarro", Spoken(text));
+  Box(QMessageBox::Information, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 bool QtDialogs::ConfirmWarning(const Message& text) {
-  return QMessageBox::warning(parent_, "Tevarro", Spoken(text), QMessageBox::Ok | QMessageBox::Cancel,
-                              QMessageBox::Cancel) == QMessageBox::Ok;
+  return Box(QMessageBox::Warning, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) ==
+         QMessageBox::Ok;
 }
 
 AbortRetryIgnore QtDialogs::AskAbortRetryIgnore(const Message& text) {
-  auto answer = QMessageBox::question(parent_, "Tevarro", Spoken(text),
-                                      QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore,
-                                      QMessageBox::Retry);
+  const int answer = Box(QMessageBox::Question, text, QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore,
+                         QMessageBox::Retry);
   if (answer == QMessageBox::Retry) return AbortRetryIgnore::Retry;
   if (answer == QMessageBox::Ignore) return AbortRetryIgnore::Ignore;
   return AbortRetryIgnore::Abort;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The windowed program's dialogs, clipboard and beep.
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
@@ -33,6 +34,8 @@ class QtDialogs final : public DialogHost {
 
  private:
   QString Spoken(const Message& text) const;
+  int Box(QMessageBox::Icon icon, const Message& text, QMessageBox::StandardButtons buttons,
+          QMessageBox::StandardButton default_button) const;
 
   QPointer<QWidget> parent_;
   const MessageCatalogue* catalogue_ = nullptr;
