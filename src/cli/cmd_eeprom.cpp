@@ -35,9 +35,10 @@ EepromFileFormat ParseFormat(const std::string& option, const std::optional<std:
 // Reads path into image; the reader's message (or the file error) on standard error.
 bool LoadImage(Context& ctx, const std::string& path, EepromFileFormat format, EepromImage& image,
                const MessageCatalogue& catalogue) {
-  std::string content, error;
+  std::string content;
+  Message error;
   if (!ReadWholeFile(path, content, error, kMaxEepromFileBytes)) {
-    ctx.err << error << '\n';
+    ctx.err << Render(error, catalogue) << '\n';
     return false;
   }
   if (auto format_error = ReadEepromFile(format, content, image, catalogue)) {
@@ -47,10 +48,11 @@ bool LoadImage(Context& ctx, const std::string& path, EepromFileFormat format, E
   return true;
 }
 
-bool SaveImage(Context& ctx, const std::string& path, EepromFileFormat format, const EepromImage& image) {
-  std::string error;
+bool SaveImage(Context& ctx, const std::string& path, EepromFileFormat format, const EepromImage& image,
+               const MessageCatalogue& catalogue) {
+  Message error;
   if (WriteFileSafely(path, WriteEepromFile(format, image), error)) return true;
-  ctx.err << error << '\n';
+  ctx.err << Render(error, catalogue) << '\n';
   return false;
 }
 
@@ -71,7 +73,7 @@ int Convert(Context& ctx, std::vector<std::string> raw) {
   Session& setup = cli.session();
   EepromImage image;
   if (!LoadImage(ctx, in, from, image, setup.catalogue)) return kExitFailed;
-  return SaveImage(ctx, out, to, image) ? kExitOk : kExitFailed;
+  return SaveImage(ctx, out, to, image, setup.catalogue) ? kExitOk : kExitFailed;
 }
 
 int Diff(Context& ctx, std::vector<std::string> raw) {
@@ -181,7 +183,7 @@ int Fields(Context& ctx, std::vector<std::string> raw) {
     auto id = static_cast<FieldId>(i);
     ctx.out << EepromFields::Key(id) << '\t' << fields.ShownText(id) << '\t' << fields.BoxText(id) << '\n';
   }
-  if (to && !SaveImage(ctx, *args.Get("-o"), *to, image)) return kExitFailed;
+  if (to && !SaveImage(ctx, *args.Get("-o"), *to, image, setup.catalogue)) return kExitFailed;
   return kExitOk;
 }
 
@@ -263,7 +265,7 @@ int Transfer(Context& ctx, std::vector<std::string> raw, EepromDirection directi
   if (!transfer.running()) return kExitFailed;
   serial.RunUntil([&] { return !transfer.running() && session.work_tabs.Enabled(); });
   bool ok = transfer.last_outcome() == TransferOutcome::Success;
-  if (ok && direction == EepromDirection::Read) ok = SaveImage(ctx, out, *to, session.eeprom_image);
+  if (ok && direction == EepromDirection::Read) ok = SaveImage(ctx, out, *to, session.eeprom_image, session.catalogue);
   if (ok && direction == EepromDirection::Verify && transfer.differing_rows() > 0) ok = false;
   if (!serial.Finish()) ok = false;
   return ok ? kExitOk : kExitFailed;

@@ -31,11 +31,12 @@ int ChecksumBlock(Context& ctx, std::vector<std::string> raw) {
   if (args.Positionals().size() > 1) throw UsageError("too many arguments");
   const auto out = args.Get("-o");
 
-  std::string bytes, error;
+  std::string bytes;
+  Message error;
   // Well above the largest flash chip a decoder carries.
   constexpr std::uint64_t kMaxFirmwareFileBytes = 64ull << 20;
   if (!ReadWholeFile(in, bytes, error, kMaxFirmwareFileBytes)) {
-    ctx.err << error << '\n';
+    ctx.err << Render(error, nullptr) << '\n';
     return kExitFailed;
   }
   const std::size_t needed = out ? kChecksumBlockOffset + kChecksumBlockSize : kChecksumBlockOffset;
@@ -54,7 +55,7 @@ int ChecksumBlock(Context& ctx, std::vector<std::string> raw) {
   }
   PlaceFirmwareChecksumBlock(image, log);
   if (!WriteFileSafely(*out, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()), error)) {
-    ctx.err << error << '\n';
+    ctx.err << Render(error, nullptr) << '\n';
     return kExitFailed;
   }
   return kExitOk;

@@ -209,7 +209,7 @@ int Receive(Context& ctx, std::vector<std::string> raw) {
     jtag.Finish();
     return kExitFailed;
   }
-  std::string error;
+  Message error;
   bool written = true;
   switch (source) {
     case JtagSource::RamTable:
@@ -222,7 +222,7 @@ int Receive(Context& ctx, std::vector<std::string> raw) {
     case JtagSource::Eeprom: written = WriteFileSafely(*out, WriteEepromFile(*format, s.eeprom_image), error); break;
     case JtagSource::File: break;  // written by the receive itself
   }
-  if (!written) ctx.err << error << '\n';
+  if (!written) ctx.err << Render(error, s.catalogue) << '\n';
   if (!jtag.Finish()) return kExitFailed;
   return written ? kExitOk : kExitFailed;
 }
@@ -261,9 +261,10 @@ int Send(Context& ctx, std::vector<std::string> raw) {
       }
       break;
     case JtagSource::Eeprom: {
-      std::string content, error;
+      std::string content;
+      Message error;
       if (!ReadWholeFile(in, content, error)) {
-        ctx.err << error << '\n';
+        ctx.err << Render(error, s.catalogue) << '\n';
         return kExitFailed;
       }
       if (auto format_error = ReadEepromFile(*format, content, s.eeprom_image, s.catalogue)) {

@@ -40,9 +40,9 @@ bool ParallelBackend::Start(const ArgParser& args, Session& session, sim::Simula
     if (simulator_ == nullptr) {
       own_simulator_ = std::make_unique<sim::SimulatedDecoder>();
       sim_state_ = args.Get("--sim-state");
-      std::string error;
+      Message error;
       if (sim_state_ && !own_simulator_->LoadState(*sim_state_, error)) {
-        ctx_.err << "Cannot load the simulated decoder's state: " << error << '\n';
+        ctx_.err << Render(Message(OwnText::SimStateNotLoaded, {error}), session.catalogue) << '\n';
         return false;
       }
       simulator_ = own_simulator_.get();
@@ -75,9 +75,9 @@ bool ParallelBackend::Start(const ArgParser& args, Session& session, sim::Simula
 
 bool ParallelBackend::Finish() {
   if (!own_simulator_ || !sim_state_) return true;
-  std::string error;
+  Message error;
   if (own_simulator_->SaveState(*sim_state_, error)) return true;
-  ctx_.err << "Cannot save the simulated decoder's state: " << error << '\n';
+  ctx_.err << Render(Message(OwnText::SimStateNotSaved, {error}), session_->catalogue) << '\n';
   return false;
 }
 

@@ -187,7 +187,7 @@ void EepromEditor::CompareWithFileCommand() {
   if (!choice || choice->path.empty()) return;
   const int index = choice->filter_index >= 1 && choice->filter_index <= 3 ? choice->filter_index : 1;
   EepromComparison result;
-  std::string error;
+  Message error;
   if (!CompareWithFile(choice->path, static_cast<EepromFileFormat>(index), result, error)) {
     deps_.dialogs.ShowError(error);
     return;
@@ -206,12 +206,12 @@ void EepromEditor::CompareWithFileCommand() {
 }
 
 bool EepromEditor::CompareWithFile(const std::string& path, EepromFileFormat format, EepromComparison& result,
-                                   std::string& error) {
+                                   Message& error) {
   std::string content;
   if (!ReadWholeFile(path, content, error)) return false;
   EepromImage other;
   if (auto format_error = ReadEepromFile(format, content, other, deps_.catalogue)) {
-    error = *format_error;
+    error = Message::Raw(*format_error);
     return false;
   }
   const auto differences = CompareEepromImages(deps_.image, other);

@@ -81,7 +81,7 @@ class EepromEditor {
   // Compares the image with path read in format and marks the differing cells; false with the
   // reader's or the file layer's message when the file cannot be read.
   bool CompareWithFile(const std::string& path, EepromFileFormat format, EepromComparison& result,
-                       std::string& error);
+                       Message& error);
   // The rows the last verify found different, and the first of them (-1 when none).
   int VerifiedDifferingRows() const { return verify_rows_; }
   int FirstVerifiedDifferingRow() const { return verify_first_row_; }

@@ -157,12 +157,12 @@ EepromFiles::EepromFiles(EepromImage& image, EepromFields& fields, SharedFileDia
 
 bool EepromFiles::Load(const std::string& path, EepromFileFormat format) {
   std::string content;
-  std::string error;
+  Message error;
   bool ok = ReadWholeFile(path, content, error, kMaxEepromFileBytes);
   if (ok) {
     auto format_error = ReadEepromFile(format, content, image_, catalogue_);
     if (format_error) {
-      error = *format_error;
+      error = Message::Raw(*format_error);
       ok = false;
     }
   }
@@ -172,7 +172,7 @@ bool EepromFiles::Load(const std::string& path, EepromFileFormat format) {
 }
 
 bool EepromFiles::Save(const std::string& path, EepromFileFormat format) {
-  std::string error;
+  Message error;
   if (WriteFileSafely(path, WriteEepromFile(format, image_), error)) return true;
   dialogs_.ShowError(error);
   return false;

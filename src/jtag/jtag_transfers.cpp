@@ -182,7 +182,7 @@ void JtagTransfers::TakeReceived(JtagSource source, std::uint32_t a, std::uint64
       break;
     case JtagSource::File: {
       // Exactly the length asked for, not the rounded count read.
-      std::string error;
+      Message error;
       if (WriteFileSafely(file, std::string_view(reinterpret_cast<const char*>(buffer.data()), static_cast<std::size_t>(l)),
                           error)) {
         taken = true;
@@ -335,7 +335,7 @@ JtagTransferResult JtagTransfers::SendFile() {
   auto choice = d_.file_dialogs.Open(t.Text(Key::FirmwareFileFilter), 1);
   if (!choice) return result;
   std::string bytes;
-  std::string error;
+  Message error;
   if (!ReadWholeFile(choice->path, bytes, error)) {
     d_.dialogs.ShowError(t.Text(Key::FileInUse));
     return result;

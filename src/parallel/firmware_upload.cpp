@@ -114,7 +114,8 @@ void FirmwareUpload::Send() {
   }
   const auto choice = deps_.file_dialogs.Open(deps_.catalogue.Text(Key::FirmwareFileFilter), 1);
   if (!choice) return;
-  std::string bytes, error;
+  std::string bytes;
+  Message error;
   if (!ReadWholeFile(choice->path, bytes, error)) {
     deps_.dialogs.ShowError(deps_.catalogue.Text(Key::FileInUse));
     return;

@@ -21,7 +21,7 @@ void Terminal::OnEnter(std::string& input) {
   input.clear();
 }
 
-void Terminal::OnEnterTyped(std::string& typed, std::string& error) {
+void Terminal::OnEnterTyped(std::string& typed, Message& error) {
   if (typed.empty()) return;
   history_.Add(typed, error);
   // The decoder speaks single bytes; the box holds Unicode.

@@ -30,7 +30,7 @@ class Terminal final : public SerialClient {
   // Enter with the line as the box shows it (UTF-8): it joins the history, then goes out as
   // OnEnter sends it (the box's text as Windows-1252 bytes). A history file that cannot be
   // written is reported through error; the command is sent all the same.
-  void OnEnterTyped(std::string& typed, std::string& error);
+  void OnEnterTyped(std::string& typed, Message& error);
 
   // A reply of the terminal route: the line goes to TerminalLog and nowhere else.
   void OnLine(const std::string& line) override;

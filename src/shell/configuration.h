@@ -62,7 +62,7 @@ class Configuration {
   void LoadSettings(std::vector<SerialPortInfo> ports);
   // Close: writes the settings file. Empty on success, else the reason to show (the window still
   // closes).
-  std::string SaveSettings() const;
+  Message SaveSettings() const;
   // "Valores por Defecto".
   void RestoreDefaultSettings();
 

@@ -62,7 +62,7 @@ void Configuration::LoadSettings(std::vector<SerialPortInfo> ports) {
   if (settings_.Puerto >= 0) ApplySerialSettings();
 }
 
-std::string Configuration::SaveSettings() const { return SaveSettingsFile(settings_, data_dir_); }
+Message Configuration::SaveSettings() const { return SaveSettingsFile(settings_, data_dir_); }
 
 void Configuration::RestoreDefaultSettings() {
   ResetToRestoredDefaults(settings_);

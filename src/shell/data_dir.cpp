@@ -65,9 +65,10 @@ enum class CopyResult { Copied, Present, Failed };
 CopyResult CopyIfMissing(const fs::path& source, const fs::path& target, std::string& problem) {
   struct stat st {};
   if (::lstat(target.c_str(), &st) == 0) return CopyResult::Present;
-  std::string bytes, error;
+  std::string bytes;
+  Message error;
   if (!ReadWholeFile(source.string(), bytes, error)) {
-    problem = error;
+    problem = Render(error, nullptr);
     return CopyResult::Failed;
   }
   std::random_device random;
@@ -140,8 +141,8 @@ void AddShippedListKeys(const fs::path& user_file, const fs::path& shipped_file,
       changed = true;
     }
   }
-  std::string error;
-  if (changed && !user.Save(user_file.string(), error)) location.problems.push_back(error);
+  Message error;
+  if (changed && !user.Save(user_file.string(), error)) location.problems.push_back(Render(error, nullptr));
 }
 
 // Copies every regular file of the shipped copy that the user's folder lacks.

@@ -96,6 +96,29 @@ enum class OwnText : std::size_t {
   SaveTargetIsAFolder,
   SaveTargetIsNotRegular,
   SaveTargetProtected,
+  SettingsFileKept,  // {1} why the file could not be read
+  JpegEncoderFailed,  // {1} the encoder's words
+  // A key or a value the settings file's validating setter refuses ({1} the key, {2} the value).
+  SettingUnknownKey,          // {1}
+  SettingNotANumber,          // {1}, {2}
+  SettingOutOfRange,          // {1}, {2}, {3} lowest, {4} highest
+  SettingBelowBound,          // {1}, {2}, {3} lowest
+  SettingNotInList,           // {1}, {2}, {3} the last position
+  SettingNotACheckState,      // {1}, {2}
+  SettingNotHex,              // {1}, {2}, {3} digits
+  SettingNotDigits,           // {1}, {2}, {3} digits
+  SettingNotParallelAccess,   // {1}, {2}
+  SettingValueNotOneLine,     // {1}
+  SettingNotAFileName,        // {1}, {2}
+  SettingSameSatelliteNames,  // {1} the name
+  SettingSameTablePositions,  // {1} the position
+  // The simulated decoder as the command line serves it.
+  SimStateNotLoaded,  // {1} why
+  SimStateNotSaved,   // {1} why
+  SimNotStarted,      // {1} why
+  SimLinkNotALink,    // {1} the link's path
+  SimLinkFailed,      // {1} the link's path, {2} the system's words
+  SimServing,         // {1} the device
   kCount,
 };
 

@@ -361,17 +361,17 @@ void WriteSettings(IniFile& ini, const Settings& settings) {
   for (const auto& [key, value] : SavedSettingValues(settings)) ini.WriteString(section, key, value);
 }
 
-std::string SaveSettingsFile(const Settings& settings, const std::string& data_dir) {
+Message SaveSettingsFile(const Settings& settings, const std::string& data_dir) {
   const std::string path = data_dir + std::string(kSettingsFileName);
   // Held from the read to the rename, so that a second program's update is neither overwritten
   // nor lost.
   FileUpdateLock lock(path);
   std::string bytes;
-  std::string error;
+  Message error;
   std::error_code ec;
   if (std::filesystem::exists(path, ec) && !ReadWholeFile(path, bytes, error, kMaxIniFileBytes)) {
     // Writing now would drop the list keys and everything else the user keeps in the file.
-    return error + ". The settings were not saved, so that the file is kept as it is.";
+    return Message(OwnText::SettingsFileKept, {error});
   }
   IniFile ini = IniFile::FromBytes(bytes);
   WriteSettings(ini, settings);

@@ -106,7 +106,7 @@ void WriteSettings(IniFile& ini, const Settings& settings);
 
 // Writes the settings into data_dir's settings file, keeping every other line of it. Empty on
 // success, else the reason (a file that exists but cannot be read is left alone, not replaced).
-std::string SaveSettingsFile(const Settings& settings, const std::string& data_dir);
+Message SaveSettingsFile(const Settings& settings, const std::string& data_dir);
 
 // The values "Valores por Defecto" puts back, as key and value (indexes are range-checked like
 // loaded ones). Only the values: the configuration rules apply their effects.

@@ -30,11 +30,11 @@ TuningTab::TuningTab(TuningTables& tables, Settings& settings, const MessageCata
       history_(tables) {}
 
 bool TuningTab::ReadFile(const std::string& path, std::string& bytes) {
-  std::string error;
+  Message error;
   ReadFailure failure = ReadFailure::None;
   if (ReadWholeFile(path, bytes, error, kMaxTableImageBytes, &failure)) return true;
   // The file-in-use text covers a file that cannot be opened; the rest need their own words.
-  dialogs_.ShowError(failure == ReadFailure::CannotOpen ? catalogue_.Text(Key::FileInUse) : error);
+  dialogs_.ShowError(failure == ReadFailure::CannotOpen ? Message(Key::FileInUse) : error);
   return false;
 }
 
@@ -55,7 +55,7 @@ bool TuningTab::LoadFile(const std::string& path, int filter_index) {
     } else {
       int result = tables_.ParseFlashTables(tables_.image.Bytes(), false);
       if (result != kParseOk) {
-        dialogs_.ShowError(catalogue_.Text(result == kNoTransponderTable ? Key::NoTransponderTable : Key::NoChannelTable));
+        dialogs_.ShowError(result == kNoTransponderTable ? Key::NoTransponderTable : Key::NoChannelTable);
         tables_.EmptyTables();
       }
     }
@@ -82,7 +82,7 @@ int TuningTab::AppendFile(const std::string& path) {
           std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     });
     if (result != kParseOk)
-      dialogs_.ShowError(catalogue_.Text(result == kNoTransponderTable ? Key::NoTransponderTable : Key::NoChannelTable));
+      dialogs_.ShowError(result == kNoTransponderTable ? Key::NoTransponderTable : Key::NoChannelTable);
   }
   work_tabs_.EnableWorkTabs();
   files_changed.Emit();
@@ -97,7 +97,7 @@ void TuningTab::SaveCommand(TableKind shown) {
 
 bool TuningTab::SaveFile(const std::string& path, int filter_index, TableKind shown) {
   work_tabs_.DisableWorkTabs();
-  std::string error;
+  Message error;
   bool ok;
   if (filter_index == kSaveTextFilter)
     ok = WriteFileSafely(path, ExportGridText(tables_, shown, catalogue_), error);
@@ -284,7 +284,8 @@ void TuningTab::ImportCsvCommand(TableKind shown) {
 bool TuningTab::ImportCsvFile(const std::string& path, TableKind shown) {
   if (!tables_.image.TableImageLoaded) return false;
   if (tables_.image.RamTableMode) shown = TableKind::Channels;
-  std::string bytes, error;
+  std::string bytes;
+  Message error;
   if (!ReadWholeFile(path, bytes, error)) {
     dialogs_.ShowError(error);
     return false;

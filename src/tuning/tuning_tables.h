@@ -84,7 +84,7 @@ class TuningTables : public ConfigurationListener {
   // nothing done) unless a FLASH table is shown.
   bool BuildFlashImage();
   // Rebuilds (FLASH or RAM) and writes the image to path safely; false with the reason.
-  bool SaveTableImage(const std::string& path, std::string& error);
+  bool SaveTableImage(const std::string& path, Message& error);
   // Replaces this->image by an appended file's tables filled into the free slots, keeping the
   // current positions; returns ParseFlashTables' result.
   int AppendTables(std::span<const std::uint8_t> file_bytes);

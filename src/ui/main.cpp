@@ -69,11 +69,13 @@ int main(int argc, char** argv) {
   std::unique_ptr<tevarro::SerialPort> port;
   if (parser.isSet(simulate) || parser.isSet(sim_state)) {
     decoder = std::make_unique<tevarro::sim::SimulatedDecoder>();
-    std::string error;
-    if (parser.isSet(sim_state) && !decoder->LoadState(parser.value(sim_state).toStdString(), error)) {
-      QMessageBox::critical(nullptr, "Tevarro", QString::fromStdString(error));
+    tevarro::Message state_error;
+    if (parser.isSet(sim_state) && !decoder->LoadState(parser.value(sim_state).toStdString(), state_error)) {
+      // Before the settings are read: in the program's own language.
+      QMessageBox::critical(nullptr, "Tevarro", QString::fromStdString(tevarro::Render(state_error, nullptr)));
       return 1;
     }
+    std::string error;
     decoder->SetFaults(faults.monitor);
     decoder->SetBootLoaderFaults(faults.boot_loader);
     decoder->jtag_target().faults = faults.jtag;
@@ -131,9 +133,9 @@ int main(int argc, char** argv) {
     status = 1;
   }
   if (decoder && parser.isSet(sim_state)) {
-    std::string error;
+    tevarro::Message error;
     if (!decoder->SaveState(parser.value(sim_state).toStdString(), error)) {
-      std::cerr << "tevarro: " << error << '\n';
+      std::cerr << "tevarro: " << tevarro::Render(error, nullptr) << '\n';
       return 1;
     }
   }

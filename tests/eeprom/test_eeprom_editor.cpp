@@ -155,8 +155,8 @@ TEST_F(EditorTest, ComparingWithFilesOfEachFormat) {
     const std::string path = dir.str() + "copy" + std::to_string(static_cast<int>(format));
     WriteFileBytes(path, WriteEepromFile(format, copy));
     EepromComparison result;
-    std::string error;
-    ASSERT_TRUE(editor.CompareWithFile(path, format, result, error)) << error;
+    Message error;
+    ASSERT_TRUE(editor.CompareWithFile(path, format, result, error)) << Render(error, nullptr);
     EXPECT_EQ(result.bytes, 3);
     EXPECT_EQ(result.rows, 2);
     EXPECT_EQ(result.first_address, 0x0A3);
@@ -166,13 +166,13 @@ TEST_F(EditorTest, ComparingWithFilesOfEachFormat) {
   }
   // Equal, and unreadable: the message of the reader.
   EepromComparison result;
-  std::string error;
+  Message error;
   ASSERT_TRUE(editor.CompareWithFile(SaveBinary("same.bin", image), EepromFileFormat::EepromBinary, result, error));
   EXPECT_EQ(result.bytes, 0);
   EXPECT_FALSE(editor.Differs(0x0A3));
   WriteFileBytes(dir.path() / "short.bin", "x");
   EXPECT_FALSE(editor.CompareWithFile(dir.str() + "short.bin", EepromFileFormat::EepromBinary, result, error));
-  EXPECT_NE(error.find(rig.catalogue.Text(Key::WrongFileLength)), std::string::npos);
+  EXPECT_NE(Render(error, rig.catalogue).find(rig.catalogue.Text(Key::WrongFileLength)), std::string::npos);
   // Through the dialog: the summary names counts and the first address.
   rig.dialogs.next_open = FileChoice{dir.str() + "copy3", 3};
   editor.CompareWithFileCommand();

@@ -36,7 +36,8 @@ TEST_F(TerminalTest, EnterSendsTheLineWithOrWithoutTheChecksum) {
 
 TEST_F(TerminalTest, TypedLinesJoinTheHistoryAndGoOutAsWindows1252) {
   settings.Checksum = false;
-  std::string typed = "%PR?\xC3\xB1", error;  // "ñ" in the box
+  std::string typed = "%PR?\xC3\xB1";  // "ñ" in the box
+  Message error;
   terminal.OnEnterTyped(typed, error);
   EXPECT_EQ(port.written, Lines{"%PR?\xF1"});
   EXPECT_EQ(typed, "");
