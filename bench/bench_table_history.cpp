@@ -65,7 +65,7 @@ void BM_CsvExportImport2002Channels(benchmark::State& state) {
   Message error;
   for (auto _ : state) {
     const std::string csv = ExportGridCsv(list.tables, TableKind::Channels, list.catalogue);
-    if (!ImportGridCsv(list.tables, TableKind::Channels, csv, list.catalogue, error))
+    if (!ImportGridCsv(list.tables, TableKind::Channels, csv, error))
       state.SkipWithError(Render(error, list.catalogue).c_str());
   }
 }

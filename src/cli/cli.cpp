@@ -7,6 +7,7 @@
 
 #include "cli/progress_line.h"
 #include "shell/data_dir.h"
+#include "shell/language.h"
 #include "shell/safe_file.h"
 
 
@@ -105,7 +106,7 @@ int RunCliUnguarded(int argc, char** argv) {
     std::cout << "tevarro-cli " << TEVARRO_VERSION << '\n';
     return kExitOk;
   }
-  Context ctx{ProgramDir(), "", std::cout, std::cerr, isatty(STDERR_FILENO) == 1};
+  Context ctx{ProgramDir(), "", std::cout, std::cerr, isatty(STDERR_FILENO) == 1, nullptr, {}};
   ProgressLine progress(std::cout, isatty(STDOUT_FILENO) == 1, std::cerr, ctx.err_is_terminal,
                         [] { return TerminalColumns(STDERR_FILENO); });
   ctx.progress = &progress;
@@ -113,11 +114,17 @@ int RunCliUnguarded(int argc, char** argv) {
     const DataDirLocation location =
         LocateDataDir(ctx.program_dir, ShippedCopyPlaces(ctx.program_dir, TEVARRO_INSTALLED_DATA_DIR));
     ctx.data_dir = location.dir;
+    ctx.data_folders = location.Folders();
     // Said once, before the command's own output; a folder given with --data-dir is taken as it is.
-    const std::string notice = DataDirNotice(location, FindDataDirGaps(location.dir));
-    if (!notice.empty()) ctx.err << notice << '\n';
+    const Message notice = DataDirNotice(location, FindDataDirGaps(ctx.data_folders));
+    if (!notice.empty()) {
+      MessageCatalogue catalogue;
+      LoadStartLanguage(catalogue, ctx.data_folders);
+      ctx.err << Render(notice, catalogue) << '\n';
+    }
   } else {
     ctx.data_dir = NormaliseDir(data_dir);
+    ctx.data_folders = ctx.data_dir;
   }
   return DispatchSubcommand(ctx, "tevarro-cli", TopLevelCommands(), std::move(args));
 }

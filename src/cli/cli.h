@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/data_dir.h"
+
 namespace tevarro::cli {
 
 class ProgressLine;
@@ -64,6 +66,8 @@ struct Context {
   // The progress line of long operations (inactive unless standard error is a terminal); RunCli
   // always sets it.
   ProgressLine* progress = nullptr;
+  // What the commands read: the data directory alone, or the user's folder over the shipped one.
+  DataFolders data_folders;
 };
 
 using CommandFunction = std::function<int(Context&, std::vector<std::string> args)>;

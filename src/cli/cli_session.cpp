@@ -77,7 +77,7 @@ HostServices CliSession::Host() {
 }
 
 void CliSession::StartOffline() {
-  session_ = std::make_unique<Session>(Host(), ctx_.data_dir);
+  session_ = std::make_unique<Session>(Host(), ctx_.data_folders);
   dialogs_.SetCatalogue(&session_->catalogue);
   session_->Start(OfflineStart(ListSerialPorts()));
 }
@@ -85,7 +85,7 @@ void CliSession::StartOffline() {
 bool CliSession::StartSerial(const ArgParser& args) {
   ApplySerialOptions(args, parameters_);  // checks the values before anything starts
   port_ = std::make_unique<QtSerialPort>();
-  session_ = std::make_unique<Session>(Host(), ctx_.data_dir);
+  session_ = std::make_unique<Session>(Host(), ctx_.data_folders);
   dialogs_.SetCatalogue(&session_->catalogue);
   // The port is opened below, with the options laid over the settings.
   session_->Start(OfflineStart());

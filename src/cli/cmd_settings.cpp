@@ -77,11 +77,16 @@ int Set(Context& ctx, std::vector<std::string> args) {
   CliSession cli(ctx);
   cli.StartOffline();
   const Session& session = cli.session();
-  const std::string path = ctx.data_dir + std::string(kSettingsFileName);
+  Message error;
+  if (!ctx.data_folders.PrepareUserDir(error)) {
+    ctx.err << "tevarro-cli settings set: " << Render(Message(OwnText::NothingWritten, {error}), session.catalogue)
+            << '\n';
+    return kExitFailed;
+  }
+  const std::string path = ctx.data_folders.WritePath(kSettingsFileName);
   // Held from the read to the rename: two updates at once both keep their keys.
   FileUpdateLock lock(path);
   std::string bytes;
-  Message error;
   std::error_code ec;
   if (std::filesystem::exists(path, ec) && !ReadWholeFile(path, bytes, error, kMaxIniFileBytes)) {
     ctx.err << "tevarro-cli settings set: " << Render(Message(OwnText::SettingsFileKept, {error}), session.catalogue)
@@ -89,7 +94,7 @@ int Set(Context& ctx, std::vector<std::string> args) {
     return kExitFailed;
   }
   IniFile ini = IniFile::FromBytes(bytes);
-  const Message refusal = SetSettings(ini, pairs, ctx.data_dir, session.settings.serial_ports);
+  const Message refusal = SetSettings(ini, pairs, ctx.data_folders, session.settings.serial_ports);
   if (!refusal.empty()) throw UsageError(Render(refusal, session.catalogue));
   if (!ini.Save(path, error)) {
     ctx.err << "tevarro-cli settings set: " << Render(error, session.catalogue) << '\n';

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "platform/traced_port_io.h"
+#include "shell/own_texts.h"
 #include "sim/simulated_decoder.h"
 
 namespace tevarro::cli {
@@ -50,10 +51,14 @@ bool ParallelBackend::Start(const ArgParser& args, Session& session, sim::Simula
     io = &simulator_->parallel_port();
   } else {
     std::string error;
-    hardware_ = backends_.Create(choice, base, error);
+    bool took_direct = false;
+    hardware_ = backends_.Create(choice, base, error, &took_direct);
     if (!hardware_) {
       ctx_.err << error << '\n';
       return false;
+    }
+    if (took_direct) {
+      ctx_.err << AutomaticTookDirectNotice(OwnTextFor(OwnText::AutomaticTookDirect, "en"), base) << '\n';
     }
     io = hardware_.get();
   }

@@ -66,11 +66,15 @@ bool Trap::RunTrapCommand(Words parameters, std::uint32_t command, int polls) {
     if (!link.WriteWord(t + offset, value)) return false;
   }
   if (!link.WriteWord(t, command)) return false;
+  return PollUntilDone(t, polls);
+}
+
+bool Trap::PollUntilDone(std::uint32_t t, int polls) {
   std::uint32_t status = 0;
   for (int i = 0; i <= polls; ++i) {
-    // A poll that cannot be read ends the wait as if the command had finished.
-    if (!link.ReadWord(t, status)) return true;
-    if ((status & 1u) != 0) return true;
+    // A poll that cannot be read is no answer yet, not a finished command: a routine busy with
+    // the chip may leave the link unanswered, and nothing has been done until bit 0 says so.
+    if (d_.link.ReadWord(t, status) && (status & 1u) != 0) return true;
   }
   return false;
 }
@@ -127,12 +131,7 @@ bool Trap::WriteEeprom(const std::uint8_t* source, std::uint32_t offset, std::ui
   }
   if (!link.WriteWord(t, jtag::kTrapEepromWrite)) return false;
   d_.log.Append(d_.catalogue.Text(Key::AwaitingWriteEnd));
-  std::uint32_t status = 0;
-  for (int i = 0; i <= 7500; ++i) {
-    if (!link.ReadWord(t, status)) return true;
-    if ((status & 1u) != 0) return true;
-  }
-  return false;
+  return PollUntilDone(t, 7500);
 }
 
 }  // namespace tevarro

@@ -26,10 +26,23 @@ void ParallelBackendChooser::Apply() {
     choice = LptChoice{};
     error_.clear();
   }
+  bool took_direct = false;
   if (choice.kind != LptBackendKind::Simulated)
-    io = backends_->Create(choice, session_.parallel_port.base(), error_);
+    io = backends_->Create(choice, session_.parallel_port.base(), error_, &took_direct);
   else
     error_ = OwnMessage(OwnText::SimulatedPortOnly);
+  std::string notice;
+  if (took_direct && io) {
+    notice = AutomaticTookDirectNotice(session_.catalogue.Own(OwnText::AutomaticTookDirect),
+                                       session_.parallel_port.base());
+  }
+  // The pages that use the port show it where their operations log; the same notice again
+  // (a settings change that keeps the base) would only bury the log's lines.
+  if (!notice.empty() && notice != notice_) {
+    session_.firmware_log.Append(notice, LogLineKind::Note);
+    session_.jtag_log.Append(notice, LogLineKind::Note);
+  }
+  notice_ = std::move(notice);
   session_.absent_port.SetReason(error_);
   // The old backend goes only after the session holds the new one (or none).
   session_.parallel_port.SetIo(io ? *io : static_cast<PortIo&>(session_.absent_port));

@@ -20,9 +20,13 @@ class ParallelBackendChooser final : public ConfigurationListener {
   ParallelBackendChooser& operator=(const ParallelBackendChooser&) = delete;
 
   // Builds the backend the settings name and gives it to the session's port access; a choice
-  // that cannot be built leaves the session without a port, and the reason in error().
+  // that cannot be built leaves the session without a port, and the reason in error(). When the
+  // automatic choice settles on direct register access, the firmware and JTAG logs say so, in
+  // the window's language, once for each base.
   void Apply();
   const std::string& error() const { return error_; }
+  // The last such notice; empty while ppdev or a named backend serves the port.
+  const std::string& notice() const { return notice_; }
 
   void ParallelBaseChanged(std::uint16_t base) override;
   void ParallelAccessChanged() override { Apply(); }
@@ -32,6 +36,7 @@ class ParallelBackendChooser final : public ConfigurationListener {
   std::unique_ptr<PortBackends> backends_;
   std::unique_ptr<PortIo> io_;
   std::string error_;
+  std::string notice_;
 };
 
 }  // namespace tevarro

@@ -58,6 +58,12 @@ bool ParseLptChoice(std::string_view text, LptChoice& choice, std::string& error
   return false;
 }
 
+std::string AutomaticTookDirectNotice(std::string_view wording, std::uint16_t base) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%03X", base);
+  return FillPlaceholders(wording, {text});
+}
+
 PortBackends::PortBackends()
     : own_io_(CreateSystemIoPorts()),
       own_ppdev_(CreateSystemPpdev()),
@@ -78,15 +84,18 @@ std::optional<std::string> PortBackends::PpdevDeviceFor(std::uint16_t base) cons
   return device;
 }
 
-std::unique_ptr<PortIo> PortBackends::Create(const LptChoice& choice, std::uint16_t base, std::string& error) {
+std::unique_ptr<PortIo> PortBackends::Create(const LptChoice& choice, std::uint16_t base, std::string& error,
+                                             bool* took_direct) {
   LptBackendKind kind = choice.kind;
   std::string device = choice.device;
+  if (took_direct != nullptr) *took_direct = false;
   if (kind == LptBackendKind::Automatic) {
     if (auto found = PpdevDeviceFor(base)) {
       kind = LptBackendKind::Ppdev;
       device = *found;
     } else {
       kind = LptBackendKind::Direct;
+      if (took_direct != nullptr) *took_direct = io_ != nullptr;
     }
   }
   if (kind == LptBackendKind::Ppdev) {

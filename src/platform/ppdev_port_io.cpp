@@ -2,15 +2,18 @@
 #include "platform/ppdev_port_io.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/parport.h>
 #include <linux/ppdev.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "parallel/port_registers.h"
 #include "shell/own_texts.h"
@@ -28,6 +31,17 @@ class LinuxPpdev final : public PpdevSystem {
   }
   int Ioctl(int fd, unsigned long request, void* arg) override { return ::ioctl(fd, request, arg) == 0 ? 0 : errno; }
   void Close(int fd) override { ::close(fd); }
+  std::string DeviceGroup(const std::string& path) override {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    std::vector<char> buffer(16384);
+    group entry {};
+    group* found = nullptr;
+    if (::getgrgid_r(st.st_gid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr) {
+      return found->gr_name;
+    }
+    return std::to_string(st.st_gid);
+  }
 };
 
 // The four control bits that reach a line; ppdev takes them as the register byte.
@@ -48,7 +62,14 @@ std::string PpdevPortIo::Reason(int error_number) const {
   switch (error_number) {
     case ENOENT: return OwnMessage(OwnText::PpdevMissing, {device_});
     case EACCES:
-    case EPERM: return OwnMessage(OwnText::PpdevPermission, {device_});
+    case EPERM: {
+      // Debian gives parallel ports to lp; the device's own group is surer, and is what the
+      // user has to join. Joining root's group would give away far more than a port.
+      std::string group = system_.DeviceGroup(device_);
+      if (group.empty()) group = "lp";
+      if (group == "root" || group == "0") return OwnMessage(OwnText::PpdevPermissionRootOnly, {device_});
+      return OwnMessage(OwnText::PpdevPermission, {device_, group});
+    }
     case ENXIO:
     case ENODEV: return OwnMessage(OwnText::PpdevNoPort, {device_});
     case EBUSY: return OwnMessage(OwnText::PpdevBusy, {device_});

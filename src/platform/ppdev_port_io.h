@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The Linux ppdev backend: /dev/parportN, claimed for one operation (no root; group lp). The
+// The Linux ppdev backend: /dev/parportN, claimed for one operation (no root; the device's group,
+// lp on Debian). The
 // registers map onto its ioctls: data to PPWDATA/PPRDATA, status to PPRSTATUS (the raw byte,
 // Busy inverted as in hardware), control writes to PPWCONTROL (low four bits) and PPDATADIR
 // (the direction bit), control reads to the value last written (the kernel keeps only a copy).
@@ -24,6 +25,9 @@ class PpdevSystem {
   // ioctl(fd, request, arg): 0, or the errno value of the failure.
   virtual int Ioctl(int fd, unsigned long request, void* arg) = 0;
   virtual void Close(int fd) = 0;
+  // The group that owns the device node at path, by name (its number when it has none); empty
+  // when the node cannot be examined.
+  virtual std::string DeviceGroup(const std::string& path) = 0;
 };
 
 std::unique_ptr<PpdevSystem> CreateSystemPpdev();

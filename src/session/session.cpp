@@ -3,11 +3,12 @@
 
 namespace tevarro {
 
-Session::Session(HostServices host_services, std::string dir)
+Session::Session(HostServices host_services, DataFolders folders)
     : host(host_services),
-      data_dir(std::move(dir)),
+      data_dir(folders.user_dir()),
+      data_folders(std::move(folders)),
       file_dialogs(*host.dialogs, settings),
-      configuration(settings, catalogue, data_dir),
+      configuration(settings, catalogue, data_folders),
       serial_port_controller(host.serial_port, configuration, *host.dialogs),
       serial_link(SerialLinkDeps{host.serial_port, *host.timers, *host.dialogs, catalogue, work_tabs}),
       terminal(serial_link, settings, terminal_log),

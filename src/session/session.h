@@ -20,6 +20,7 @@
 #include "serial/terminal.h"
 #include "shell/busy.h"
 #include "shell/configuration.h"
+#include "shell/data_dir.h"
 #include "shell/decisions.h"
 #include "shell/file_dialogs.h"
 #include "shell/host.h"
@@ -77,8 +78,8 @@ inline StartOptions OfflineStart(std::optional<std::vector<SerialPortInfo>> port
 
 class Session {
  public:
-  // data_dir ends with the path separator. Every host service but serial_port must be set.
-  Session(HostServices host, std::string data_dir);
+  // Every host service but serial_port must be set.
+  Session(HostServices host, DataFolders folders);
 
   // The start sequence: the settings file read, the lists built, the language loaded, every
   // setting applied and, unless offline, the configured serial port opened (a failure is shown
@@ -89,7 +90,10 @@ class Session {
   Session& operator=(const Session&) = delete;
 
   HostServices host;
+  // The folder the session writes to (settings, history, backups), ending with the separator;
+  // what it reads may also come from the shipped folder beneath it.
   std::string data_dir;
+  DataFolders data_folders;
 
   Settings settings;
   MessageCatalogue catalogue;

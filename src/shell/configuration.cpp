@@ -14,8 +14,8 @@
 
 namespace tevarro {
 
-Configuration::Configuration(Settings& settings, MessageCatalogue& catalogue, const std::string& data_dir)
-    : settings_(settings), catalogue_(catalogue), data_dir_(data_dir) {}
+Configuration::Configuration(Settings& settings, MessageCatalogue& catalogue, DataFolders folders)
+    : settings_(settings), catalogue_(catalogue), folders_(std::move(folders)) {}
 
 void Configuration::AddListener(ConfigurationListener* listener) {
   if (listener != nullptr && std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) {
@@ -109,7 +109,7 @@ void Configuration::ChooseLanguage(int index) {
   const int model = settings_.Model;
   const std::string name =
       settings_.Idioma >= 0 ? settings_.languages[static_cast<std::size_t>(settings_.Idioma)] : std::string();
-  LoadLanguage(catalogue_, data_dir_, name);
+  LoadLanguage(catalogue_, folders_, name);
   if (settings_.models.empty()) settings_.models.emplace_back();
   settings_.models[0] = catalogue_.Text(Key::CustomModel);
   settings_.Paridad = parity;

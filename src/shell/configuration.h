@@ -11,8 +11,10 @@
 
 #include "shell/configuration_events.h"
 #include "shell/configuration_lists.h"
+#include "shell/data_dir.h"
 #include "shell/host.h"
 #include "shell/input_filters.h"
+#include "shell/language.h"
 #include "shell/message_catalogue.h"
 #include "shell/serial_parameters.h"
 #include "shell/settings.h"
@@ -49,7 +51,7 @@ enum class SatelliteField { A, B };
 
 class Configuration {
  public:
-  Configuration(Settings& settings, MessageCatalogue& catalogue, const std::string& data_dir);
+  Configuration(Settings& settings, MessageCatalogue& catalogue, DataFolders folders);
 
   // Told of every effect other subsystems carry out (tables, serial link, capture).
   void AddListener(ConfigurationListener* listener);
@@ -58,8 +60,10 @@ class Configuration {
   // --- The settings file ---
   // Start-up: reads the settings file and applies everything. ports are those present on the
   // system (the port list and the stored port index refer to them); opening one is the session's
-  // serial port controller's business.
-  void LoadSettings(std::vector<SerialPortInfo> ports);
+  // serial port controller's business. While the settings name no language (a first start), the
+  // language file matching locale's message language is chosen.
+  void LoadSettings(std::vector<SerialPortInfo> ports,
+                    const LocaleEnvironment& locale = LocaleEnvironment::FromProcess());
   // Close: writes the settings file. Empty on success, else the reason to show (the window still
   // closes).
   Message SaveSettings() const;
@@ -148,7 +152,7 @@ class Configuration {
 
   Settings& settings_;
   MessageCatalogue& catalogue_;
-  std::string data_dir_;
+  DataFolders folders_;
   std::vector<ConfigurationListener*> listeners_;
   SerialParameters serial_parameters_;
 };

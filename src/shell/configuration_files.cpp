@@ -17,8 +17,8 @@
 namespace tevarro {
 
 
-void Configuration::LoadSettings(std::vector<SerialPortInfo> ports) {
-  IniFile ini = IniFile::Load(data_dir_ + std::string(kSettingsFileName));
+void Configuration::LoadSettings(std::vector<SerialPortInfo> ports, const LocaleEnvironment& locale) {
+  IniFile ini = LayeredSettingsFile(folders_);
   std::sort(ports.begin(), ports.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
   std::vector<std::string> names;
   settings_.serial_port_descriptions.clear();
@@ -26,12 +26,13 @@ void Configuration::LoadSettings(std::vector<SerialPortInfo> ports) {
     names.push_back(p.name);
     settings_.serial_port_descriptions.push_back(p.description);
   }
-  ReadSettingsFile(ini, settings_, data_dir_, names);
+  ReadSettingsFile(ini, settings_, folders_, names);
+  settings_.Idioma = StartLanguageIndex(ini, settings_.Idioma, settings_.languages, folders_, locale);
 
   const std::string language = ValidIndex(settings_.Idioma, settings_.languages)
                                    ? settings_.languages[static_cast<std::size_t>(settings_.Idioma)]
                                    : std::string();
-  LoadLanguage(catalogue_, data_dir_, language);
+  LoadLanguage(catalogue_, folders_, language);
   settings_.models[0] = catalogue_.Text(Key::CustomModel);
   Notify([](ConfigurationListener& l) { l.LanguageChanged(); });
 
@@ -62,7 +63,7 @@ void Configuration::LoadSettings(std::vector<SerialPortInfo> ports) {
   if (settings_.Puerto >= 0) ApplySerialSettings();
 }
 
-Message Configuration::SaveSettings() const { return SaveSettingsFile(settings_, data_dir_); }
+Message Configuration::SaveSettings() const { return SaveSettingsFile(settings_, folders_); }
 
 void Configuration::RestoreDefaultSettings() {
   ResetToRestoredDefaults(settings_);
@@ -111,7 +112,7 @@ void Configuration::ApplyModelSelection() {
   }
   s.flash_fields_locked = true;
   const std::string& name = s.models[static_cast<std::size_t>(s.Model)];
-  IniFile model = IniFile::Load(data_dir_ + name + ".ini");
+  IniFile model = IniFile::Load(folders_.ReadPath(name + ".ini"));
   auto type = [&](const char* key) {
     std::int64_t v = model.ReadInteger(name, key, 0);
     return v >= 0 && v < static_cast<std::int64_t>(s.flash_chips.size()) ? static_cast<int>(v) : -1;
@@ -129,7 +130,7 @@ void Configuration::LoadFlashDefinition(int chip) {
   // No type chosen reads like a missing file: every key takes its default.
   const std::string name =
       ValidIndex(f.type, settings_.flash_chips) ? settings_.flash_chips[static_cast<std::size_t>(f.type)] : std::string();
-  IniFile file = name.empty() ? IniFile() : IniFile::Load(data_dir_ + name + ".ini");
+  IniFile file = name.empty() ? IniFile() : IniFile::Load(folders_.ReadPath(name + ".ini"));
   const auto values = file.SectionValues(name);
   auto text = [&values](const std::string& key, const std::string& dflt) {
     auto it = values.find(key);
@@ -154,7 +155,7 @@ void Configuration::LoadSymbolRates() {
   const Settings& s = settings_;
   const std::string name =
       ValidIndex(s.SR, s.symbol_rate_files) ? s.symbol_rate_files[static_cast<std::size_t>(s.SR)] : std::string();
-  IniFile file = name.empty() ? IniFile() : IniFile::Load(data_dir_ + name + ".ini");
+  IniFile file = name.empty() ? IniFile() : IniFile::Load(folders_.ReadPath(name + ".ini"));
   for (int i = 0; i < 16; ++i) {
     std::int64_t v = file.ReadInteger(name, "value" + IntToHex(static_cast<std::uint64_t>(i), 2), 0);
     // The table is 32-bit; a rate beyond that is not a rate.

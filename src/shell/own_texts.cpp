@@ -124,8 +124,15 @@ const std::array<OwnTextRow, kOwnTextCount> kOwnTexts = {{
      "Direct register access exists only on x86 processors; use ppdev (ppdev:/dev/parport0)."},
     {OwnText::PpdevMissing, "Tevarro.PpdevMissing", "{1} no existe. Cargue el controlador con \"modprobe ppdev\" (el puerto necesita parport_pc) o elija otro puerto.",
      "{1} does not exist. Load the driver with \"modprobe ppdev\" (the port itself needs parport_pc), or choose another port."},
-    {OwnText::PpdevPermission, "Tevarro.PpdevPermission", "No tiene permiso para usar {1}. Añada su usuario al grupo lp (\"sudo usermod -aG lp $USER\") y vuelva a iniciar la sesión.",
-     "No permission to use {1}. Add your user to group lp (\"sudo usermod -aG lp $USER\"), then log out and in again."},
+    {OwnText::PpdevPermission, "Tevarro.PpdevPermission", "No tiene permiso para usar {1}. Añada su usuario al grupo propietario, {2} (\"sudo usermod -aG {2} $USER\"), y vuelva a iniciar la sesión.",
+     "No permission to use {1}. Add your user to the group that owns it, {2} (\"sudo usermod -aG {2} $USER\"), then log out and in again."},
+    {OwnText::PpdevPermissionRootOnly, "Tevarro.PpdevPermissionRootOnly",
+     "No tiene permiso para usar {1}: solo root puede usarlo. Pida al administrador que lo asigne al grupo lp (una "
+     "regla de udev como el ejemplo 60-tevarro-parport.rules de Tevarro), añada su usuario a ese grupo (sudo usermod "
+     "-aG lp $USER) y vuelva a iniciar la sesión.",
+     "No permission to use {1}: it belongs to root alone. Ask the administrator to give it to the lp group (a udev "
+     "rule such as Tevarro's example 60-tevarro-parport.rules), then add your user to that group (sudo usermod -aG lp "
+     "$USER) and log in again."},
     {OwnText::PpdevNoPort, "Tevarro.PpdevNoPort", "No hay ningún puerto paralelo detrás de {1}. Cargue su controlador con \"modprobe parport_pc\".",
      "No parallel port behind {1}. Load its driver with \"modprobe parport_pc\"."},
     {OwnText::PpdevBusy, "Tevarro.PpdevBusy", "Otro programa o controlador está usando {1} (descargue lp con \"modprobe -r lp\").",
@@ -140,6 +147,13 @@ const std::array<OwnTextRow, kOwnTextCount> kOwnTexts = {{
      "ppdev is not available on this system."},
     {OwnText::SimulatedPortOnly, "Tevarro.SimulatedPortOnly", "El puerto paralelo simulado sólo existe con el decodificador simulado (--simulate, --lpt sim).",
      "The simulated parallel port exists only with the simulated decoder (--simulate, --lpt sim)."},
+    {OwnText::AutomaticTookDirect, "Tevarro.AutomaticTookDirect",
+     "Ningún dispositivo ppdev sirve el puerto paralelo en {1} (ppdev no está cargado, o el núcleo no conoce ningún "
+     "puerto ahí): se usa el acceso directo a los registros, que necesita root o CAP_SYS_RAWIO. Cargue ppdev "
+     "(\"modprobe ppdev\") para usar el puerto como miembro del grupo lp.",
+     "No ppdev device serves the parallel port at {1} (ppdev is not loaded, or the kernel knows no port there): using "
+     "direct register access, which needs root or CAP_SYS_RAWIO. Load ppdev (\"modprobe ppdev\") to use the port as a "
+     "member of the lp group."},
     {OwnText::PortPermissionRootOnly, "Tevarro.PortPermissionRootOnly",
      "No tiene permiso para usar el puerto serie {1}: solo root puede usarlo. Pida al administrador que lo asigne al "
      "grupo dialout (una regla de udev), añada su usuario a ese grupo (sudo usermod -aG dialout $USER) y vuelva a "
@@ -190,6 +204,7 @@ const std::array<OwnTextRow, kOwnTextCount> kOwnTexts = {{
     {OwnText::SettingsFileKept, "Tevarro.SettingsFileKept",
      "{1} (no se han guardado los ajustes, para que el archivo quede como está)",
      "{1} (the settings were not saved, so that the file is kept as it is)"},
+    {OwnText::NothingWritten, "Tevarro.NothingWritten", "{1} (no se ha escrito nada)", "{1} (nothing was written)"},
     {OwnText::JpegEncoderFailed, "Tevarro.JpegEncoderFailed", "El codificador JPEG ha fallado: {1}",
      "The JPEG encoder failed: {1}"},
     {OwnText::SettingUnknownKey, "Tevarro.SettingUnknownKey",
@@ -239,6 +254,41 @@ const std::array<OwnTextRow, kOwnTextCount> kOwnTexts = {{
      "Cannot create the link {1}: {2}"},
     {OwnText::SimServing, "Tevarro.SimServing", "Decodificador simulado en {1}; Ctrl+C lo termina.",
      "Simulated decoder on {1}; Ctrl+C ends it."},
+    {OwnText::DataDirMissing, "Tevarro.DataDirMissing", "La carpeta de datos \"{1}\" no existe.",
+     "The data directory \"{1}\" does not exist."},
+    {OwnText::DataDirCannotCreate, "Tevarro.DataDirCannotCreate", "No se puede crear la carpeta de datos \"{1}\": {2}.",
+     "Cannot create the data directory \"{1}\": {2}."},
+    {OwnText::DataDirNotAFolder, "Tevarro.DataDirNotAFolder",
+     "La carpeta de datos \"{1}\" no es una carpeta: nada de lo que se guarde llegará a ella.",
+     "The data directory \"{1}\" is not a folder: nothing saved can reach it."},
+    {OwnText::DataDirLacksLanguage, "Tevarro.DataDirLacksLanguage",
+     "La carpeta de datos {1} no tiene ninguno de los archivos de idioma que enumera su archivo de ajustes {2} "
+     "(solo están los textos en castellano incorporados).",
+     "The data directory {1} has no language file (only the built-in Spanish texts are available) that its "
+     "settings file {2} lists."},
+    {OwnText::DataDirLacksSymbolRates, "Tevarro.DataDirLacksSymbolRates",
+     "La carpeta de datos {1} no tiene ninguno de los archivos de symbol rate que enumera su archivo de ajustes {2} "
+     "(todos los symbol rates valen 0).",
+     "The data directory {1} has no symbol-rate file (every symbol rate reads 0) that its settings file {2} lists."},
+    {OwnText::DataDirLacksBoth, "Tevarro.DataDirLacksBoth",
+     "La carpeta de datos {1} no tiene ninguno de los archivos de idioma ni de symbol rate que enumera su archivo "
+     "de ajustes {2} (solo están los textos en castellano incorporados, y todos los symbol rates valen 0).",
+     "The data directory {1} has no language file (only the built-in Spanish texts are available) and no "
+     "symbol-rate file (every symbol rate reads 0) that its settings file {2} lists."},
+    {OwnText::DataDirBesideProgram, "Tevarro.DataDirBesideProgram",
+     "Es la carpeta junto al programa, que se usa tal cual: copie en ella los archivos de datos que se distribuyen "
+     "con el programa.",
+     "It is the folder beside the program, used as it is: copy the shipped data files into it."},
+    {OwnText::DataDirNoShippedCopy, "Tevarro.DataDirNoShippedCopy",
+     "La copia que se distribuye con el programa se ha buscado en {1} y no está: reinstale Tevarro o copie sus "
+     "archivos de datos en la carpeta de datos.",
+     "The shipped copy was looked for in {1}, and not found: reinstall Tevarro, or copy its data files into the "
+     "data directory."},
+    {OwnText::DataDirShippedCopyLacks, "Tevarro.DataDirShippedCopyLacks",
+     "Tampoco los tiene la copia distribuida en {1}: añada los nombres de los archivos a {2} en la carpeta de "
+     "datos, o quite de allí las claves de la lista para volver a usar las listas distribuidas.",
+     "Neither it nor the shipped copy in {1} has them: add the files' names to {2} in the data directory, or "
+     "remove the list keys there to use the shipped lists again."},
 }};
 
 std::string_view OwnTextFor(OwnText id, std::string_view locale) {

@@ -71,7 +71,8 @@ enum class OwnText : std::size_t {
   DirectFailed,              // {1} base, {2} the system's words
   DirectNotOnThisProcessor,
   PpdevMissing,              // {1} device
-  PpdevPermission,           // {1} device
+  PpdevPermission,           // {1} device, {2} the group that owns it
+  PpdevPermissionRootOnly,   // {1} device
   PpdevNoPort,               // {1} device
   PpdevBusy,                 // {1} device
   PpdevFailed,               // {1} device, {2} the system's words
@@ -79,6 +80,7 @@ enum class OwnText : std::size_t {
   PortTraceNotOpened,        // {1} path, {2} the system's words
   PpdevUnavailable,
   SimulatedPortOnly,
+  AutomaticTookDirect,       // {1} base
   PortPermissionRootOnly,  // {1} device
   PortWentAway,            // {1} device
   ReplyTooLong,            // {1} the longest reply taken
@@ -97,6 +99,7 @@ enum class OwnText : std::size_t {
   SaveTargetIsNotRegular,
   SaveTargetProtected,
   SettingsFileKept,  // {1} why the file could not be read
+  NothingWritten,    // {1} why
   JpegEncoderFailed,  // {1} the encoder's words
   // A key or a value the settings file's validating setter refuses ({1} the key, {2} the value).
   SettingUnknownKey,          // {1}
@@ -119,6 +122,16 @@ enum class OwnText : std::size_t {
   SimLinkNotALink,    // {1} the link's path
   SimLinkFailed,      // {1} the link's path, {2} the system's words
   SimServing,         // {1} the device
+  // The data directory ({1} the folder; {2} the settings file's name, or the system's words).
+  DataDirMissing,           // {1}
+  DataDirCannotCreate,      // {1}, {2} the system's words
+  DataDirNotAFolder,        // {1}
+  DataDirLacksLanguage,     // {1}, {2}
+  DataDirLacksSymbolRates,  // {1}, {2}
+  DataDirLacksBoth,         // {1}, {2}
+  DataDirBesideProgram,
+  DataDirNoShippedCopy,     // {1} the places looked in
+  DataDirShippedCopyLacks,  // {1} the shipped copy, {2}
   kCount,
 };
 

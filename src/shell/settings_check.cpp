@@ -132,9 +132,9 @@ Message CheckPair(const std::string& key, std::string_view text) {
 
 // The checks that need the lists built and the other values: the written file read back.
 Message CheckReadBack(const IniFile& ini, const std::vector<std::pair<std::string, std::string>>& pairs,
-                      const std::string& data_dir, const std::vector<std::string>& serial_ports) {
+                      const DataFolders& folders, const std::vector<std::string>& serial_ports) {
   Settings read;
-  ReadSettingsFile(ini, read, data_dir, serial_ports);
+  ReadSettingsFile(LayeredSettingsFile(ini, folders), read, folders, serial_ports);
   const std::string section(kSettingsSection);
   bool names_set = false, positions_set = false;
   for (const auto& [key, text] : pairs) {
@@ -157,14 +157,14 @@ Message CheckReadBack(const IniFile& ini, const std::vector<std::pair<std::strin
 }  // namespace
 
 Message SetSettings(IniFile& ini, const std::vector<std::pair<std::string, std::string>>& pairs,
-                    const std::string& data_dir, const std::vector<std::string>& serial_ports) {
+                    const DataFolders& folders, const std::vector<std::string>& serial_ports) {
   for (const auto& [key, text] : pairs) {
     if (Message refusal = CheckPair(key, text); !refusal.empty()) return refusal;
   }
   IniFile written = ini;
   const std::string section(kSettingsSection);
   for (const auto& [key, text] : pairs) written.WriteString(section, key, text);
-  if (Message refusal = CheckReadBack(written, pairs, data_dir, serial_ports); !refusal.empty()) return refusal;
+  if (Message refusal = CheckReadBack(written, pairs, folders, serial_ports); !refusal.empty()) return refusal;
   ini = std::move(written);
   return {};
 }

@@ -193,11 +193,6 @@ struct Overloaded : Ts... {
 template <class... Ts>
 Overloaded(Ts...) -> Overloaded<Ts...>;
 
-bool FileExists(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(path, ec);
-}
-
 std::int64_t Clamp(std::int64_t v, std::int64_t lo, std::int64_t hi) { return std::min(std::max(v, lo), hi); }
 
 bool FitsInt(std::int64_t v) {
@@ -302,7 +297,41 @@ std::string ListKeyName(std::string_view prefix, int number) {
   return std::string(prefix) + digits;
 }
 
-void ReadSettingsFile(const IniFile& ini, Settings& s, const std::string& data_dir,
+IniFile LayeredSettingsFile(const DataFolders& folders) {
+  return LayeredSettingsFile(IniFile::Load(folders.user_dir() + std::string(kSettingsFileName)), folders);
+}
+
+IniFile LayeredSettingsFile(IniFile user, const DataFolders& folders) {
+  const std::string name(kSettingsFileName);
+  IniFile merged = std::move(user);
+  if (folders.shipped_dir().empty()) return merged;
+  const IniFile shipped = IniFile::Load(folders.shipped_dir() + name);
+  const std::string section(kSettingsSection);
+  for (const auto& row : kKeys) {
+    if (row.kind == SettingKind::ListKeys) {
+      bool users = false;
+      for (int i = row.list_first; i <= row.list_last && !users; ++i) {
+        users = merged.HasKey(section, ListKeyName(row.key, i));
+      }
+      if (users) continue;
+      for (int i = row.list_first; i <= row.list_last; ++i) {
+        const std::string key = ListKeyName(row.key, i);
+        if (std::string value = shipped.ReadString(section, key, ""); !value.empty()) {
+          merged.WriteString(section, key, value);
+        }
+      }
+      continue;
+    }
+    const std::string key(row.key);
+    if (!merged.ReadString(section, key, "").empty()) continue;
+    if (std::string value = shipped.ReadString(section, key, ""); !value.empty()) {
+      merged.WriteString(section, key, value);
+    }
+  }
+  return merged;
+}
+
+void ReadSettingsFile(const IniFile& ini, Settings& s, const DataFolders& folders,
                       const std::vector<std::string>& serial_ports) {
   const std::string section(kSettingsSection);
   s.serial_ports = serial_ports;
@@ -315,7 +344,7 @@ void ReadSettingsFile(const IniFile& ini, Settings& s, const std::string& data_d
       if (row.key == "Model") list.emplace_back();
       for (int i = row.list_first; i <= row.list_last; ++i) {
         std::string name = ini.ReadString(section, ListKeyName(row.key, i), "");
-        if (!name.empty() && FileExists(data_dir + name + ".ini")) list.push_back(name);
+        if (!name.empty() && folders.Has(name + ".ini")) list.push_back(name);
       }
       continue;
     }
@@ -330,7 +359,7 @@ void ReadSettingsFile(const IniFile& ini, Settings& s, const std::string& data_d
   KeepLastChoice({&s.Formato4_3, &s.Formato16_9, &s.FormatoOriginal});
   // A page index the window does not have shows the first page.
   if (s.PestanaActiva < 0) s.PestanaActiva = 0;
-  const std::string folder = WithoutTrailingSeparator(data_dir);
+  const std::string folder = WithoutTrailingSeparator(folders.user_dir());
   if (s.OpenDLgInitialDir.empty()) s.OpenDLgInitialDir = folder;
   if (s.SaveDLgInitialDir.empty()) s.SaveDLgInitialDir = folder;
 }
@@ -361,13 +390,14 @@ void WriteSettings(IniFile& ini, const Settings& settings) {
   for (const auto& [key, value] : SavedSettingValues(settings)) ini.WriteString(section, key, value);
 }
 
-Message SaveSettingsFile(const Settings& settings, const std::string& data_dir) {
-  const std::string path = data_dir + std::string(kSettingsFileName);
+Message SaveSettingsFile(const Settings& settings, const DataFolders& folders) {
+  Message error;
+  if (!folders.PrepareUserDir(error)) return error;
+  const std::string path = folders.WritePath(kSettingsFileName);
   // Held from the read to the rename, so that a second program's update is neither overwritten
   // nor lost.
   FileUpdateLock lock(path);
   std::string bytes;
-  Message error;
   std::error_code ec;
   if (std::filesystem::exists(path, ec) && !ReadWholeFile(path, bytes, error, kMaxIniFileBytes)) {
     // Writing now would drop the list keys and everything else the user keeps in the file.

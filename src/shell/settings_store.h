@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "shell/data_dir.h"
 #include "shell/ini_file.h"
 #include "shell/settings.h"
 
@@ -89,13 +90,22 @@ int ChoiceListSize(ChoiceList list, const Settings& settings);
 // "Idioma" + number in hexadecimal without leading zeros: Idioma9, IdiomaA, Idioma14.
 std::string ListKeyName(std::string_view prefix, int number);
 
+// The settings file as the programs read it: the user's over the shipped one. A key with a value
+// in the user's file is the user's; any other takes the shipped file's value. A list of file names
+// (Idioma0.., FlashIC0.., Model1.., SR0..) is taken whole from the user's file when it has any key
+// of that list, else from the shipped file: a list the user edited stays as written, an untouched
+// one follows the upgrades. A single folder reads its own file only.
+IniFile LayeredSettingsFile(const DataFolders& folders);
+// The same over user, the user's file as it is about to be written.
+IniFile LayeredSettingsFile(IniFile user, const DataFolders& folders);
+
 // Reads every key from ini into settings: defaults for missing, empty or non-numeric values,
 // lower bounds, track-bar ranges (8-bit values reduced modulo 256 first), the lists built from
-// the list keys whose files exist in data_dir, indexes outside their list as -1, one choice per
-// group of choices, remembered folders defaulting to data_dir without its separator. The flash
-// keys are read only while the model index is 0. Model entry 0 is left empty: its text is the
-// catalogue's, which the language decides. No effect is applied here.
-void ReadSettingsFile(const IniFile& ini, Settings& settings, const std::string& data_dir,
+// the list keys whose files exist in the data folders, indexes outside their list as -1, one
+// choice per group of choices, remembered folders defaulting to the user's data folder without
+// its separator. The flash keys are read only while the model index is 0. Model entry 0 is left
+// empty: its text is the catalogue's, which the language decides. No effect is applied here.
+void ReadSettingsFile(const IniFile& ini, Settings& settings, const DataFolders& folders,
                       const std::vector<std::string>& serial_ports);
 
 // What SaveSettings writes: key and value text, in SaveSettings order.
@@ -104,9 +114,10 @@ std::vector<std::pair<std::string, std::string>> SavedSettingValues(const Settin
 // Writes the saved values into ini (other lines untouched).
 void WriteSettings(IniFile& ini, const Settings& settings);
 
-// Writes the settings into data_dir's settings file, keeping every other line of it. Empty on
-// success, else the reason (a file that exists but cannot be read is left alone, not replaced).
-Message SaveSettingsFile(const Settings& settings, const std::string& data_dir);
+// Writes the settings into the user's settings file, keeping every other line of it (the user's
+// folder is made first when it is the per-user one). Empty on success, else the reason (a file
+// that exists but cannot be read is left alone, not replaced).
+Message SaveSettingsFile(const Settings& settings, const DataFolders& folders);
 
 // The values "Valores por Defecto" puts back, as key and value (indexes are range-checked like
 // loaded ones). Only the values: the configuration rules apply their effects.

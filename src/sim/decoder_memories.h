@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/message.h"
+namespace tevarro {
+class Message;
+}  // namespace tevarro
 
 namespace tevarro::sim {
 

@@ -2,8 +2,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "shell/hex.h"
 #include "sim/decoder_memories.h"
+#include "sim/monitor_text.h"
 
 namespace tevarro::sim {
 
@@ -22,22 +22,18 @@ void PutWord(DecoderMemories& m, int address, std::uint16_t value) {
   m.eeprom[static_cast<std::size_t>(address) + 1] = static_cast<std::uint8_t>(value & 0xFF);
 }
 
-std::string HexOf(const DecoderMemories& m, int address, int count) {
-  std::string hex;
-  for (int i = 0; i < count; ++i) hex += IntToHex(m.eeprom[static_cast<std::size_t>(address + i)], 2);
-  return hex;
-}
-
-// The check pair of the count bytes at address, stored at pair_address.
+// The check pair of the count bytes at address, stored at pair_address: the XOR of the bytes
+// goes into the second byte, 255 minus it into the first.
 void PutCheckPair(DecoderMemories& m, int address, int count, int pair_address) {
-  std::string pair = FieldCheckPair(HexOf(m, address, count));
-  m.eeprom[static_cast<std::size_t>(pair_address)] = static_cast<std::uint8_t>(HexToInt64(pair.substr(0, 2)));
-  m.eeprom[static_cast<std::size_t>(pair_address) + 1] = static_cast<std::uint8_t>(HexToInt64(pair.substr(2, 2)));
+  std::uint8_t x = 0;
+  for (int i = 0; i < count; ++i) x = static_cast<std::uint8_t>(x ^ m.eeprom[static_cast<std::size_t>(address + i)]);
+  m.eeprom[static_cast<std::size_t>(pair_address)] = static_cast<std::uint8_t>(255 - x);
+  m.eeprom[static_cast<std::size_t>(pair_address) + 1] = x;
 }
 
 void PutHex(DecoderMemories& m, int address, std::string_view hex) {
   for (std::size_t i = 0; 2 * i < hex.size(); ++i)
-    m.eeprom[static_cast<std::size_t>(address) + i] = static_cast<std::uint8_t>(HexToInt64(hex.substr(2 * i, 2)));
+    m.eeprom[static_cast<std::size_t>(address) + i] = static_cast<std::uint8_t>(ParseMonitorHex(hex.substr(2 * i, 2)));
 }
 
 struct DemoSatellite {

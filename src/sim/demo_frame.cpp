@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "capture/frame_layout.h"
 #include "sim/decoder_memories.h"
 #include "sim/frame_encoder.h"
 

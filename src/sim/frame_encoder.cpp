@@ -5,20 +5,37 @@
 #include <array>
 #include <cmath>
 
-#include "capture/frame_decoder.h"
-#include "capture/frame_layout.h"
-
 namespace tevarro::sim {
 
 namespace {
 
+// Where the decoder keeps each sample: luma in 1024-byte blocks of 32 lines of 32 pixels, band
+// after band of 32 lines; chroma (4:2:0, Cb and Cr interleaved in fours) from block 405 on, in
+// bands of 16 chroma lines of 352 samples, 11 blocks a band.
+constexpr std::size_t kChromaStart = 414720;
+constexpr int kFrameHeight = 576;
+// What a JTAG read of the frame takes: enough for every capture width.
+constexpr std::size_t kFrameLength = 0x98000;
+
+std::size_t LumaAt(int w, int x, int y) {
+  const std::size_t r = static_cast<std::size_t>(y / 32) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
+  return (r / 32) * 1024 + static_cast<std::size_t>(y % 32) * 32 + r % 32;
+}
+
+std::size_t CbAt(int w, int x, int y) {
+  const int cx = x / 2, cy = y / 2;
+  const std::size_t n = static_cast<std::size_t>(cy / 16) * static_cast<std::size_t>(w / 2) + static_cast<std::size_t>(cx);
+  const std::size_t xp = n % 352, band = n / 352;
+  const std::size_t block = band * 11 + xp / 32;
+  const std::size_t line = 16 * static_cast<std::size_t>((cy % 16) / 8) + 8 * ((xp % 32) / 16) + static_cast<std::size_t>(cy % 8);
+  const std::size_t byte = 8 * ((xp % 16) / 4) + xp % 4;
+  return kChromaStart + block * 1024 + line * 32 + byte;
+}
+
 using Matrix = std::array<std::array<double, 3>, 3>;
 
 // The decoder's conversion as a matrix: rows R, G, B; columns Y - 16, Cb - 128, Cr - 128.
-constexpr Matrix DecoderMatrix() {
-  using C = YCbCrCoefficients;
-  return {{{C::kLuma, 0.0, C::kCrRed}, {C::kLuma, -C::kCbGreen, -C::kCrGreen}, {C::kLuma, C::kCbBlue, 0.0}}};
-}
+constexpr Matrix DecoderMatrix() { return {{{1.164, 0.0, 1.596}, {1.164, -0.391, -0.813}, {1.164, 2.018, 0.0}}}; }
 
 constexpr Matrix Inverse(const Matrix& m) {
   const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
@@ -49,6 +66,10 @@ YCbCr ToYCbCr(const std::uint8_t* bgr) {
 }
 
 std::uint8_t ToSample(double v) { return static_cast<std::uint8_t>(std::clamp(std::nearbyint(v), 0.0, 255.0)); }
+
+struct Bgr {
+  std::uint8_t b, g, r;
+};
 
 void FillRect(CapturedPicture& p, int x0, int y0, int x1, int y1, Bgr c) {
   for (int y = y0; y < y1; ++y)
@@ -94,15 +115,15 @@ FramePlanes PlanesFromPicture(const CapturedPicture& picture) {
 }
 
 std::vector<std::uint8_t> LayOutFrame(const FramePlanes& planes) {
-  std::vector<std::uint8_t> frame(kFrameReadLength, 0);
+  std::vector<std::uint8_t> frame(kFrameLength, 0);
   const int w = planes.width;
   for (int y = 0; y < kFrameHeight; ++y)
     for (int x = 0; x < w; ++x) {
-      frame[LumaOffset(w, x, y)] = planes.y[static_cast<std::size_t>(y) * w + x];
+      frame[LumaAt(w, x, y)] = planes.y[static_cast<std::size_t>(y) * w + x];
       if (x % 2 == 0 && y % 2 == 0) {
         const std::size_t c = static_cast<std::size_t>(y / 2) * (w / 2) + x / 2;
-        frame[CbOffset(w, x, y)] = planes.cb[c];
-        frame[CrOffset(w, x, y)] = planes.cr[c];
+        frame[CbAt(w, x, y)] = planes.cb[c];
+        frame[CbAt(w, x, y) + 4] = planes.cr[c];
       }
     }
   return frame;

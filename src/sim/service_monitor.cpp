@@ -5,8 +5,7 @@
 
 #include "sim/boot_loader.h"
 #include "sim/loader_memory_map.h"
-
-#include "shell/hex.h"
+#include "sim/monitor_text.h"
 
 namespace tevarro::sim {
 
@@ -23,7 +22,7 @@ constexpr std::string_view kGarbage = "\x80\xFE#~\x1B\x7F!X\xA7\r";
 
 bool IsLoaderCode(std::string_view code) { return code == "DL" || code == "PL" || code == "FL"; }
 
-std::int64_t Hex(std::string_view text) { return text.empty() ? -1 : HexToInt64(text); }
+std::int64_t Hex(std::string_view text) { return ParseMonitorHex(text); }
 
 }  // namespace
 
@@ -108,7 +107,7 @@ std::string ServiceMonitor::Answer(std::string_view command) {
   ++stats_.commands;
   if (boot_loader_ != nullptr) boot_loader_->StopListening();
   const std::string_view body = command.substr(0, command.size() - kChecksumLength);
-  if (AppendCommandChecksum(body) != command) {
+  if (WithMonitorChecksum(body) != command) {
     ++stats_.bad_checksums;
     return std::string(kErrorReply);
   }
@@ -134,8 +133,8 @@ std::string ServiceMonitor::Carry(std::string_view body) {
     auto* cell = memories_.eeprom.data() + address;
     if (direction == '?') {
       std::string data = "$EE=";
-      for (std::int64_t i = 0; i < count; ++i) data += IntToHex(cell[i], 2);
-      return AppendCommandChecksum(data) + "\r";
+      for (std::int64_t i = 0; i < count; ++i) data += MonitorHex(cell[i], 2);
+      return WithMonitorChecksum(data) + "\r";
     }
     const std::string_view data = fields.substr(kEepromFieldsLength);
     std::uint8_t bytes[kMaxEepromCount];

@@ -3,22 +3,19 @@
 
 #include <algorithm>
 
-#include "parallel/port_registers.h"
+#include "sim/lpt_pins.h"
 
 namespace tevarro::sim {
 
 namespace {
 
-// Status bits 0 to 2 are not wired to the connector; an unconnected input reads as 1.
-constexpr std::uint8_t kUnwiredStatusBits = 0x07;
+using lpt_pins::Line;
+using lpt_pins::PinOf;
 
-bool Level(std::uint8_t mask, std::uint8_t control) {
-  return lpt::LineLevel(*lpt::FindSignal(lpt::kControl, mask), control);
-}
-
-std::uint8_t StatusBit(std::uint8_t mask, bool line_high) {
-  return lpt::RegisterBit(*lpt::FindSignal(lpt::kStatus, mask), line_high);
-}
+// Looked up once: the port's every access goes through these.
+constexpr lpt_pins::Pin kStrobe = PinOf(Line::Strobe), kAutoFeed = PinOf(Line::AutoFeed), kInit = PinOf(Line::Init),
+                        kSelectIn = PinOf(Line::SelectIn), kFault = PinOf(Line::Fault), kSelect = PinOf(Line::Select),
+                        kPaperError = PinOf(Line::PaperError), kAck = PinOf(Line::Ack), kBusy = PinOf(Line::Busy);
 
 }  // namespace
 
@@ -42,17 +39,23 @@ void SimulatedParallelPort::SetBase(std::uint16_t base) {
 HostLines SimulatedParallelPort::LinesLocked() const {
   HostLines lines;
   lines.data = data_;
-  lines.strobe_n = Level(lpt::control::kStrobe, control_);
-  lines.autofd_n = Level(lpt::control::kAutoFeed, control_);
-  lines.init_n = Level(lpt::control::kInit, control_);
-  lines.selectin_n = Level(lpt::control::kSelectIn, control_);
-  lines.data_is_input = (control_ & lpt::control::kDirection) != 0;
+  lines.strobe_n = lpt_pins::LineLevel(kStrobe, control_);
+  lines.autofd_n = lpt_pins::LineLevel(kAutoFeed, control_);
+  lines.init_n = lpt_pins::LineLevel(kInit, control_);
+  lines.selectin_n = lpt_pins::LineLevel(kSelectIn, control_);
+  lines.data_is_input = (control_ & lpt_pins::kControlDataInput) != 0;
   return lines;
 }
 
 void SimulatedParallelPort::NotifyLocked() {
-  const HostLines lines = LinesLocked();
-  for (auto* p : peripherals_) p->OnHostLines(lines);
+  // Kept between writes: a JTAG clock is three data writes, and the control lines stay put.
+  lines_ = LinesLocked();
+  for (auto* p : peripherals_) p->OnHostLines(lines_);
+}
+
+void SimulatedParallelPort::NotifyDataLocked() {
+  lines_.data = data_;
+  for (auto* p : peripherals_) p->OnHostLines(lines_);
 }
 
 std::uint8_t SimulatedParallelPort::PortIn(std::uint16_t address) {
@@ -60,23 +63,22 @@ std::uint8_t SimulatedParallelPort::PortIn(std::uint16_t address) {
   ++reads_;
   const int offset = address - base_;
   switch (offset) {
-    case lpt::kData:
+    case lpt_pins::kData:
       // With the direction bit set nothing drives the lines from this side; nobody drives them
       // from the other either, so they float high.
-      return (control_ & lpt::control::kDirection) != 0 ? 0xFF : data_;
-    case lpt::kStatus: {
+      return (control_ & lpt_pins::kControlDataInput) != 0 ? 0xFF : data_;
+    case lpt_pins::kStatus: {
       PeripheralLines lines;
       for (auto* p : peripherals_) p->DriveStatus(lines);
-      return static_cast<std::uint8_t>(kUnwiredStatusBits | StatusBit(lpt::status::kFault, lines.fault_n) |
-                                       StatusBit(lpt::status::kSelect, lines.select) |
-                                       StatusBit(lpt::status::kPaperError, lines.paper_error) |
-                                       StatusBit(lpt::status::kAck, lines.ack_n) |
-                                       StatusBit(lpt::status::kBusy, lines.busy));
+      return static_cast<std::uint8_t>(
+          lpt_pins::kStatusUnwired | lpt_pins::RegisterBit(kFault, lines.fault_n) |
+          lpt_pins::RegisterBit(kSelect, lines.select) | lpt_pins::RegisterBit(kPaperError, lines.paper_error) |
+          lpt_pins::RegisterBit(kAck, lines.ack_n) | lpt_pins::RegisterBit(kBusy, lines.busy));
     }
-    case lpt::kControl:
+    case lpt_pins::kControl:
       // The port reads back what was last written.
       return control_;
-    case lpt::kExtendedControl:
+    case lpt_pins::kExtendedControl:
       return extended_control_;
     default:
       return 0xFF;  // no register there
@@ -88,15 +90,15 @@ void SimulatedParallelPort::PortOut(std::uint16_t address, std::uint8_t value) {
   ++writes_;
   const int offset = address - base_;
   switch (offset) {
-    case lpt::kData:
+    case lpt_pins::kData:
       data_ = value;
-      NotifyLocked();
+      NotifyDataLocked();
       break;
-    case lpt::kControl:
+    case lpt_pins::kControl:
       control_ = value;
       NotifyLocked();
       break;
-    case lpt::kExtendedControl:
+    case lpt_pins::kExtendedControl:
       extended_control_ = value;
       break;
     default:

@@ -64,6 +64,7 @@ class SimulatedParallelPort : public PortIo {
  private:
   HostLines LinesLocked() const;
   void NotifyLocked();
+  void NotifyDataLocked();
 
   mutable std::mutex own_lock_;
   std::mutex* lock_;
@@ -71,6 +72,7 @@ class SimulatedParallelPort : public PortIo {
   std::uint16_t base_ = 0x378;
   std::uint8_t data_ = 0;
   std::uint8_t control_ = 0x0C;  // after power-up: nInit high, nSelectIn low
+  HostLines lines_ = LinesLocked();
   std::uint8_t extended_control_ = 0;
   std::uint64_t reads_ = 0;
   std::uint64_t writes_ = 0;

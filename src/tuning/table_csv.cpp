@@ -107,8 +107,7 @@ bool ParseCsv(std::string_view text, std::vector<std::vector<std::string>>& rows
   return true;
 }
 
-bool ImportGridCsv(TuningTables& tables, TableKind kind, std::string_view text, const MessageCatalogue& catalogue,
-                   Message& error) {
+bool ImportGridCsv(TuningTables& tables, TableKind kind, std::string_view text, Message& error) {
   const Settings& settings = tables.settings();
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   if (!ValidUtf8(text)) {

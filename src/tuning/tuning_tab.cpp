@@ -291,7 +291,7 @@ bool TuningTab::ImportCsvFile(const std::string& path, TableKind shown) {
     return false;
   }
   bool ok = false;
-  Recorded([&] { ok = ImportGridCsv(tables_, shown, bytes, catalogue_, error); });
+  Recorded([&] { ok = ImportGridCsv(tables_, shown, bytes, error); });
   if (!ok) dialogs_.ShowError(error);
   else selection_after_ = SlotRange{shown, 1, 1};
   return ok;

@@ -17,6 +17,7 @@
 #include "sim/fault_switches.h"
 #include "sim/simulated_decoder.h"
 #include "sim/simulated_trap.h"
+#include "ui/application_icon.h"
 #include "ui/guarded_application.h"
 #include "ui/main_window.h"
 #include "ui/qt_dialogs.h"
@@ -27,7 +28,9 @@ int main(int argc, char** argv) {
   tevarro::GuardedApplication app(argc, argv);
   QApplication::setApplicationName("tevarro");
   QApplication::setApplicationVersion(TEVARRO_VERSION);
-  QApplication::setWindowIcon(QIcon(":/tevarro/tevarro.svg"));
+  QApplication::setWindowIcon(tevarro::ApplicationIcon());
+  // Wayland compositors find the icon and name through the desktop entry of this id.
+  QGuiApplication::setDesktopFileName("tevarro");
 
   QCommandLineParser parser;
   parser.setApplicationDescription("Service tool for STi5510/STi5512 satellite decoders.");
@@ -53,14 +56,17 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::string dir;
+  tevarro::DataFolders folders;
   std::optional<tevarro::DataDirLocation> located;  // none when --data-dir names the folder
   if (parser.isSet(data_dir)) {
-    dir = tevarro::NormaliseDir(parser.value(data_dir).toStdString());
+    folders = tevarro::NormaliseDir(parser.value(data_dir).toStdString());
   } else {
     const std::string program_dir = tevarro::ProgramDir();
     located = tevarro::LocateDataDir(program_dir, tevarro::ShippedCopyPlaces(program_dir, TEVARRO_INSTALLED_DATA_DIR));
-    dir = located->dir;
+    folders = located->Folders();
+    // The window writes into the folder as it runs (the terminal's history) and at close.
+    tevarro::Message error;
+    if (!folders.PrepareUserDir(error)) located->problems.push_back(error);
   }
 
   // In the demonstration mode the simulated decoder answers on a pseudo-terminal, which the
@@ -106,7 +112,7 @@ int main(int argc, char** argv) {
   int status = 0;
   // An error while the window is built (before the event loop guards it) is shown too.
   try {
-    tevarro::Session session(host, dir);
+    tevarro::Session session(host, folders);
     // The core's own messages (a port or a file that fails) in the window's language.
     struct CatalogueInDialogs {
       tevarro::QtDialogs& dialogs;
@@ -125,7 +131,8 @@ int main(int argc, char** argv) {
     dialogs.SetParent(&window);
     window.show();
     // What the data directory lacks is said once, over the shown window.
-    const std::string notice = located ? tevarro::DataDirNotice(*located, tevarro::FindDataDirGaps(dir)) : "";
+    const tevarro::Message notice =
+        located ? tevarro::DataDirNotice(*located, tevarro::FindDataDirGaps(folders)) : tevarro::Message();
     if (!notice.empty()) QTimer::singleShot(0, &window, [&dialogs, notice] { dialogs.ShowInformation(notice); });
     status = app.exec();
   } catch (const std::exception& e) {

@@ -16,6 +16,7 @@
 #include "session/session.h"
 #include "shell/window_layout.h"
 #include "ui/about_page.h"
+#include "ui/application_icon.h"
 #include "ui/configuration_page.h"
 #include "ui/eeprom_page.h"
 #include "ui/firmware_page.h"
@@ -52,7 +53,7 @@ class CompactTabStyle final : public QProxyStyle {
 
 TForm1::TForm1(Session& session, QWidget* parent) : QWidget(parent), session_(session) {
   UpdateTitle();
-  setWindowIcon(QIcon(":/tevarro/tevarro.svg"));
+  setWindowIcon(ApplicationIcon());
   resize(756, 687);
 
   pages_ = new QTabWidget(this);

@@ -14,9 +14,7 @@ class CliJtagTest : public ::testing::Test {
  protected:
   CliJtagTest() {
     // The shipped data directory: its chip and model files describe the simulated decoder.
-    for (const auto& entry : std::filesystem::directory_iterator(SourceDir() / "data" / "INIs")) {
-      std::filesystem::copy_file(entry.path(), data.path() / entry.path().filename());
-    }
+    CopyShippedData(data.path());
   }
   ProcessResult Cli(std::vector<std::string> args) {
     args.insert(args.begin(), {TEVARRO_CLI_PATH, "--data-dir", data.str()});

@@ -15,7 +15,7 @@ namespace {
 class CliTablesTest : public ::testing::Test {
  protected:
   CliTablesTest() {
-    std::filesystem::copy(SourceDir() / "data" / "INIs", data.path(), std::filesystem::copy_options::recursive);
+    CopyShippedData(data.path());
     const auto demo = sim::DemoFlashTableImage();
     demo_bytes.assign(demo.begin(), demo.end());
     WriteFileBytes(demo_path, demo_bytes);

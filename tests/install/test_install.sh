@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build under two temporary prefixes, neither of them the configured one, and starts
-# each installed tevarro-cli as a new user with an empty home: the user's data directory must get
-# every shipped file of data/INIs, and "settings show" must list every shipped language,
-# symbol-rate, flash-chip and model file, with the symbol rates loaded.
-# A second start must bring back a deleted shipped file and keep the user's settings.
+# each installed tevarro-cli as a new user with an empty home: "settings show" must list every
+# shipped language, symbol-rate, flash-chip and model file, with the symbol rates loaded, and write
+# nothing. A setting the user changes lands alone in the user's folder; a shipped file the
+# installation replaces (an upgrade) reaches the user, until the user has a file of that name.
 #
 # Usage: test_install.sh CMAKE BUILD_DIR SHIPPED_INIS
 set -euo pipefail
@@ -29,32 +29,18 @@ expected_entries() {
     done
 }
 
-check_user() {
-  local label=$1 prefix=$2 data=$3
-  shift 3
-  local out err
-  out=$work/$label.out
-  err=$work/$label.err
-  if ! env -i PATH=/usr/bin:/bin "$@" "$prefix/bin/tevarro-cli" settings show >"$out" 2>"$err"; then
-    fail "$label: settings show failed: $(cat "$err")"
-    return
-  fi
-  [ -s "$err" ] && fail "$label: unexpected message on standard error: $(cat "$err")"
-  [ -d "$data" ] || { fail "$label: no data directory $data"; return; }
+# Runs the installed tevarro-cli as the user; its output in $work/$label.out.
+cli() {
+  local label=$1
+  shift
+  env -i PATH=/usr/bin:/bin LANG=C.UTF-8 "${env[@]}" "$prefix/bin/tevarro-cli" "$@" >"$work/$label.out" 2>"$work/$label.err"
+}
 
-  for f in "$shipped"/*; do
-    [ -f "$f" ] || continue
-    # The settings file is the user's once they changed it.
-    if [ "$(basename "$f")" = "${edited:-}" ]; then
-      [ -f "$data/$edited" ] || fail "$label: $edited is gone"
-      continue
-    fi
-    cmp -s "$f" "$data/$(basename "$f")" || fail "$label: $(basename "$f") not copied into $data"
-  done
+check_lists() {
+  local label=$1 out=$work/$1.out
   while IFS=$'\t' read -r list name; do
     grep -qP "^$list\t[0-9]+\t\Q$name\E\$" "$out" || fail "$label: settings show does not list $list $name"
   done < <(expected_entries)
-
   # Every shipped auxiliary file is offered in one of the lists (an example chip or model file
   # that the shipped settings file forgot to name would never be seen).
   for f in "$shipped"/*.ini; do
@@ -69,11 +55,15 @@ check_user() {
   [ "$(grep -cP '^SymbolRate\t[0-9]+\t[1-9]' "$out")" -gt 0 ] || fail "$label: the symbol-rate table reads all 0"
 }
 
+# The symbol rate at index 0 of the table "settings show" loaded.
+first_rate() { sed -n 's/^SymbolRate\t0\t//p' "$work/$1.out"; }
+
 for label in home xdg; do
   prefix=$work/$label-prefix
   "$cmake" --install "$build" --prefix "$prefix" >"$work/$label-install.log" ||
     { fail "cmake --install into $prefix: $(cat "$work/$label-install.log")"; continue; }
   [ -x "$prefix/bin/tevarro-cli" ] || { fail "$label: tevarro-cli not installed"; continue; }
+  installed=$prefix/share/tevarro/INIs
   mkdir -p "$work/$label-user"
   if [ "$label" = home ]; then
     # A user with an empty home and no XDG_CONFIG_HOME.
@@ -81,20 +71,37 @@ for label in home xdg; do
     data=$work/$label-user/.config/tevarro/INIs
   else
     # A user whose XDG_CONFIG_HOME is an empty folder.
+    mkdir -p "$work/$label-user/config"
     env=(HOME="$work/$label-user" XDG_CONFIG_HOME="$work/$label-user/config")
     data=$work/$label-user/config/tevarro/INIs
   fi
-  check_user "$label" "$prefix" "$data" "${env[@]}"
 
-  # The next start brings back a deleted shipped file and leaves the user's settings alone.
-  env -i PATH=/usr/bin:/bin "${env[@]}" "$prefix/bin/tevarro-cli" settings set SR=1 >/dev/null
-  rm -f "$data/English.ini"
-  edited=Tevarro.ini check_user "$label-again" "$prefix" "$data" "${env[@]}"
+  before=$(cd "$work/$label-user" && find . | sort)
+  cli "$label" settings show || fail "$label: settings show failed: $(cat "$work/$label.err")"
+  [ -s "$work/$label.err" ] && fail "$label: unexpected message on standard error: $(cat "$work/$label.err")"
+  check_lists "$label"
+  [ "$(cd "$work/$label-user" && find . | sort)" = "$before" ] || fail "$label: settings show wrote into the home"
+
+  # A changed setting is the one file in the user's folder; the shipped lists still apply.
+  cli "$label-set" settings set SR=1 || fail "$label: settings set failed: $(cat "$work/$label-set.err")"
+  [ "$(ls -A "$data")" = Tevarro.ini ] || fail "$label: the user's folder holds $(ls -A "$data" | tr '\n' ' ')"
+  cli "$label-again" settings show || fail "$label: settings show failed: $(cat "$work/$label-again.err")"
   grep -q '^SR=1$' "$work/$label-again.out" || fail "$label: the user's SR=1 was not kept"
+  check_lists "$label-again"
+
+  # An upgrade replaces a shipped table: the user sees it. A copy of the user's own then wins.
+  rate=$(sed -n 's/^value00=\([0-9]*\).*/\1/p' "$installed/SR_Hispasat.ini")
+  sed -i "s/^value00=[0-9]*/value00=4242/" "$installed/SR_Hispasat.ini"
+  cli "$label-upgraded" settings show
+  [ "$(first_rate "$label-upgraded")" = 4242 ] || fail "$label: the upgraded SR_Hispasat.ini did not reach the user"
+  printf '[SR_Hispasat]\r\nvalue00=%s\r\n' "$rate" >"$data/SR_Hispasat.ini"
+  sed -i "s/^value00=[0-9]*/value00=4343/" "$installed/SR_Hispasat.ini"
+  cli "$label-own" settings show
+  [ "$(first_rate "$label-own")" = "$rate" ] || fail "$label: the user's own SR_Hispasat.ini did not win"
 done
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures failure(s)" >&2
   exit 1
 fi
-echo "installed copies under two prefixes seed the user's data directory"
+echo "installed copies under two prefixes read their shipped data beneath the user's"

@@ -19,7 +19,7 @@ TEST(ShippedChips, TheShippedModelGivesTheSimulatedDecodersChips) {
   Settings settings;
   MessageCatalogue catalogue;
   Configuration configuration(settings, catalogue, (testing::SourceDir() / "data/INIs").string() + "/");
-  configuration.LoadSettings({});
+  configuration.LoadSettings({}, {"", "", "es_ES.UTF-8"});
 
   EXPECT_EQ(configuration.Entries(ConfigList::Flash1Type), (std::vector<std::string>{"AM29LV160DT", "AM29LV400BB"}));
   EXPECT_EQ(configuration.Entries(ConfigList::Flash2Type), configuration.Entries(ConfigList::Flash1Type));

@@ -3,8 +3,10 @@
 // mapping against a fake ioctl layer, base discovery from a fake /proc tree, the direct backend's
 // permission step against fake ioperm answers, the trace, and the choice of backend.
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <linux/ppdev.h>
 #include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -51,7 +53,9 @@ class FakePpdev : public PpdevSystem {
     return 0;
   }
   void Close(int) override { ++closes; }
+  std::string DeviceGroup(const std::string&) override { return device_group; }
 
+  std::string device_group = "lp";
   int open_error = 0;
   int claim_error = 0;
   int closes = 0;
@@ -96,13 +100,27 @@ TEST(PpdevPortIo, EachFailureSaysHowToGetAccess) {
   struct Case {
     int open_error;
     int claim_error;
+    const char* device_group;
     const char* says;
   };
-  for (const Case& c : {Case{ENOENT, 0, "modprobe ppdev"}, Case{EACCES, 0, "group lp"},
-                        Case{0, EBUSY, "in use by another"}, Case{ENXIO, 0, "modprobe parport_pc"}}) {
+  const Case cases[] = {
+      {ENOENT, 0, "lp", "modprobe ppdev"},
+      {EACCES, 0, "lp", "the group that owns it, lp (\"sudo usermod -aG lp $USER\")"},
+      // The permission step names the device's real group, not the usual one.
+      {EACCES, 0, "plugdev", "the group that owns it, plugdev (\"sudo usermod -aG plugdev $USER\")"},
+      {0, EPERM, "1234", "-aG 1234 "},
+      // A node that cannot be examined: the usual group.
+      {EACCES, 0, "", "-aG lp $USER"},
+      // Root's group is never offered: the administrator gives the node to lp.
+      {EACCES, 0, "root", "belongs to root alone. Ask the administrator to give it to the lp group"},
+      {0, EBUSY, "lp", "in use by another"},
+      {ENXIO, 0, "lp", "modprobe parport_pc"},
+  };
+  for (const Case& c : cases) {
     FakePpdev kernel;
     kernel.open_error = c.open_error;
     kernel.claim_error = c.claim_error;
+    kernel.device_group = c.device_group;
     PpdevPortIo port(kernel, "/dev/parport1");
     std::string error;
     EXPECT_FALSE(port.OpenPortAccess(0x378, 0x778, error));
@@ -113,6 +131,18 @@ TEST(PpdevPortIo, EachFailureSaysHowToGetAccess) {
     port.PortOut(0x378, 1);
     EXPECT_TRUE(kernel.calls.empty());
   }
+}
+
+// The system's answer is the group of the node itself, by name.
+TEST(PpdevPortIo, TheSystemNamesTheGroupThatOwnsTheDeviceNode) {
+  TempDir dir;
+  const std::string node = dir.str() + "parport0";
+  std::ofstream(node) << "";
+  const group* mine = ::getgrgid(::getegid());
+  ASSERT_NE(mine, nullptr);
+  auto system = CreateSystemPpdev();
+  EXPECT_EQ(system->DeviceGroup(node), mine->gr_name);
+  EXPECT_EQ(system->DeviceGroup(dir.str() + "absent"), "");
 }
 
 // A /proc and /dev tree with two ports.
@@ -239,15 +269,24 @@ TEST(PortBackends, AutomaticTakesThePpdevDeviceServingTheBaseElseDirectAccess) {
   FakePpdev ppdev;
   PortBackends backends(&io, &ppdev, tree.proc(), tree.dev());
   std::string error;
-  // The kernel knows a port at 378 but ppdev is not loaded (no device node): direct access.
-  auto chosen = backends.Create(LptChoice{}, 0x378, error);
+  // The kernel knows a port at 378 but ppdev is not loaded (no device node): direct access,
+  // which the host is told of.
+  bool took_direct = false;
+  auto chosen = backends.Create(LptChoice{}, 0x378, error, &took_direct);
   ASSERT_NE(chosen, nullptr) << error;
   EXPECT_NE(dynamic_cast<DirectPortIo*>(chosen.get()), nullptr);
+  EXPECT_TRUE(took_direct);
+  // Direct access asked for by name is no fallback.
+  LptChoice direct;
+  direct.kind = LptBackendKind::Direct;
+  ASSERT_NE(backends.Create(direct, 0x378, error, &took_direct), nullptr);
+  EXPECT_FALSE(took_direct);
 
   tree.AddDeviceNode("parport0");
-  chosen = backends.Create(LptChoice{}, 0x378, error);
+  chosen = backends.Create(LptChoice{}, 0x378, error, &took_direct);
   ASSERT_NE(chosen, nullptr) << error;
   EXPECT_EQ(chosen->Description(), tree.dev() + "/parport0");
+  EXPECT_FALSE(took_direct);
 
   // ppdev asked for at a base the kernel does not know: the message says how to get it.
   LptChoice ppdev_choice;
@@ -266,9 +305,18 @@ TEST(ParallelBackendChooser, FollowsTheAccessChoiceAndTheBase) {
   ParallelBackendChooser chooser(session, std::make_unique<PortBackends>(&io, &ppdev, tree.proc(), tree.dev()));
   session.Start();  // Paralelo 1 (378), AccesoParalelo "auto": no ppdev device there
   EXPECT_EQ(session.parallel_port.io().Description(), "direct register access at 378");
+  // The pages that use the port say why it is direct access, once, in the window's language.
+  const std::string notice = FillPlaceholders(OwnTextFor(OwnText::AutomaticTookDirect, "es"), {"378"});
+  EXPECT_EQ(chooser.notice(), notice);
+  EXPECT_EQ(session.jtag_log.Lines(), std::vector<std::string>{notice});
+  EXPECT_EQ(session.firmware_log.Lines(), std::vector<std::string>{notice});
+  chooser.Apply();
+  EXPECT_EQ(session.jtag_log.Lines().size(), 1u);
 
   session.configuration.ChooseParallelRange(0);  // 278
   EXPECT_EQ(session.parallel_port.io().Description(), tree.dev() + "/parport1");
+  EXPECT_EQ(chooser.notice(), "");
+  EXPECT_EQ(session.jtag_log.Lines().size(), 1u);
 
   session.configuration.ChooseParallelAccess("ppdev");
   session.configuration.ChooseParallelRange(2);  // 3BC: the kernel knows no port there

@@ -250,7 +250,7 @@ TEST(SettingsStore, AFailedSaveSaysWhyAndKeepsTheFile) {
   TempDir dir;
   Settings settings;
   const Message error = SaveSettingsFile(settings, (dir.path() / "missing").string() + "/");
-  EXPECT_TRUE(error.Mentions(OwnText::FileCannotCreateBeside)) << Render(error, nullptr);
+  EXPECT_TRUE(error.Mentions(OwnText::DataDirMissing)) << Render(error, nullptr);
   // A settings file that exists but cannot be read is not replaced by one without its lines.
   std::filesystem::create_directory(dir.path() / "Tevarro.ini");
   const Message kept = SaveSettingsFile(settings, dir.str());

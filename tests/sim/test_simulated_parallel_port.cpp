@@ -3,11 +3,15 @@
 
 #include <functional>
 
-#include "parallel/port_registers.h"
 #include "sim/simulated_parallel_port.h"
 
 namespace tevarro::sim {
 namespace {
+
+// The standard port's bits: control nStrobe 0x01, nAutoFd 0x02, nInit 0x04, nSelectIn 0x08,
+// direction 0x20; status Select 0x10, Busy 0x80.
+constexpr std::uint8_t kStrobe = 0x01, kAutoFeed = 0x02, kInit = 0x04, kSelectIn = 0x08, kDirection = 0x20;
+constexpr std::uint8_t kSelect = 0x10, kBusy = 0x80;
 
 // A device that records the host's lines and drives what it is told.
 class Probe : public ParallelPeripheral {
@@ -28,17 +32,17 @@ TEST(SimulatedParallelPort, ControlBitsBecomeLineLevelsThroughThePortsInversions
   SimulatedParallelPort port;
   Probe probe;
   port.Attach(&probe);
-  port.PortOut(0x37A, lpt::control::kStrobe | lpt::control::kAutoFeed | lpt::control::kSelectIn);
+  port.PortOut(0x37A, kStrobe | kAutoFeed | kSelectIn);
   EXPECT_FALSE(probe.seen.strobe_n);
   EXPECT_FALSE(probe.seen.autofd_n);
   EXPECT_FALSE(probe.seen.selectin_n);
   EXPECT_FALSE(probe.seen.init_n);  // Init is not inverted: 0 holds the peripheral in reset
-  port.PortOut(0x37A, lpt::control::kInit | lpt::control::kDirection);
+  port.PortOut(0x37A, kInit | kDirection);
   EXPECT_TRUE(probe.seen.strobe_n && probe.seen.autofd_n && probe.seen.selectin_n && probe.seen.init_n);
   EXPECT_TRUE(probe.seen.data_is_input);
-  EXPECT_EQ(port.PortIn(0x37A), lpt::control::kInit | lpt::control::kDirection);  // reads back
+  EXPECT_EQ(port.PortIn(0x37A), kInit | kDirection);  // reads back
 
-  port.PortOut(0x37A, lpt::control::kInit);
+  port.PortOut(0x37A, kInit);
   port.PortOut(0x378, 0xA5);
   EXPECT_EQ(probe.seen.data, 0xA5);
   EXPECT_EQ(port.PortIn(0x378), 0xA5);
@@ -64,8 +68,8 @@ TEST(SimulatedParallelPort, StatusIsBuiltFromTheLinesLaterPeripheralsWinning) {
   port.Attach(&first);
   port.Attach(&second);
   const std::uint8_t status = port.PortIn(0x379);
-  EXPECT_EQ(status & lpt::status::kBusy, 0);  // a busy peripheral reads as 0
-  EXPECT_NE(status & lpt::status::kSelect, 0);
+  EXPECT_EQ(status & kBusy, 0);  // a busy peripheral reads as 0
+  EXPECT_NE(status & kSelect, 0);
 }
 
 TEST(SimulatedParallelPort, AnswersAtTheBaseItIsGiven) {

@@ -43,4 +43,14 @@ std::filesystem::path SourceDir() {
   return TEVARRO_SOURCE_DIR;
 }
 
+void CopyShippedData(const std::filesystem::path& dir) {
+  for (const auto& e : std::filesystem::directory_iterator(SourceDir() / "data" / "INIs")) {
+    std::filesystem::copy_file(e.path(), dir / e.path().filename());
+  }
+  // Idioma0 of the shipped settings file is Castellano.
+  std::string settings = ReadFileBytes(dir / "Tevarro.ini");
+  if (!settings.empty() && settings.back() != '\n') settings += "\r\n";
+  WriteFileBytes(dir / "Tevarro.ini", settings + "Idioma=0\r\n");
+}
+
 }  // namespace tevarro::testing

@@ -163,5 +163,9 @@ std::string ReadFileBytes(const std::filesystem::path& p);
 void WriteFileBytes(const std::filesystem::path& p, const std::string& bytes);
 // The source tree, for fixtures under tests/ and the shipped data/INIs.
 std::filesystem::path SourceDir();
+// The shipped data directory copied into dir, with its Spanish language chosen as a user would on
+// "Configuración": the tests that compare texts compare the Spanish ones, whatever locale
+// they run in (a first start would take the locale's language).
+void CopyShippedData(const std::filesystem::path& dir);
 
 }  // namespace tevarro::testing

@@ -15,8 +15,7 @@ namespace tevarro::testing {
 
 struct SimulatedCableSession {
   SimulatedCableSession() {
-    for (const auto& e : std::filesystem::directory_iterator(SourceDir() / "data" / "INIs"))
-      std::filesystem::copy_file(e.path(), host.dir.path() / e.path().filename());
+    CopyShippedData(host.dir.path());
     HostServices services = host.Services();
     services.port_io = &decoder.parallel_port();
     session = std::make_unique<Session>(services, host.dir.str());

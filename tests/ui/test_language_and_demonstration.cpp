@@ -58,7 +58,8 @@ class LanguageAndDemonstrationTest : public QObject {
   testing::FakeHost host_;
 
   void WriteLanguages() {
-    testing::WriteFileBytes(host_.dir.str() + "Tevarro.ini", "[TForm1]\r\nIdioma0=Castellano\r\nIdioma1=English\r\n");
+    testing::WriteFileBytes(host_.dir.str() + "Tevarro.ini",
+                            "[TForm1]\r\nIdioma0=Castellano\r\nIdioma1=English\r\nIdioma=0\r\n");
     testing::WriteFileBytes(host_.dir.str() + "Castellano.ini", "[Castellano]\r\nLocale=es\r\n");
     testing::WriteFileBytes(host_.dir.str() + "English.ini",
                             "[English]\r\nLocale=en\r\ntraduc52=Receive\r\ntraduc47=Eeprom\r\n");
