@@ -37,7 +37,7 @@ class NullPort final : public PortIo {
     return lpt::status::kBusy | lpt::status::kAck | lpt::status::kFault | lpt::status::kSelect;
   }
   void PortOut(std::uint16_t, std::uint8_t) override { ++accesses; }
-  bool OpenPortAccess(std::uint16_t, std::uint16_t, std::string&) override { return true; }
+  bool OpenPortAccess(std::uint16_t, std::uint16_t, Message&) override { return true; }
   bool ClosePortAccess(std::uint16_t, std::uint16_t) override { return true; }
   bool NeedsPermission() const override { return false; }
   std::uint64_t accesses = 0;
@@ -83,8 +83,8 @@ class SilentSerialPort final : public SerialPort {
   bool Open(const SerialParameters&, OpenError&) override { return true; }
   void Close() override {}
   bool IsOpen() const override { return true; }
-  bool Configure(const SerialParameters&, std::string&) override { return true; }
-  bool Write(std::string_view, std::string&) override { return true; }
+  bool Configure(const SerialParameters&, Message&) override { return true; }
+  bool Write(std::string_view, Message&) override { return true; }
   void SetReceiveHandler(std::function<void(std::string_view)> h) override { handler = std::move(h); }
   std::vector<SerialPortInfo> AvailablePorts() const override { return {}; }
   std::function<void(std::string_view)> handler;

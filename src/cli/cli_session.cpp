@@ -117,7 +117,7 @@ bool CliSession::StartSerial(const ArgParser& args) {
   }
   OpenError error;
   if (!port_->Open(parameters_, error)) {
-    ctx_.err << OpenFailureText(error) << '\n';
+    ctx_.err << OneLine(Render(OpenFailureText(error), session_->catalogue)) << '\n';
     return false;
   }
   return true;

@@ -50,24 +50,22 @@ bool ParallelBackend::Start(const ArgParser& args, Session& session, sim::Simula
     }
     io = &simulator_->parallel_port();
   } else {
-    std::string error;
+    Message error;
     bool took_direct = false;
     hardware_ = backends_.Create(choice, base, error, &took_direct);
     if (!hardware_) {
-      ctx_.err << error << '\n';
+      ctx_.err << Render(error, session.catalogue) << '\n';
       return false;
     }
-    if (took_direct) {
-      ctx_.err << AutomaticTookDirectNotice(OwnTextFor(OwnText::AutomaticTookDirect, "en"), base) << '\n';
-    }
+    if (took_direct) ctx_.err << Render(AutomaticTookDirectNotice(base), session.catalogue) << '\n';
     io = hardware_.get();
   }
 
   if (const auto trace = args.Get("--trace-port")) {
-    std::string error;
+    Message error;
     trace_ = TracedPortIo::Open(*io, *trace, error);
     if (!trace_) {
-      ctx_.err << error << '\n';
+      ctx_.err << Render(error, session.catalogue) << '\n';
       return false;
     }
     io = trace_.get();

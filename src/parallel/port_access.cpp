@@ -33,7 +33,7 @@ void PortAccess::DelayMs(std::uint32_t n) {
   }
 }
 
-bool PortAccess::OpenPortAccess(std::uint16_t base, std::uint16_t extended_base, std::string& error) {
+bool PortAccess::OpenPortAccess(std::uint16_t base, std::uint16_t extended_base, Message& error) {
   return io_->OpenPortAccess(base, extended_base, error);
 }
 
@@ -41,7 +41,7 @@ bool PortAccess::ClosePortAccess(std::uint16_t base, std::uint16_t extended_base
   return io_->ClosePortAccess(base, extended_base);
 }
 
-PortOperation::PortOperation(PortAccess& port, WorkTabs& tabs, DialogHost& dialogs, const MessageCatalogue& catalogue)
+PortOperation::PortOperation(PortAccess& port, WorkTabs& tabs, DialogHost& dialogs, const MessageCatalogue&)
     : port_(port), tabs_(tabs), base_(port.base()), extended_base_(port.extended_base()) {
   tabs_.DisableWorkTabs();
   if (GetWindowsFamily(&port_.io()) != "Windows NT o superior") return;
@@ -51,8 +51,8 @@ PortOperation::PortOperation(PortAccess& port, WorkTabs& tabs, DialogHost& dialo
   }
   ok_ = false;
   // The backend's reason says what to do (run as root, modprobe ppdev, join the lp group).
-  std::string text = catalogue.Text(Key::PortNotOpened);
-  if (!error_.empty()) text += "\r\n" + error_;
+  Message text(Key::PortNotOpened);
+  if (!error_.empty()) text += Message::Raw("\r\n") + error_;
   dialogs.ShowError(text);
 }
 

@@ -34,7 +34,7 @@ class PortAccess {  // one per session, over the chosen backend
   void DelayMs(std::uint32_t n);
 
   // The permission step over the two ranges of base and extended_base; false with the reason.
-  bool OpenPortAccess(std::uint16_t base, std::uint16_t extended_base, std::string& error);
+  bool OpenPortAccess(std::uint16_t base, std::uint16_t extended_base, Message& error);
   // Gives it back; callers ignore the result.
   bool ClosePortAccess(std::uint16_t base, std::uint16_t extended_base);
 
@@ -59,7 +59,7 @@ class PortOperation {
 
   bool ok() const { return ok_; }  // false: permission refused, the port was not touched
   // The backend's reason when ok() is false.
-  const std::string& error() const { return error_; }
+  const Message& error() const { return error_; }
   // Leaves the work tabs disabled at the end (an operation that goes on over the serial link
   // after its parallel part, such as the firmware upload, enables them itself when it ends).
   void KeepTabsDisabled() { keep_tabs_disabled_ = true; }
@@ -72,7 +72,7 @@ class PortOperation {
   bool permission_taken_ = false;
   bool ok_ = true;
   bool keep_tabs_disabled_ = false;
-  std::string error_;
+  Message error_;
 };
 
 }  // namespace tevarro

@@ -18,29 +18,26 @@ ParallelBackendChooser::~ParallelBackendChooser() {
 void ParallelBackendChooser::ParallelBaseChanged(std::uint16_t) { Apply(); }
 
 void ParallelBackendChooser::Apply() {
-  error_.clear();
+  error_ = {};
   LptChoice choice;
   std::unique_ptr<PortIo> io;
-  if (!ParseLptChoice(session_.settings.AccesoParalelo, choice, error_)) {
+  std::string unreadable;
+  if (!ParseLptChoice(session_.settings.AccesoParalelo, choice, unreadable)) {
     // A hand-edited value the program cannot read: the automatic choice serves.
     choice = LptChoice{};
-    error_.clear();
   }
   bool took_direct = false;
   if (choice.kind != LptBackendKind::Simulated)
     io = backends_->Create(choice, session_.parallel_port.base(), error_, &took_direct);
   else
-    error_ = OwnMessage(OwnText::SimulatedPortOnly);
-  std::string notice;
-  if (took_direct && io) {
-    notice = AutomaticTookDirectNotice(session_.catalogue.Own(OwnText::AutomaticTookDirect),
-                                       session_.parallel_port.base());
-  }
+    error_ = Message(OwnText::SimulatedPortOnly);
+  Message notice;
+  if (took_direct && io) notice = AutomaticTookDirectNotice(session_.parallel_port.base());
   // The pages that use the port show it where their operations log; the same notice again
   // (a settings change that keeps the base) would only bury the log's lines.
-  if (!notice.empty() && notice != notice_) {
-    session_.firmware_log.Append(notice, LogLineKind::Note);
-    session_.jtag_log.Append(notice, LogLineKind::Note);
+  if (!notice.empty() && !(notice == notice_)) {
+    session_.firmware_log.Append(notice);
+    session_.jtag_log.Append(notice);
   }
   notice_ = std::move(notice);
   session_.absent_port.SetReason(error_);

@@ -24,9 +24,9 @@ class ParallelBackendChooser final : public ConfigurationListener {
   // automatic choice settles on direct register access, the firmware and JTAG logs say so, in
   // the window's language, once for each base.
   void Apply();
-  const std::string& error() const { return error_; }
+  const Message& error() const { return error_; }
   // The last such notice; empty while ppdev or a named backend serves the port.
-  const std::string& notice() const { return notice_; }
+  const Message& notice() const { return notice_; }
 
   void ParallelBaseChanged(std::uint16_t base) override;
   void ParallelAccessChanged() override { Apply(); }
@@ -35,8 +35,8 @@ class ParallelBackendChooser final : public ConfigurationListener {
   Session& session_;
   std::unique_ptr<PortBackends> backends_;
   std::unique_ptr<PortIo> io_;
-  std::string error_;
-  std::string notice_;
+  Message error_;
+  Message notice_;
 };
 
 }  // namespace tevarro

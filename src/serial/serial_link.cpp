@@ -42,7 +42,7 @@ SerialLink::SerialLink(SerialLinkDeps deps) : deps_(deps), impl_(std::make_uniqu
   impl_->reply_timer->SetHandler([this] { OnTimerExpired(); });
   if (deps_.port) {
     deps_.port->SetReceiveHandler([this](std::string_view chunk) { OnReceived(chunk); });
-    deps_.port->SetErrorHandler([this](const std::string& message) { OnPortError(message); });
+    deps_.port->SetErrorHandler([this](const Message& message) { OnPortError(message); });
   }
 }
 
@@ -81,7 +81,7 @@ void SerialLink::SendCommand(const std::string& command) {
   LogSent(LinkLog::Terminal, command);
   impl_->long_reply_reported = false;
   RestartReplyTimer(kReplyTimeoutMs);
-  std::string error;
+  Message error;
   // The log entries and the armed time-out stay after a failed write: the time-out then ends
   // the operation and gives the pages back.
   if (deps_.port == nullptr) {
@@ -146,14 +146,14 @@ void SerialLink::OnTimerExpired() {
   OnReplyTimeout();
 }
 
-void SerialLink::OnPortError(const std::string& message) {
+void SerialLink::OnPortError(const Message& message) {
   reply_buffer_.clear();
   const bool waiting = impl_->reply_timer->IsActive();
   impl_->reply_timer->Stop();
   if (waiting) {
     const TimeoutBranch& branch = KindRowOf(operation_kind_).timeout;
     if (SerialClient* client = ClientOf(branch.client)) client->OnReplyTimeout();
-    Log(branch.log, Message::Raw(message));
+    Log(branch.log, message);
   }
   deps_.dialogs.ShowError(message);
   if (waiting) deps_.work_tabs.EnableWorkTabs();

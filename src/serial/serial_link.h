@@ -139,7 +139,7 @@ class SerialLink {
   void OnReplyTimeout();
   // The port failed for good (the device went away): the operation waiting for a reply ends at
   // once, its client told as for a time-out, with message in its log and a dialog.
-  void OnPortError(const std::string& message);
+  void OnPortError(const Message& message);
 
   // No reply of the protocol is anywhere near this long; more without a carriage return is not
   // the decoder talking.

@@ -112,6 +112,7 @@ const std::array<OwnTextRow, kOwnTextCount> kOwnTexts = {{
      "Mark sent/received when saving"},
     {OwnText::NoParallelBackend, "Tevarro.NoParallelBackend", "No hay ningún acceso al puerto paralelo configurado.",
      "No parallel port backend is configured."},
+    {OwnText::NoPortServes, "Tevarro.NoPortServes", "ninguno", "none"},
     {OwnText::DirectNeedsPrivilege, "Tevarro.DirectNeedsPrivilege", "El acceso directo a los registros en {1} necesita root o CAP_SYS_RAWIO. Ejecute como root o use ppdev (modprobe ppdev; los miembros del grupo lp no necesitan root).",
      "Direct register access at {1} needs root or CAP_SYS_RAWIO. Run as root, or use the ppdev backend (modprobe ppdev; members of group lp need no root)."},
     {OwnText::DirectLockedDown, "Tevarro.DirectLockedDown", "El acceso directo a los registros en {1} está bloqueado por el lockdown del núcleo / Secure Boot. Use ppdev (modprobe ppdev; los miembros del grupo lp no necesitan root).",
@@ -147,6 +148,8 @@ const std::array<OwnTextRow, kOwnTextCount> kOwnTexts = {{
      "ppdev is not available on this system."},
     {OwnText::SimulatedPortOnly, "Tevarro.SimulatedPortOnly", "El puerto paralelo simulado sólo existe con el decodificador simulado (--simulate, --lpt sim).",
      "The simulated parallel port exists only with the simulated decoder (--simulate, --lpt sim)."},
+    {OwnText::DirectServesPort, "Tevarro.DirectServesPort", "acceso directo a los registros en {1}",
+     "direct register access at {1}"},
     {OwnText::AutomaticTookDirect, "Tevarro.AutomaticTookDirect",
      "Ningún dispositivo ppdev sirve el puerto paralelo en {1} (ppdev no está cargado, o el núcleo no conoce ningún "
      "puerto ahí): se usa el acceso directo a los registros, que necesita root o CAP_SYS_RAWIO. Cargue ppdev "
@@ -171,6 +174,13 @@ const std::array<OwnTextRow, kOwnTextCount> kOwnTexts = {{
      "Compruebe la velocidad y la paridad del puerto y el cable.",
      "A reply longer than {1} characters was dropped: this is not the decoder's service monitor talking. Check the "
      "port's speed and parity and the cable."},
+    {OwnText::SerialPortNotOpen, "Tevarro.SerialPortNotOpen",
+     "El puerto serie no está abierto. Elija el puerto del decodificador en la página \"Configuración\".",
+     "The serial port is not open. Choose the decoder's port on the \"Configuración\" page."},
+    {OwnText::SerialWriteFailed, "Tevarro.SerialWriteFailed",
+     "No se ha podido escribir en el puerto serie {1}: {2}. Compruebe el cable o el adaptador USB.",
+     "Writing to the serial port {1} failed: {2}. Check the cable or the USB adapter."},
+    {OwnText::UnknownError, "Tevarro.UnknownError", "error desconocido", "unknown error"},
     {OwnText::FileCannotOpen, "Tevarro.FileCannotOpen", "No se puede abrir \"{1}\": {2}", "Cannot open \"{1}\": {2}"},
     {OwnText::FileCannotRead, "Tevarro.FileCannotRead", "No se puede leer \"{1}\": {2}", "Cannot read \"{1}\": {2}"},
     {OwnText::FileIsAFolder, "Tevarro.FileIsAFolder", "No se puede leer \"{1}\": es una carpeta. Elija un fichero.",
@@ -316,10 +326,6 @@ std::string FillPlaceholders(std::string_view text, std::span<const std::string>
     out += text[i];
   }
   return out;
-}
-
-std::string OwnMessage(OwnText id, std::initializer_list<std::string_view> values) {
-  return FillPlaceholders(kOwnTexts[static_cast<std::size_t>(id)].english, values);
 }
 
 }  // namespace tevarro

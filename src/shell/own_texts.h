@@ -4,8 +4,8 @@
 // serial port's failures on Linux, states the window never reaches but a command can, the
 // demonstration mode, first-start hints). One row each, in Spanish and English, with the key under
 // which a language file may word it itself; "{1}", "{2}" and "{3}" stand for the values the caller
-// gives, in order. The window takes the language file's column (MessageCatalogue::Own); the
-// command line and the core's messages without a catalogue at hand use the English one.
+// gives, in order. A host renders them with its catalogue (MessageCatalogue::Own: the column of the
+// language file's locale, or the file's own wording).
 #include <array>
 #include <cstddef>
 #include <initializer_list>
@@ -65,6 +65,7 @@ enum class OwnText : std::size_t {
   MarkDirectionInSavedLog,
   // The parallel port's backends.
   NoParallelBackend,
+  NoPortServes,              // what serves the parallel port: nothing
   DirectNeedsPrivilege,      // {1} base
   DirectLockedDown,          // {1} base
   DirectNoIoPorts,           // {1} base
@@ -80,10 +81,14 @@ enum class OwnText : std::size_t {
   PortTraceNotOpened,        // {1} path, {2} the system's words
   PpdevUnavailable,
   SimulatedPortOnly,
+  DirectServesPort,          // {1} base
   AutomaticTookDirect,       // {1} base
   PortPermissionRootOnly,  // {1} device
   PortWentAway,            // {1} device
   ReplyTooLong,            // {1} the longest reply taken
+  SerialPortNotOpen,
+  SerialWriteFailed,       // {1} device, {2} the system's words
+  UnknownError,            // in place of the system's words when it gave none
   // Files read and written ({1} the file as given; {2} the system's words where there are some).
   FileCannotOpen,
   FileCannotRead,
@@ -154,8 +159,5 @@ std::string_view OwnTextFor(OwnText id, std::string_view locale);
 // text with its placeholders filled from values; a missing value leaves nothing.
 std::string FillPlaceholders(std::string_view text, std::initializer_list<std::string_view> values);
 std::string FillPlaceholders(std::string_view text, std::span<const std::string> values);
-
-// The English text of id with its placeholders filled from values.
-std::string OwnMessage(OwnText id, std::initializer_list<std::string_view> values = {});
 
 }  // namespace tevarro

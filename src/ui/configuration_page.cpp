@@ -477,7 +477,7 @@ void ConfigurationPage::Refresh() {
   // The simulated decoder's port is the only one listed in the demonstration mode.
   if (demonstration_ && port == 0) port_description_->setText(Q(session_.catalogue.Own(OwnText::SimulatedPort)));
   parallel_access_->setCurrentText(Q(s.AccesoParalelo));
-  parallel_served_->setText(Q(session_.parallel_port.io().Description()));
+  parallel_served_->setText(Q(Render(session_.parallel_port.io().Description(), session_.catalogue)));
   bool locked = config_.FlashFieldsLocked();
   for (ConfigList l : {ConfigList::Flash1Start, ConfigList::Flash1Type, ConfigList::Flash2Start, ConfigList::Flash2Type})
     Combo(l)->setEnabled(!locked);

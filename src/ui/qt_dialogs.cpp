@@ -64,11 +64,7 @@ QStringList ToQtNameFilters(const std::string& filter) {
   return out;
 }
 
-QString QtDialogs::Spoken(const Message& text) const {
-  // TRANSITIONAL: finished English text from code not yet speaking in messages is still reworded.
-  const std::string rendered = Render(text, catalogue_);
-  return Q(catalogue_ != nullptr ? catalogue_->Reworded(rendered) : rendered);
-}
+QString QtDialogs::Spoken(const Message& text) const { return Q(Render(text, catalogue_)); }
 
 int QtDialogs::Box(QMessageBox::Icon icon, const Message& text, QMessageBox::StandardButtons buttons,
                    QMessageBox::StandardButton default_button) const {

@@ -14,8 +14,8 @@ class QtDialogs final : public DialogHost {
  public:
   explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
   void SetParent(QWidget* parent) { parent_ = parent; }
-  // The catalogue whose language the core's own English messages are shown in (null: as they
-  // come); it must outlive its use here.
+  // The catalogue whose language messages are shown in (null: the built-in Spanish); it must
+  // outlive its use here.
   void SetCatalogue(const MessageCatalogue* catalogue) { catalogue_ = catalogue; }
 
   using DialogHost::ShowError;

@@ -97,12 +97,13 @@ TEST(EepromTransferFaults, APortThatFailsEndsTheTransferAtOnce) {
   TransferRig rig;
   rig.transfer.StartRead();
   rig.Pump(3);
-  rig.link.OnPortError("The serial device went away.");
+  rig.link.OnPortError(Message(OwnText::PortWentAway, {"/dev/ttyUSB0"}));
   EXPECT_FALSE(rig.transfer.running());
   EXPECT_FALSE(rig.reply_timer().active);
   EXPECT_TRUE(rig.work_tabs.Enabled());
-  EXPECT_EQ(rig.dialogs.LastText(), "The serial device went away.");
-  EXPECT_EQ(rig.eeprom_log.Lines().back(), "The serial device went away.");
+  const std::string went_away = Render(Message(OwnText::PortWentAway, {"/dev/ttyUSB0"}), nullptr);
+  EXPECT_EQ(rig.dialogs.LastText(), went_away);
+  EXPECT_EQ(rig.eeprom_log.Lines().back(), went_away);
 }
 
 }  // namespace

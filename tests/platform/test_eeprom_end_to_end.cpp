@@ -48,8 +48,8 @@ class EepromOverPty : public ::testing::Test {
   void Open(const std::string& path) {
     SerialParameters p;
     p.port_name = path;
-    std::string error;
-    ASSERT_TRUE(OpenOrExplain(port, p, error)) << error;
+    Message error;
+    ASSERT_TRUE(OpenOrExplain(port, p, error)) << Render(error, nullptr);
   }
   void OpenSimulator() {
     std::string error;

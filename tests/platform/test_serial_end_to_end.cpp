@@ -43,7 +43,7 @@ class SerialEndToEndTest : public ::testing::Test {
     session = std::make_unique<Session>(host, dir.str());
   }
 
-  bool Open(std::string& error) { return OpenOrExplain(port, StartupParameters(path), error); }
+  bool Open(Message& error) { return OpenOrExplain(port, StartupParameters(path), error); }
   SerialLink& link() { return session->serial_link; }
   bool WaitForReply() {
     return RunEventsUntil([&] { return !link().ReplyTimerActive(); });
@@ -67,8 +67,8 @@ class SerialEndToEndTest : public ::testing::Test {
 };
 
 TEST_F(SerialEndToEndTest, TheTerminalLogShowsCommandAndReply) {
-  std::string error;
-  ASSERT_TRUE(Open(error)) << error;
+  Message error;
+  ASSERT_TRUE(Open(error)) << English(error);
   EXPECT_TRUE(error.empty());
   std::string typed = "%EE?00010";
   session->terminal.OnEnter(typed);
@@ -82,8 +82,8 @@ TEST_F(SerialEndToEndTest, TheTerminalLogShowsCommandAndReply) {
 }
 
 TEST_F(SerialEndToEndTest, RepliesAreDispatchedByKindAndEachHandlerSendsTheNext) {
-  std::string error;
-  ASSERT_TRUE(Open(error)) << error;
+  Message error;
+  ASSERT_TRUE(Open(error)) << English(error);
   // A client of the read route that asks for the next row from inside the receive event.
   struct RowReader final : SerialClient {
     SerialLink& link;
@@ -116,8 +116,8 @@ TEST_F(SerialEndToEndTest, RepliesAreDispatchedByKindAndEachHandlerSendsTheNext)
 }
 
 TEST_F(SerialEndToEndTest, ErrorRepliesAndLoaderCommandsReachTheTerminal) {
-  std::string error;
-  ASSERT_TRUE(Open(error)) << error;
+  Message error;
+  ASSERT_TRUE(Open(error)) << English(error);
   EXPECT_EQ(TerminalLine("%PR?"), "$.PR\r");
   session->settings.Checksum = false;
   EXPECT_EQ(TerminalLine("%PR?C3"), "$?C0\r");
@@ -126,21 +126,21 @@ TEST_F(SerialEndToEndTest, ErrorRepliesAndLoaderCommandsReachTheTerminal) {
 }
 
 TEST_F(SerialEndToEndTest, AFailedOpenLeavesTheLinkUsable) {
-  std::string error;
+  Message error;
   EXPECT_FALSE(OpenOrExplain(port, StartupParameters("/dev/ttyTEVARRO-missing"), error));
-  EXPECT_NE(error.find("does not exist"), std::string::npos) << error;
-  EXPECT_NE(error.find("cable"), std::string::npos) << error;
+  EXPECT_NE(English(error).find("does not exist"), std::string::npos) << English(error);
+  EXPECT_NE(English(error).find("cable"), std::string::npos) << English(error);
   EXPECT_FALSE(port.IsOpen());
 
   // A command on the closed port: the write error is shown, the time-out is armed.
   std::string typed = "%PR?";
   session->terminal.OnEnter(typed);
   ASSERT_EQ(dialogs.shown.size(), 1u);
-  EXPECT_NE(dialogs.shown[0].text.find("not open"), std::string::npos);
+  EXPECT_TRUE(dialogs.shown[0].message.Mentions(OwnText::SerialPortNotOpen)) << dialogs.shown[0].text;
   EXPECT_TRUE(link().ReplyTimerActive());
   link().OnReplyTimeout();
 
-  ASSERT_TRUE(Open(error)) << error;
+  ASSERT_TRUE(Open(error)) << English(error);
   EXPECT_EQ(TerminalLine("%PR?"), "$.PR\r");
 }
 
@@ -157,8 +157,9 @@ TEST_F(SerialEndToEndTest, APortWithoutPermissionSaysWhichGroupGivesIt) {
   if (child == 0) {
     if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
     QtSerialPort restricted;
-    std::string message;
-    const bool opened = OpenOrExplain(restricted, StartupParameters(path), message);
+    Message why;
+    const bool opened = OpenOrExplain(restricted, StartupParameters(path), why);
+    const std::string message = English(why);
     [[maybe_unused]] auto n = ::write(pipe_fds[1], message.data(), message.size());
     ::_exit(opened ? 1 : 0);
   }
@@ -181,29 +182,29 @@ TEST_F(SerialEndToEndTest, APortWithoutPermissionSaysWhichGroupGivesIt) {
 
   // The link is still usable by whoever may open the port.
   ::chmod(path.c_str(), st.st_mode & 07777);
-  std::string error;
-  ASSERT_TRUE(Open(error)) << error;
+  Message error;
+  ASSERT_TRUE(Open(error)) << English(error);
   EXPECT_EQ(TerminalLine("%PR?"), "$.PR\r");
 }
 
 TEST_F(SerialEndToEndTest, AnotherProgramHoldingThePortIsNamedAsSuch) {
-  std::string error;
-  ASSERT_TRUE(Open(error)) << error;
+  Message error;
+  ASSERT_TRUE(Open(error)) << English(error);
   if (::geteuid() == 0) GTEST_SKIP() << "root opens an exclusively held terminal anyway";
   QtSerialPort second;
   EXPECT_FALSE(OpenOrExplain(second, StartupParameters(path), error));
-  EXPECT_NE(error.find("in use by another program"), std::string::npos) << error;
+  EXPECT_NE(English(error).find("in use by another program"), std::string::npos) << English(error);
 }
 
 TEST_F(SerialEndToEndTest, ReconfiguringAnOpenPortKeepsItWorking) {
-  std::string error;
-  ASSERT_TRUE(Open(error)) << error;
+  Message error;
+  ASSERT_TRUE(Open(error)) << English(error);
   SerialParameters p = StartupParameters(path);
   p.baud = 115200;
   p.data_bits = 8;
   p.parity = Parity::Even;
   p.flow = FlowControl::Hardware;
-  ASSERT_TRUE(port.Configure(p, error)) << error;
+  ASSERT_TRUE(port.Configure(p, error)) << English(error);
   EXPECT_TRUE(port.IsOpen());
   EXPECT_EQ(TerminalLine("%PR?"), "$.PR\r");
 }

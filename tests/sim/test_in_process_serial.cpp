@@ -53,7 +53,7 @@ TEST(InProcessSerialPort, ASessionReadsTheEepromAndEveryRunIsTheSame) {
 TEST(InProcessSerialPort, NothingIsAnsweredUntilPumpedAndAClosedPortRefusesWrites) {
   SimulatedDecoder decoder;
   InProcessSerialPort& port = decoder.in_process_serial();
-  std::string error;
+  Message error;
   EXPECT_FALSE(port.Write("%PR?C2", error));
   EXPECT_FALSE(error.empty());
   OpenError unused;

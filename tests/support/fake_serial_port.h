@@ -35,14 +35,14 @@ class FakeSerialPort : public SerialPort {
     open = false;
   }
   bool IsOpen() const override { return open; }
-  bool Configure(const SerialParameters& p, std::string&) override {
+  bool Configure(const SerialParameters& p, Message&) override {
     parameters = p;
     configured.push_back(p);
     return true;
   }
-  bool Write(std::string_view bytes, std::string& error) override {
+  bool Write(std::string_view bytes, Message& error) override {
     if (!write_error.empty()) {
-      error = write_error;
+      error = Message::Raw(write_error);
       return false;
     }
     written.emplace_back(bytes);

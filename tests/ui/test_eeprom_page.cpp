@@ -62,7 +62,8 @@ class EepromPageTest : public QObject {
     p.port_name = decoder.StartSerial(error);
     QVERIFY2(!p.port_name.empty(), error.c_str());
     QtSerialPort port;
-    QVERIFY2(OpenOrExplain(port, p, error), error.c_str());
+    Message why;
+    QVERIFY2(OpenOrExplain(port, p, why), Render(why, nullptr).c_str());
     Session session(Host(&port), dir_.str());
     EepromPage page(session);
     page.resize(900, 600);
