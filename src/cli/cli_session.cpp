@@ -76,10 +76,10 @@ HostServices CliSession::Host() {
   return host;
 }
 
-void CliSession::StartOffline() {
+void CliSession::StartOffline(SerialPortList ports) {
   session_ = std::make_unique<Session>(Host(), ctx_.data_folders);
   dialogs_.SetCatalogue(&session_->catalogue);
-  session_->Start(OfflineStart(ListSerialPorts()));
+  session_->Start(OfflineStart(ports == SerialPortList::Needed ? ListSerialPorts() : std::vector<SerialPortInfo>{}));
 }
 
 bool CliSession::StartSerial(const ArgParser& args) {

@@ -150,6 +150,8 @@ const std::array<OwnTextRow, kOwnTextCount> kOwnTexts = {{
      "The simulated parallel port exists only with the simulated decoder (--simulate, --lpt sim)."},
     {OwnText::DirectServesPort, "Tevarro.DirectServesPort", "acceso directo a los registros en {1}",
      "direct register access at {1}"},
+    {OwnText::DrainBeforeEveryRequest, "Tevarro.DrainBeforeEveryRequest", "Vaciar el enlace antes de cada petición",
+     "Drain the link before every request"},
     {OwnText::AutomaticTookDirect, "Tevarro.AutomaticTookDirect",
      "Ningún dispositivo ppdev sirve el puerto paralelo en {1} (ppdev no está cargado, o el núcleo no conoce ningún "
      "puerto ahí): se usa el acceso directo a los registros, que necesita root o CAP_SYS_RAWIO. Cargue ppdev "

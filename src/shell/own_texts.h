@@ -82,6 +82,7 @@ enum class OwnText : std::size_t {
   PpdevUnavailable,
   SimulatedPortOnly,
   DirectServesPort,          // {1} base
+  DrainBeforeEveryRequest,  // the configuration page's check box for VaciarEnlaceJtag
   AutomaticTookDirect,       // {1} base
   PortPermissionRootOnly,  // {1} device
   PortWentAway,            // {1} device

@@ -61,6 +61,8 @@ const std::vector<FaultSwitch>& FaultSwitches() {
        [](F& f, int) { f.jtag.chain_two = true; }},
       {"late-acknowledge", "N", 1, "JTAG: each data packet from the PC is acknowledged N clocks later than usual",
        [](F& f, int n) { f.jtag.late_acknowledge = n; }},
+      {"slow-reads", "N", 1, "JTAG: each block read is prepared for N clocks, acknowledging every 32 meanwhile",
+       [](F& f, int n) { f.jtag.read_preparation = n; }},
       {"keeps-sending", "N", 1, "JTAG: the next block read of flash falls silent N clocks halfway, then sends the rest",
        [](F& f, int n) { f.jtag.keeps_sending = n; }},
       {"dropped-acknowledges", "N", 1, "JTAG: the next N data packets are neither acknowledged nor taken",

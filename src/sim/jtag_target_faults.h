@@ -21,7 +21,10 @@ struct JtagTargetFaults {
   int keeps_sending = 0;            // when N > 0: the next block read of flash falls silent for N clocks
                                     // halfway through, then sends the rest of the block
   bool sending_at_drain = false;    // the target never stops sending, so every drain gives up
-  int read_preparation = 96;        // clocks before a block read is answered, acknowledging every 32
+  // Clocks before a block read is answered, acknowledging every 32 while it lasts. A short wait by
+  // default, so that the PC's start search always runs; longer ones (slow-reads) need the search
+  // to start again on each acknowledge.
+  int read_preparation = 24;
   int dcu_start_reads = 3;          // the control word reads "running" only at the Nth read after the start
   int trap_polls = 0;               // N > 0: every trap command reports done at its Nth status poll
                                     // (0: each command's own few polls)

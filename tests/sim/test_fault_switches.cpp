@@ -19,7 +19,7 @@ TEST(FaultSwitches, EachNameSetsItsSwitch) {
                            "tdo-stuck-high", "tdo-stuck-low", "dropped-acknowledges:2", "sending-at-drain",
                            "trap-never-completes", "failing-erases:1", "bit-flips-on-read:4", "short-block-length:16",
                            "tdo-unstable", "jtag-chain-two", "late-acknowledge:69", "keeps-sending:100",
-                           "dcu-slow:100", "trap-slow:1001", "trap-poll-no-answer"}) {
+                           "dcu-slow:100", "trap-slow:1001", "trap-poll-no-answer", "slow-reads:96"}) {
     EXPECT_TRUE(ApplyFaultSwitch(fault_text, all, error)) << fault_text << ": " << error;
   }
   const ServiceMonitorFaults& f = all.monitor;
@@ -45,7 +45,8 @@ TEST(FaultSwitches, EachNameSetsItsSwitch) {
   EXPECT_EQ(j.failing_erases, 1);
   EXPECT_EQ(j.bit_flips_on_read, 4);
   EXPECT_EQ(j.short_block_length, 16);
-  EXPECT_EQ(FaultSwitches().size(), 34u) << "a new switch needs its name here and in the help";
+  EXPECT_EQ(j.read_preparation, 96);
+  EXPECT_EQ(FaultSwitches().size(), 35u) << "a new switch needs its name here and in the help";
 }
 
 TEST(FaultSwitches, WrongSpecsSayWhy) {

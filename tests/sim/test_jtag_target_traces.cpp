@@ -230,6 +230,7 @@ TEST_P(Traces, TheIdentificationSequenceReadsTheProcessorsCode) {
 
 TEST_P(Traces, ALinkByteEachWayWithTheirAcknowledges) {
   Cable cable(GetParam());
+  cable.target.faults.read_preparation = 96;  // long enough for the target to show it is alive
   std::copy_n("\x5A\xC3\x0F\xF0", 4, cable.memories.ram.begin() + 0x40000);
   cable.StartJtag();
   cable.EnterLinkMode();
