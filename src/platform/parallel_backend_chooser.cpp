@@ -7,15 +7,15 @@ namespace tevarro {
 
 ParallelBackendChooser::ParallelBackendChooser(Session& session, std::unique_ptr<PortBackends> backends)
     : session_(session), backends_(backends ? std::move(backends) : std::make_unique<PortBackends>()) {
-  session_.configuration.AddListener(this);
+  base_connection_ = session_.configuration.parallel_base_applied.Connect([this](std::uint16_t) { Apply(); });
+  access_connection_ = session_.configuration.parallel_access_chosen.Connect([this] { Apply(); });
 }
 
 ParallelBackendChooser::~ParallelBackendChooser() {
-  session_.configuration.RemoveListener(this);
+  session_.configuration.parallel_base_applied.Disconnect(base_connection_);
+  session_.configuration.parallel_access_chosen.Disconnect(access_connection_);
   session_.parallel_port.SetIo(session_.absent_port);
 }
-
-void ParallelBackendChooser::ParallelBaseChanged(std::uint16_t) { Apply(); }
 
 void ParallelBackendChooser::Apply() {
   error_ = {};

@@ -10,12 +10,12 @@
 
 namespace tevarro {
 
-class ParallelBackendChooser final : public ConfigurationListener {
+class ParallelBackendChooser final {
  public:
   // Listens to the session's configuration from now on (before LoadSettings, so that the
   // loaded choice is applied).
   explicit ParallelBackendChooser(Session& session, std::unique_ptr<PortBackends> backends = nullptr);
-  ~ParallelBackendChooser() override;
+  ~ParallelBackendChooser();
   ParallelBackendChooser(const ParallelBackendChooser&) = delete;
   ParallelBackendChooser& operator=(const ParallelBackendChooser&) = delete;
 
@@ -28,15 +28,14 @@ class ParallelBackendChooser final : public ConfigurationListener {
   // The last such notice; empty while ppdev or a named backend serves the port.
   const Message& notice() const { return notice_; }
 
-  void ParallelBaseChanged(std::uint16_t base) override;
-  void ParallelAccessChanged() override { Apply(); }
-
  private:
   Session& session_;
   std::unique_ptr<PortBackends> backends_;
   std::unique_ptr<PortIo> io_;
   Message error_;
   Message notice_;
+  int base_connection_ = 0;
+  int access_connection_ = 0;
 };
 
 }  // namespace tevarro

@@ -35,8 +35,16 @@ bool OpenOrExplain(SerialPort& port, const SerialParameters& parameters, Message
   return false;
 }
 
-SerialPortController::SerialPortController(SerialPort* port, const Configuration& configuration, DialogHost& dialogs)
-    : port_(port), configuration_(configuration), dialogs_(dialogs) {}
+SerialPortController::SerialPortController(SerialPort* port, Configuration& configuration, DialogHost& dialogs)
+    : port_(port), configuration_(configuration), dialogs_(dialogs) {
+  settings_connection_ = configuration_.serial_settings_applied.Connect([this](bool reopen) { SerialSettingsChanged(reopen); });
+  port_connection_ = configuration_.port_chosen.Connect([this](bool name_changed) { SerialPortChosen(name_changed); });
+}
+
+SerialPortController::~SerialPortController() {
+  configuration_.serial_settings_applied.Disconnect(settings_connection_);
+  configuration_.port_chosen.Disconnect(port_connection_);
+}
 
 bool SerialPortController::Open() {
   if (port_ == nullptr) return false;

@@ -9,13 +9,13 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/configuration_events.h"
 #include "shell/configuration_lists.h"
 #include "shell/data_dir.h"
 #include "shell/host.h"
 #include "shell/input_filters.h"
 #include "shell/language.h"
 #include "shell/message_catalogue.h"
+#include "shell/observable.h"
 #include "shell/serial_parameters.h"
 #include "shell/settings.h"
 
@@ -52,10 +52,6 @@ enum class SatelliteField { A, B };
 class Configuration {
  public:
   Configuration(Settings& settings, MessageCatalogue& catalogue, DataFolders folders);
-
-  // Told of every effect other subsystems carry out (tables, serial link, capture).
-  void AddListener(ConfigurationListener* listener);
-  void RemoveListener(ConfigurationListener* listener);
 
   // --- The settings file ---
   // Start-up: reads the settings file and applies everything. ports are those present on the
@@ -125,7 +121,7 @@ class Configuration {
   // --- Effects, also run by the load, the defaults and the language change ---
   // Turns the six selections into serial parameters: port name, speed, data bits, flow control,
   // parity, stop bits. A list without a selection keeps its parameter, except the port name,
-  // which becomes empty. Listeners hear SerialSettingsChanged (reopen when the name changed).
+  // which becomes empty. Raises serial_settings_applied (true when the name changed).
   void ApplySerialSettings();
   void ApplyModelSelection();
   // Reads the flash chip file of chip 1 or 2's current type into its definition.
@@ -139,11 +135,28 @@ class Configuration {
   // The serial parameters of the current selections.
   const SerialParameters& serial_parameters() const { return serial_parameters_; }
 
+  // --- What changed: each part that carries a change out subscribes to the ones it needs. Raised
+  // at once by the user actions above and by the load, the defaults and the language change. ---
+  // The six serial parameters were applied (serial_parameters()); true when the port name changed.
+  Signal<bool> serial_settings_applied;
+  // A port was picked (listed or typed); true when it is another one than before.
+  Signal<bool> port_chosen;
+  // The number of channels or transponders was applied: the row count, heading row included.
+  Signal<int> channel_count_applied;
+  Signal<int> transponder_count_applied;
+  // A satellite's name changed from the remembered one to a new one (satellite A, then B).
+  Signal<const std::string&, const std::string&> satellite_renamed;
+  // The SymbolRateTable was read from the chosen file.
+  Signal<> symbol_rates_loaded;
+  // A language was loaded into the catalogue.
+  Signal<> language_loaded;
+  // The capture size or display format changed (used at the next decoding).
+  Signal<> capture_settings_changed;
+  // ParallelBase was set; the way the port is reached (AccesoParalelo) was chosen again.
+  Signal<std::uint16_t> parallel_base_applied;
+  Signal<> parallel_access_chosen;
+
  private:
-  template <class Fn>
-  void Notify(Fn fn) {
-    for (auto* l : std::vector<ConfigurationListener*>(listeners_)) fn(*l);
-  }
   void CheckSatelliteNames();
   // True when the port name changed.
   bool UpdateSerialParameters();
@@ -153,7 +166,6 @@ class Configuration {
   Settings& settings_;
   MessageCatalogue& catalogue_;
   DataFolders folders_;
-  std::vector<ConfigurationListener*> listeners_;
   SerialParameters serial_parameters_;
 };
 

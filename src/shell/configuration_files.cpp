@@ -34,7 +34,7 @@ void Configuration::LoadSettings(std::vector<SerialPortInfo> ports, const Locale
                                    : std::string();
   LoadLanguage(catalogue_, folders_, language);
   settings_.models[0] = catalogue_.Text(Key::CustomModel);
-  Notify([](ConfigurationListener& l) { l.LanguageChanged(); });
+  language_loaded.Emit();
 
   LoadSymbolRates();
   ApplyChannelCount();
@@ -162,7 +162,7 @@ void Configuration::LoadSymbolRates() {
     settings_.SymbolRateTable[static_cast<std::size_t>(i)] =
         v >= INT32_MIN && v <= INT32_MAX ? static_cast<std::int32_t>(v) : 0;
   }
-  Notify([](ConfigurationListener& l) { l.SymbolRatesChanged(); });
+  symbol_rates_loaded.Emit();
 }
 
 }  // namespace tevarro

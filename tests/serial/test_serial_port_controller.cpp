@@ -16,10 +16,7 @@ namespace {
 // The start sequence of a session, reduced to the configuration and the port it drives.
 class SerialPortControllerTest : public ::testing::Test {
  protected:
-  SerialPortControllerTest() {
-    port.open = false;
-    configuration.AddListener(&controller);
-  }
+  SerialPortControllerTest() { port.open = false; }
   void Load(const std::string& settings_text = "[TForm1]\n") {
     WriteFileBytes(dir.path() / std::string(kSettingsFileName), settings_text);
     configuration.LoadSettings(port.ports);
@@ -141,7 +138,6 @@ TEST_F(SerialPortControllerTest, ATypedDevicePathIsOpenedLikeAListedPort) {
 
 TEST_F(SerialPortControllerTest, AHostWithoutAPortOpensNothing) {
   SerialPortController none{nullptr, configuration, dialogs};
-  configuration.AddListener(&none);
   Load();
   EXPECT_FALSE(none.Open());
   configuration.ChoosePort(1);

@@ -16,24 +16,25 @@ using testing::TwoSerialPorts;
 using testing::TempDir;
 using testing::WriteIni;
 
-struct RecordingListener : ConfigurationListener {
+// What the configuration said changed, as the parts that carry the changes out hear it.
+struct RecordingListener {
+  explicit RecordingListener(Configuration& c) {
+    c.satellite_renamed.Connect([this](const std::string& from, const std::string& to) { renames.emplace_back(from, to); });
+    c.channel_count_applied.Connect([this](int rows) { channel_rows.push_back(rows); });
+    c.transponder_count_applied.Connect([this](int rows) { transponder_rows.push_back(rows); });
+    c.serial_settings_applied.Connect([this](bool) { ++serial_changes; });
+    c.language_loaded.Connect([this] { ++languages; });
+  }
   std::vector<std::pair<std::string, std::string>> renames;
   std::vector<int> channel_rows;
   std::vector<int> transponder_rows;
   int serial_changes = 0;
   int languages = 0;
-  void SatelliteRenamed(const std::string& from, const std::string& to) override { renames.emplace_back(from, to); }
-  void ChannelCountChanged(int rows) override { channel_rows.push_back(rows); }
-  void TransponderCountChanged(int rows) override { transponder_rows.push_back(rows); }
-  void SerialSettingsChanged(bool) override { ++serial_changes; }
-  void LanguageChanged() override { ++languages; }
 };
 
 class ConfigurationTest : public ::testing::Test {
  protected:
-  ConfigurationTest() : configuration(settings, catalogue, dir.str()) {
-    configuration.AddListener(&listener);
-  }
+  ConfigurationTest() : configuration(settings, catalogue, dir.str()), listener(configuration) {}
   void Load(const std::string& settings_text = "[TForm1]\n") {
     WriteIni(dir, "Tevarro", settings_text);
     configuration.LoadSettings(TwoSerialPorts());
@@ -42,8 +43,8 @@ class ConfigurationTest : public ::testing::Test {
   TempDir dir;
   Settings settings;
   MessageCatalogue catalogue;
-  RecordingListener listener;
   Configuration configuration;
+  RecordingListener listener;
 };
 
 TEST(ConfigurationFilters, HexAndDigitFields) {
