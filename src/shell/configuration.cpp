@@ -25,6 +25,36 @@ std::string Configuration::CatalogueOr(std::optional<Key> key, std::string_view 
 // ---------------------------------------------------------------------------------------------
 // User actions.
 
+void Configuration::Choose(ConfigList list, int index) {
+  auto entry_text = [this, list, index] {
+    const auto entries = Entries(list);
+    return index >= 0 && index < static_cast<int>(entries.size()) ? entries[static_cast<std::size_t>(index)]
+                                                                  : std::string();
+  };
+  switch (list) {
+    case ConfigList::SerialPorts: ChoosePort(index); break;
+    case ConfigList::Speed: ChooseSpeed(index); break;
+    case ConfigList::DataBits: ChooseDataBits(index); break;
+    case ConfigList::Parity: ChooseParity(index); break;
+    case ConfigList::StopBits: ChooseStopBits(index); break;
+    case ConfigList::FlowControl: ChooseFlowControl(index); break;
+    case ConfigList::Parallel: ChooseParallelRange(index); break;
+    case ConfigList::Languages: ChooseLanguage(index); break;
+    case ConfigList::TcsPosition: ChooseTcsPosition(index); break;
+    case ConfigList::TptPosition: ChooseTptPosition(index); break;
+    case ConfigList::SymbolRate: ChooseSymbolRate(index); break;
+    case ConfigList::ChannelCount: ChooseChannelCount(index); break;
+    case ConfigList::TransponderCount: ChooseTransponderCount(index); break;
+    case ConfigList::TrapAddress: EditTrapAddress(entry_text()); break;
+    case ConfigList::Model: ChooseModel(index); break;
+    case ConfigList::Flash1Start: EditFlashStart(1, entry_text()); break;
+    case ConfigList::Flash1Type: ChooseFlashType(1, index); break;
+    case ConfigList::Flash2Start: EditFlashStart(2, entry_text()); break;
+    case ConfigList::Flash2Type: ChooseFlashType(2, index); break;
+    case ConfigList::CaptureSize: ChooseCaptureSize(index); break;
+  }
+}
+
 void Configuration::ChoosePort(int index) {
   settings_.Puerto = IndexOrNone(index, settings_.serial_ports);
   const bool name_changed = UpdateSerialParameters();

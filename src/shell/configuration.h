@@ -5,6 +5,7 @@
 // the checks applied while the user types, and the settings file's load, save and defaults, which
 // apply the same effects. The page calls one method per user action and redraws from Settings.
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,8 +78,25 @@ class Configuration {
   const TrackBarEntry& TrackRange(TrackBarId id) const { return TrackBar(id); }
   // Whether the four flash fields are locked by a decoder model.
   bool FlashFieldsLocked() const { return settings_.flash_fields_locked; }
+  // Whether a list's entries are suggestions its text is typed over (the trap and flash start
+  // addresses), and the most characters that text takes (0: no limit).
+  static bool IsEditable(ConfigList list);
+  static int MaxLength(ConfigList list);
+  // The text an editable list shows (TrapAdr, the flash start addresses); empty for the others.
+  std::string EditText(ConfigList list) const;
+  // Whether the user may change a list now: the flash fields not while a decoder model holds them.
+  bool IsEnabled(ConfigList list) const;
+  // What the chosen serial port is: the adapter's maker and product as the system lists them; in
+  // the demonstration mode, where the simulated decoder's port is the only one listed, that.
+  Message PortDescription(bool demonstration) const;
+  // The ways the parallel port can be reached that the "Acceso :" list offers (a device can be
+  // typed after "ppdev:").
+  static std::span<const std::string_view> ParallelAccessEntries();
 
   // --- User actions, one per control ---
+  // A pick in a list: the action of that list's control below (an editable list takes the
+  // entry's text as if typed).
+  void Choose(ConfigList list, int index);
   void ChoosePort(int index);
   // A device path typed into the port field (pseudo-terminals and some adapters are not listed):
   // chosen like a listed port, added to the list for this run when it is not in it.

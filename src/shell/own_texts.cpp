@@ -150,6 +150,12 @@ const std::array<OwnTextRow, kOwnTextCount> kOwnTexts = {{
      "The simulated parallel port exists only with the simulated decoder (--simulate, --lpt sim)."},
     {OwnText::DirectServesPort, "Tevarro.DirectServesPort", "acceso directo a los registros en {1}",
      "direct register access at {1}"},
+    {OwnText::ParallelAccessCaption, "Tevarro.ParallelAccessCaption", "Acceso :", "Access :"},
+    {OwnText::ParallelAccessHint, "Tevarro.ParallelAccessHint",
+     "auto: el dispositivo ppdev que sirve el intervalo elegido, si no el acceso directo a los registros; direct: "
+     "el acceso directo (root o CAP_SYS_RAWIO); ppdev o ppdev:/dev/parportN: el dispositivo ppdev (grupo lp).",
+     "auto: the ppdev device serving the chosen range, else direct register access; direct: direct access (root "
+     "or CAP_SYS_RAWIO); ppdev or ppdev:/dev/parportN: the ppdev device (group lp)."},
     {OwnText::DrainBeforeEveryRequest, "Tevarro.DrainBeforeEveryRequest", "Vaciar el enlace antes de cada petición",
      "Drain the link before every request"},
     {OwnText::AutomaticTookDirect, "Tevarro.AutomaticTookDirect",

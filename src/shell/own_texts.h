@@ -82,6 +82,8 @@ enum class OwnText : std::size_t {
   PpdevUnavailable,
   SimulatedPortOnly,
   DirectServesPort,          // {1} base
+  ParallelAccessCaption,     // the configuration page's label of AccesoParalelo
+  ParallelAccessHint,
   DrainBeforeEveryRequest,  // the configuration page's check box for VaciarEnlaceJtag
   AutomaticTookDirect,       // {1} base
   PortPermissionRootOnly,  // {1} device

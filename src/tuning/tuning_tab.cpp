@@ -8,6 +8,7 @@
 #include "shell/input_filters.h"
 #include "shell/safe_file.h"
 #include "shell/own_texts.h"
+#include "tuning/channel_search_dialog.h"
 #include "tuning/table_csv.h"
 #include "tuning/table_export.h"
 
@@ -27,7 +28,19 @@ TuningTab::TuningTab(TuningTables& tables, Settings& settings, const MessageCata
       dialogs_(dialogs),
       file_dialogs_(file_dialogs),
       work_tabs_(work_tabs),
-      history_(tables) {}
+      history_(tables) {
+  // Whatever changes the tables may change what the boxes show for the selected channel.
+  rows_connection_ = tables_.rows_changed.Connect([this](TableKind, int, int) { RefreshSummary(); });
+  state_connection_ = tables_.state_changed.Connect([this] { RefreshSummary(); });
+  resized_connection_ = tables_.slots_resized.Connect([this](TableKind) { RefreshSummary(); });
+  RefreshSummary();
+}
+
+TuningTab::~TuningTab() {
+  tables_.rows_changed.Disconnect(rows_connection_);
+  tables_.state_changed.Disconnect(state_connection_);
+  tables_.slots_resized.Disconnect(resized_connection_);
+}
 
 bool TuningTab::ReadFile(const std::string& path, std::string& bytes) {
   Message error;
@@ -200,7 +213,7 @@ void TuningTab::Move(TableKind kind, int first, int last, std::string& destinati
   // the table.
   const int length = last - first + 1;
   const int landed = d < first ? d : std::min(d, count - length + 1);
-  selection_after_ = SlotRange{kind, landed, landed + length - 1};
+  SelectAfter(SlotRange{kind, landed, landed + length - 1});
 }
 
 void TuningTab::Delete(TableKind kind, int first, int last) {
@@ -228,7 +241,7 @@ void TuningTab::Drag(TableKind kind, int from, int to) {
     if (kind == TableKind::Channels) tables_.ChannelRowDragged(from, to);
     else tables_.TransponderRowDragged(from, to);
   });
-  selection_after_ = SlotRange{kind, to, to};
+  SelectAfter(SlotRange{kind, to, to});
 }
 
 void TuningTab::SetStatusFlag(std::uint8_t flag, bool on, int first, int last) {
@@ -242,20 +255,20 @@ void TuningTab::SetEncryption(int code, int first, int last) {
 void TuningTab::SortChannels(ChannelSortKey key) {
   if (!tables_.image.TableImageLoaded) return;
   Recorded([&] { tables_.SortChannels(key); });
-  selection_after_ = SlotRange{TableKind::Channels, 1, 1};
+  SelectAfter(SlotRange{TableKind::Channels, 1, 1});
 }
 
 void TuningTab::RecordEdit(const std::function<void()>& edit) { Recorded(edit); }
 
 bool TuningTab::Undo() {
   auto range = history_.Undo();
-  if (range) selection_after_ = range;
+  if (range) SelectAfter(*range);
   return range.has_value();
 }
 
 bool TuningTab::Redo() {
   auto range = history_.Redo();
-  if (range) selection_after_ = range;
+  if (range) SelectAfter(*range);
   return range.has_value();
 }
 
@@ -263,6 +276,45 @@ std::optional<SlotRange> TuningTab::TakeSelection() {
   auto range = selection_after_;
   selection_after_.reset();
   return range;
+}
+
+void TuningTab::SelectAfter(SlotRange range) {
+  selection_after_ = range;
+  if (range.kind == TableKind::Channels) SelectChannels(range.first, true);
+}
+
+void TuningTab::SelectChannels(int first, bool any_selected) {
+  selected_channel_ = first;
+  channel_selected_ = any_selected;
+  RefreshSummary();
+}
+
+void TuningTab::RefreshSummary() {
+  ChannelSummary now;
+  now.slot = selected_channel_;
+  now.transponder = SummaryFor(selected_channel_);
+  if (selected_channel_ >= 1 && selected_channel_ <= tables_.ChannelSlotCount()) {
+    now.status = StatusFor(selected_channel_);
+  } else {
+    now.status = summary_.status;
+  }
+  if (now == summary_) return;
+  summary_ = std::move(now);
+  summary_changed.Emit();
+}
+
+int TuningTab::Search(std::string_view text) {
+  int found = 0;
+  if (!text.empty()) {
+    found = FindChannelByName(tables_, text, channel_selected_ ? selected_channel_ : 0);
+    if (found > 0) {
+      SelectAfter(SlotRange{TableKind::Channels, found, found});
+    } else {
+      dialogs_.ShowError(Key::NoChannelOfThatName);
+    }
+  }
+  RefreshSummary();
+  return found;
 }
 
 std::string TuningTab::SaveFilter() const {
@@ -293,7 +345,7 @@ bool TuningTab::ImportCsvFile(const std::string& path, TableKind shown) {
   bool ok = false;
   Recorded([&] { ok = ImportGridCsv(tables_, shown, bytes, error); });
   if (!ok) dialogs_.ShowError(error);
-  else selection_after_ = SlotRange{shown, 1, 1};
+  else SelectAfter(SlotRange{shown, 1, 1});
   return ok;
 }
 
