@@ -46,6 +46,14 @@ const std::array<OwnTextRow, kOwnTextCount> kOwnTexts = {{
     {OwnText::UnreadEepromHint, "Tevarro.UnreadEepromHint",
      "La Eeprom aún no se ha leído (todo FF): pulse \"{1}\" para leerla del decodificador.",
      "The EEPROM has not been read yet (all FF): press \"{1}\" to read it from the decoder."},
+    {OwnText::Credits, "Tevarro.Credits",
+     "Tevarro: los desarrolladores fundadores|Monitor de servicio y enlace serie|Editor de la Eeprom y datos "
+     "interpretados|Tablas de canales y transpondedores|Puerto paralelo y cargadores de arranque|JTag, enlace de "
+     "depuración y programación de la flash|Captura de imagen|Traductores de los archivos de idioma|Los técnicos que "
+     "lo probaron en el banco",
+     "Tevarro: the founding developers|Service monitor and serial link|EEPROM editor and interpreted fields|Channel "
+     "and transponder tables|Parallel port and boot loaders|JTAG, debug link and flash programming|Picture "
+     "capture|Translators of the language files|The technicians who tested it at the bench"},
     {OwnText::Undo, "Tevarro.Undo", "Deshacer",
      "Undo"},
     {OwnText::Redo, "Tevarro.Redo", "Rehacer",
@@ -72,6 +80,9 @@ const std::array<OwnTextRow, kOwnTextCount> kOwnTexts = {{
      "The CSV file is not UTF-8 text. Nothing was changed."},
     {OwnText::CsvUnclosedQuote, "Tevarro.CsvUnclosedQuote", "Falta cerrar unas comillas que empiezan en la línea {1} del archivo CSV. No se ha cambiado nada.",
      "A quote opened on line {1} of the CSV file is never closed. Nothing was changed."},
+    {OwnText::NoTableAtPosition, "Tevarro.NoTableAtPosition",
+     "No hay ninguna tabla {1} en {2}; la imagen las tiene en {3}.",
+     "No {1} table at {2}; the image holds them at {3}."},
     {OwnText::GoToAddress, "Tevarro.GoToAddress", "Ir a dirección...",
      "Go to address..."},
     {OwnText::GoToAddressPrompt, "Tevarro.GoToAddressPrompt", "Dirección (hexadecimal, 000 a 7FF):",

@@ -29,6 +29,7 @@ enum class OwnText : std::size_t {
   SimulatedPort,        // the description shown for the simulated decoder's port
   DemonstrationTitle,   // appended to the window title in the demonstration mode
   UnreadEepromHint,     // beside the all-FF grid; {1} is the caption of the read button
+  Credits,              // the contributors of the "Acerca de..." page, separated by "|"
   // The editing tools: undo, reorder and CSV of the channel list, the hex editor's go to, find
   // and compare, the terminal's options.
   Undo,
@@ -44,6 +45,7 @@ enum class OwnText : std::size_t {
   CsvTooManyRows,  // {1} rows, {2} slots
   CsvNotUtf8,
   CsvUnclosedQuote,  // {1} line
+  NoTableAtPosition,  // {1} TCS or TPT, {2} the position asked for, {3} the positions the image has
   GoToAddress,
   GoToAddressPrompt,
   BadAddress,
