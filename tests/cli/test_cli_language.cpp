@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
+#include "cli/cli_session.h"
 #include "run_process.h"
+#include "serial/serial_port.h"
 #include "support/fakes.h"
 
 namespace tevarro::testing {
@@ -48,6 +51,35 @@ TEST_F(CliLanguageTest, FailuresReadWhollyInTheSettingsLanguage) {
       EXPECT_NE(r.err.find(spanish ? c.spanish : c.english), std::string::npos) << r.err;
       EXPECT_EQ(r.err.find(spanish ? c.english : c.spanish), std::string::npos) << r.err;
     }
+  }
+}
+
+// The dialog that once came out half in Spanish, as the command line writes it: one line, in the
+// settings' language, its reason too.
+TEST_F(CliLanguageTest, ARefusedReconfigurationIsOneLineInOneLanguage) {
+  OpenError held;
+  held.reason = OpenFailure::InUse;
+  held.device = "/dev/ttyS0";
+  const Message refused(OwnText::PortRefusedSettings, {"/dev/ttyS0", OpenFailureText(held)});
+  struct Case {
+    const char* language;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"0", "El puerto serie \"/dev/ttyS0\" no ha aceptado los nuevos parámetros: Otro programa está usando el "
+            "puerto serie /dev/ttyS0. Cierre ese programa (un terminal, un gestor de módems) y vuelva a elegir el "
+            "puerto.\n"},
+      {"1", "The serial port \"/dev/ttyS0\" did not accept the new settings: The serial port /dev/ttyS0 is in use "
+            "by another program. Close that program (a terminal, a modem manager) and choose the port again.\n"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(Cli({"settings", "set", std::string("Idioma=") + c.language}).exit_code, 0);
+    std::ostringstream out, err;
+    cli::Context ctx{"", data.str(), out, err, false, nullptr, data.str()};
+    cli::CliSession session(ctx);
+    session.StartOffline();
+    session.dialogs().ShowError(refused);
+    EXPECT_EQ(err.str(), c.line);
   }
 }
 
