@@ -41,13 +41,15 @@ struct Bench {
   FastClock clock;
   PortAccess access{port, clock};
   Settings settings;
-  MessageCatalogue catalogue;
   LogView log;
   SilentDialogs dialogs;
+  SilentDecisions decisions;
   NoRepaint repaint;
-  WorkTabs tabs;
+  NeverStop stop;
+  BusyToken busy;
   sim::SimulatedTrapSource trap;
-  JtagService service{JtagServiceDeps{access, settings, catalogue, log, dialogs, repaint, tabs}};
+  JtagService service{JtagServiceDeps{access, settings, log, repaint}};
+  OperationContext ctx{dialogs, decisions, repaint, stop, clock, busy};
 };
 
 // Accesses per byte of a bulk read and a bulk write; the protocol minimum of a byte is 11 clocks
@@ -61,7 +63,7 @@ void BM_LinkAccessesPerByte(benchmark::State& state) {
   std::uint64_t clocks = 0;
   std::uint64_t bytes = 0;
   for (auto _ : state) {
-    b.service.tap.StartJtag(b.log, b.catalogue);
+    b.service.tap.StartJtag(b.log);
     const auto reads1 = b.port.reads(), writes1 = b.port.writes();
     const auto clocks1 = b.target.stats().clocks;
     if (write) {
@@ -71,7 +73,7 @@ void BM_LinkAccessesPerByte(benchmark::State& state) {
     }
     accesses += (b.port.reads() - reads1) + (b.port.writes() - writes1);
     clocks += b.target.stats().clocks - clocks1;
-    b.service.tap.EndJtag(b.log, b.catalogue);
+    b.service.tap.EndJtag(b.log);
   }
   state.counters["accesses_per_byte"] = static_cast<double>(accesses) / static_cast<double>(bytes);
   state.counters["clocks_per_byte"] = static_cast<double>(clocks) / static_cast<double>(bytes);
@@ -116,15 +118,20 @@ void BM_ResendUnchangedImage(benchmark::State& state) {
   double ratio = 0;
   for (auto _ : state) {
     const auto in0 = b.target.stats().link_bytes_in, out0 = b.target.stats().link_bytes_out;
-    const auto done = b.service.flash.ProgramFlashRange(1, 0x7FE00000, image.data(), size, FlashVariant::File);
+    FlashProgramRequest request;
+    request.chip = 1;
+    request.address = 0x7FE00000;
+    request.data = image.data();
+    request.count = size;
+    const auto done = b.service.flash.ProgramFlashRange(request, b.ctx).done;
     const auto resend = (b.target.stats().link_bytes_in - in0) + (b.target.stats().link_bytes_out - out0);
     if (done != size) state.SkipWithError("the image was not handled whole");
 
     const auto in1 = b.target.stats().link_bytes_in, out1 = b.target.stats().link_bytes_out;
     std::vector<std::uint8_t> back(size);
-    b.service.tap.StartJtag(b.log, b.catalogue);
+    b.service.tap.StartJtag(b.log);
     b.service.memory.ReadMemory(back, 0x7FE00000, size);
-    b.service.tap.EndJtag(b.log, b.catalogue);
+    b.service.tap.EndJtag(b.log);
     const auto readback = (b.target.stats().link_bytes_in - in1) + (b.target.stats().link_bytes_out - out1);
     state.counters["resend_link_bytes"] = static_cast<double>(resend);
     state.counters["readback_link_bytes"] = static_cast<double>(readback);
@@ -143,9 +150,9 @@ void BM_ReceiveFlash2MiB(benchmark::State& state) {
   std::uint64_t accesses = 0;
   for (auto _ : state) {
     const auto reads = b.port.reads(), writes = b.port.writes();
-    b.service.tap.StartJtag(b.log, b.catalogue);
+    b.service.tap.StartJtag(b.log);
     if (b.service.memory.ReadMemory(buffer, 0x7FE00000, size) < size) state.SkipWithError("short read");
-    b.service.tap.EndJtag(b.log, b.catalogue);
+    b.service.tap.EndJtag(b.log);
     accesses = (b.port.reads() - reads) + (b.port.writes() - writes);
   }
   state.counters["port_accesses"] = static_cast<double>(accesses);

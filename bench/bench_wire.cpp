@@ -99,13 +99,15 @@ struct JtagBench {
   SteppingClock clock;
   PortAccess access{meter, clock};
   Settings settings;
-  MessageCatalogue catalogue;
   LogView log;
   SilentDialogs dialogs;
+  SilentDecisions decisions;
   NoRepaint repaint;
-  WorkTabs tabs;
+  NeverStop stop;
+  BusyToken busy;
   sim::SimulatedTrapSource trap;
-  JtagService service{JtagServiceDeps{access, settings, catalogue, log, dialogs, repaint, tabs}};
+  JtagService service{JtagServiceDeps{access, settings, log, repaint}};
+  OperationContext ctx{dialogs, decisions, repaint, stop, clock, busy};
 };
 
 void ReportPhases(benchmark::State& state, const bench::Tally& t, std::uint64_t bytes) {
@@ -145,7 +147,7 @@ void BM_JtagPhases(benchmark::State& state, const char* fault, bool warm) {
   std::vector<std::uint8_t> data = mode == 1 ? std::vector<std::uint8_t>(count, 0x5A) : Pattern(count, 7);
   if (mode == 0) data.assign(b.memories.flash1.begin() + 0x10000, b.memories.flash1.begin() + 0x10000 + count);
   for (auto _ : state) {
-    b.service.tap.StartJtag(b.log, b.catalogue);
+    b.service.tap.StartJtag(b.log);
     std::uint32_t status = 0;
     if (warm && !b.service.memory.ReadWord(0x3000, status)) state.SkipWithError("the status read failed");
     b.meter.Clear();
@@ -158,7 +160,7 @@ void BM_JtagPhases(benchmark::State& state, const char* fault, bool warm) {
       std::copy_n(b.memories.ram.begin() + (at - sim::kSimRamBase), count, back.begin());
     }
     const bench::Tally t = b.meter.Read();
-    b.service.tap.EndJtag(b.log, b.catalogue);
+    b.service.tap.EndJtag(b.log);
     if (done < count || back != data) state.SkipWithError("the data did not arrive byte-exact");
     ReportPhases(state, t, count);
   }
@@ -178,9 +180,9 @@ void BM_JtagReceive2MiB(benchmark::State& state, const char* fault) {
   std::vector<std::uint8_t> buffer(k2MiB + 256);
   for (auto _ : state) {
     b.meter.Clear();
-    b.service.tap.StartJtag(b.log, b.catalogue);
+    b.service.tap.StartJtag(b.log);
     const auto done = b.service.memory.ReadMemory(buffer, sim::kSimFlash1Base, k2MiB);
-    b.service.tap.EndJtag(b.log, b.catalogue);
+    b.service.tap.EndJtag(b.log);
     const bench::Tally t = b.meter.Read();
     if (done < k2MiB || !std::equal(b.memories.flash1.begin(), b.memories.flash1.begin() + k2MiB, buffer.begin()))
       state.SkipWithError("the receive was not byte-exact");
@@ -200,7 +202,12 @@ void BM_JtagProgramAndVerify2MiB(benchmark::State& state, const char* fault) {
   const auto image = Pattern(k2MiB, 99);
   for (auto _ : state) {
     b.meter.Clear();
-    const auto done = b.service.flash.ProgramFlashRange(1, sim::kSimFlash1Base, image.data(), k2MiB, FlashVariant::File);
+    FlashProgramRequest request;
+    request.chip = 1;
+    request.address = sim::kSimFlash1Base;
+    request.data = image.data();
+    request.count = k2MiB;
+    const auto done = b.service.flash.ProgramFlashRange(request, b.ctx).done;
     const bench::Tally t = b.meter.Read();
     if (done != k2MiB || !std::equal(image.begin(), image.end(), b.memories.flash1.begin()))
       state.SkipWithError("the flash does not hold the image");

@@ -10,6 +10,7 @@
 
 #include "fuzz_host.h"
 #include "input_port.h"
+#include "jtag/jtag_frame.h"
 #include "jtag/jtag_signals.h"
 #include "sim/jtag_target.h"
 #include "sim/simulated_trap.h"
@@ -92,6 +93,28 @@ inline void SmallChip(FlashDefinition& chip, const char* start, std::uint32_t bl
 enum class JtagStep { IdentifyCpu, ReadMemory, WriteRam, ProgramFlash, EraseChip, ReadEeprom, WriteEeprom };
 inline constexpr int kJtagSteps = 7;
 
+// Questions answered yes: the chip erase goes ahead, a failing flash block is aborted.
+class YesDecisions final : public Decisions {
+ public:
+  AbortRetryIgnore OnBlockFailure(const BlockFailure&) override { return AbortRetryIgnore::Abort; }
+  bool ConfirmChipErase(const ChipErase&) override { return true; }
+  std::size_t ChooseSection(const std::vector<SectionChoice>&) override { return 0; }
+};
+
+// A stop that comes at the polls-th safe point the operation reaches (never when 0).
+class StopAtPoll final : public StopRequest {
+ public:
+  bool Requested() const override { return polls_ != 0 && ++seen_ >= polls_; }
+  void Arm(int polls) {
+    polls_ = polls;
+    seen_ = 0;
+  }
+
+ private:
+  int polls_ = 0;
+  mutable int seen_ = 0;
+};
+
 struct JtagRig {
   explicit JtagRig(PortIo& port) {
     Session& s = *fuzz.session;
@@ -116,29 +139,32 @@ struct JtagRig {
     // Nothing here touches the serial link or the EEPROM image: the JTAG log is all that grows.
     session.jtag_log.Clear();
     jtag.trap_state = trap_loaded ? TrapState{true, sim::kSimCommandBlock} : TrapState{};
+    stop.Arm(0);
+    const OperationContext base = session.Context();
+    OperationContext ctx{base.dialogs, decisions, base.repaint, stop, base.clock, base.busy};
+    Result result;
     constexpr std::array<std::uint64_t, 8> kCounts = {1, 3, 4, 7, 252, 253, 256, 261};
     const std::uint64_t count = kCounts[p & 7];
     const std::uint32_t trap_address = jtag.trap.TrapAddress();
     bool sane = true;
     // The operations the page runs inside a port operation and a JTAG frame of their own making.
     auto framed = [&](auto work) {
-      PortOperation operation(session.parallel_port, session.work_tabs, fuzz.dialogs, session.catalogue);
+      PortOperation operation(session.parallel_port);
       if (!operation.ok()) return;
-      jtag.tap.StartJtag(session.jtag_log, session.catalogue);
+      JtagFrame frame(jtag.tap, session.jtag_log);
       work();
-      jtag.tap.EndJtag(session.jtag_log, session.catalogue);
     };
     auto with_trap = [&](auto work) {
       framed([&] {
-        std::uint32_t status = 0;
-        if (jtag.memory.ReadWord(jtag::kDcuStatus, status) && jtag.trap.LoadTrap(trap_address)) work();
+        TrapSession trap(jtag.memory, jtag.trap, session.jtag_log, ctx, result);
+        if (trap.ready()) work();
       });
     };
     // Bit 3: a buffer shorter than the count.
     auto size_buffer = [&] { buffer.assign((p & 8) != 0 ? count / 2 : count, 0); };
 
     switch (step) {
-      case JtagStep::IdentifyCpu: jtag.IdentifyCpu(); break;
+      case JtagStep::IdentifyCpu: jtag.IdentifyCpu({}, ctx); break;
       case JtagStep::ReadMemory:
         framed([&] {
           size_buffer();
@@ -148,7 +174,7 @@ struct JtagRig {
         });
         break;
       case JtagStep::WriteRam: {
-        PortOperation operation(session.parallel_port, session.work_tabs, fuzz.dialogs, session.catalogue);
+        PortOperation operation(session.parallel_port);
         if (operation.ok()) sane = jtag.memory.WriteRam(source.data(), 0x40000000u, count) <= count;
         break;
       }
@@ -160,20 +186,27 @@ struct JtagRig {
         const FlashDefinition& f = chip == 1 ? session.settings.flash1 : session.settings.flash2;
         constexpr std::array<std::int64_t, 4> kStarts = {0, 100, 250, -4};
         constexpr std::array<std::uint64_t, 4> kLengths = {4, 100, 256, 300};
-        const auto a = static_cast<std::uint32_t>(FlashStart(f) + kStarts[(p >> 1) & 3]);
-        const std::uint64_t n = kLengths[(p >> 3) & 3];
+        FlashProgramRequest request;
+        request.chip = chip;
+        request.address = static_cast<std::uint32_t>(FlashStart(f) + kStarts[(p >> 1) & 3]);
+        request.data = source.data();
+        request.count = kLengths[(p >> 3) & 3];
+        request.variant = (p & 0x20) != 0 ? FlashVariant::Table : FlashVariant::File;
         session.settings.VerificarJtag = (p & 0x40) != 0;
         session.settings.ForzarJtag = (p & 0x80) != 0;
-        const FlashVariant variant = (p & 0x20) != 0 ? FlashVariant::Table : FlashVariant::File;
-        PortOperation operation(session.parallel_port, session.work_tabs, fuzz.dialogs, session.catalogue);
-        if (operation.ok()) sane = jtag.flash.ProgramFlashRange(chip, a, source.data(), n, variant) <= n;
+        PortOperation operation(session.parallel_port);
+        if (operation.ok()) sane = jtag.flash.ProgramFlashRange(request, ctx).done <= request.count;
         break;
       }
       case JtagStep::EraseChip: {
-        // Bit 0 the chip, bit 1 block by block, bit 2 stop at a failed block.
+        // Bit 0 the chip, bit 1 block by block, bit 2 a stop at the second block.
         const FlashDefinition& f = (p & 1) != 0 ? session.settings.flash2 : session.settings.flash1;
-        PortOperation operation(session.parallel_port, session.work_tabs, fuzz.dialogs, session.catalogue);
-        if (operation.ok()) jtag.flash.EraseChipAt(FlashStart(f), (p & 2) != 0, (p & 4) != 0);
+        ChipEraseRequest request;
+        request.address = FlashStart(f);
+        request.method = (p & 2) != 0 ? EraseMethod::ByBlocks : EraseMethod::SingleCommand;
+        if ((p & 4) != 0) stop.Arm(2);
+        const Result erased = jtag.EraseChip(request, ctx);
+        sane = erased.done <= erased.total;
         break;
       }
       case JtagStep::ReadEeprom:
@@ -186,11 +219,13 @@ struct JtagRig {
         with_trap([&] { jtag.trap.WriteEeprom(source.data(), 0, count, trap_address); });
         break;
     }
-    return sane;
+    return sane && !session.busy.Held();
   }
 
   FuzzSession fuzz;
   sim::SimulatedTrapSource trap_source;
+  YesDecisions decisions;
+  StopAtPoll stop;
   std::array<std::uint8_t, 1100> source{};
   std::vector<std::uint8_t> buffer;
 };

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "shell/display_text.h"
+#include "shell/hex_text.h"
 
 namespace tevarro::cli {
 
@@ -32,16 +33,6 @@ void CliDialogs::ShowError(const Message& text) {
 
 void CliDialogs::ShowInformation(const Message& text) { err_ << Line(text) << '\n'; }
 
-bool CliDialogs::ConfirmWarning(const Message& text) {
-  err_ << Line(text) << '\n';
-  return answer_warnings;
-}
-
-AbortRetryIgnore CliDialogs::AskAbortRetryIgnore(const Message& text) {
-  err_ << Line(text) << '\n';
-  return block_failure_answer;
-}
-
 std::optional<FileChoice> CliDialogs::ChooseOpenFile(const std::string&, const std::string&, int) {
   auto c = next_open;
   next_open.reset();
@@ -53,5 +44,23 @@ std::optional<FileChoice> CliDialogs::ChooseSaveFile(const std::string&, const s
   next_save.reset();
   return c;
 }
+
+AbortRetryIgnore CliDecisions::OnBlockFailure(const BlockFailure& failure) {
+  err_ << OneLine(Render(failure.text, catalogue_)) << '\n';
+  const AbortRetryIgnore answer = AnswerBlockFailure(on_block_failure, failure.attempts);
+  if (on_block_failure == BlockFailurePolicy::Retry && answer == AbortRetryIgnore::Abort) {
+    const Message given_up(OwnText::BlockRetriesExhausted,
+                           {IntToHex(failure.block_start, 8), std::to_string(failure.attempts)});
+    err_ << OneLine(Render(given_up, catalogue_)) << '\n';
+  }
+  return answer;
+}
+
+bool CliDecisions::ConfirmChipErase(const ChipErase& erase) {
+  err_ << OneLine(Render(erase.text, catalogue_)) << '\n';
+  return confirm_chip_erase;
+}
+
+std::size_t CliDecisions::ChooseSection(const std::vector<SectionChoice>&) { return 0; }
 
 }  // namespace tevarro::cli

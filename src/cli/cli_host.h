@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "jtag/jtag_requests.h"
+#include "shell/decisions.h"
 #include "shell/host.h"
 #include "shell/message_catalogue.h"
 
@@ -16,9 +18,6 @@ class CliDialogs final : public DialogHost {
  public:
   explicit CliDialogs(std::ostream& err) : err_(err) {}
 
-  // Answers of the questions (--yes, --on-block-failure).
-  bool answer_warnings = false;
-  AbortRetryIgnore block_failure_answer = AbortRetryIgnore::Abort;
   // The path each file dialog returns next (then cleared); none means "cancelled".
   std::optional<FileChoice> next_open;
   std::optional<FileChoice> next_save;
@@ -30,8 +29,6 @@ class CliDialogs final : public DialogHost {
   using DialogHost::ShowInformation;
   void ShowError(const Message& text) override;
   void ShowInformation(const Message& text) override;
-  bool ConfirmWarning(const Message& text) override;
-  AbortRetryIgnore AskAbortRetryIgnore(const Message& text) override;
   void Beep() override {}
   std::optional<FileChoice> ChooseOpenFile(const std::string& filter, const std::string& initial_dir,
                                            int filter_index) override;
@@ -49,6 +46,29 @@ class CliDialogs final : public DialogHost {
   const MessageCatalogue* catalogue_ = nullptr;
   std::string clipboard_;  // shared by the operations of one command
   int errors_ = 0;
+};
+
+// The questions of an operation answered by the command's options: --yes for the chip-erase
+// warning, --on-block-failure for a failing flash block (abort unless told otherwise; a retry is
+// bounded). Each question is written to standard error as the window would show it.
+class CliDecisions final : public Decisions {
+ public:
+  explicit CliDecisions(std::ostream& err) : err_(err) {}
+
+  bool confirm_chip_erase = false;
+  BlockFailurePolicy on_block_failure = BlockFailurePolicy::Abort;
+
+  void SetCatalogue(const MessageCatalogue* catalogue) { catalogue_ = catalogue; }
+
+  AbortRetryIgnore OnBlockFailure(const BlockFailure& failure) override;
+  bool ConfirmChipErase(const ChipErase& erase) override;
+  // The tables commands answer --tcs-position/--tpt-position with their own chooser; a question
+  // reaching here takes the first table listed, as the option's default does.
+  std::size_t ChooseSection(const std::vector<SectionChoice>& rows) override;
+
+ private:
+  std::ostream& err_;
+  const MessageCatalogue* catalogue_ = nullptr;
 };
 
 // A dialog text as one line: carriage returns and line feeds become single spaces, other control

@@ -52,7 +52,7 @@ void ApplySerialOptions(const ArgParser& args, SerialParameters& p) {
   if (auto v = args.Get("--flow")) p.flow = Choose("--flow", *v, kFlows);
 }
 
-CliSession::CliSession(Context& ctx) : ctx_(ctx), dialogs_(ctx.err) {
+CliSession::CliSession(Context& ctx) : ctx_(ctx), dialogs_(ctx.err), decisions_(ctx.err) {
   if (QCoreApplication::instance() == nullptr) app_ = std::make_unique<QCoreApplication>(argc_, argv_);
   timers_ = std::make_unique<QtTimerFactory>();
 }
@@ -60,6 +60,7 @@ CliSession::CliSession(Context& ctx) : ctx_(ctx), dialogs_(ctx.err) {
 CliSession::~CliSession() {
   for (auto& [log, id] : echoes_) log->appended.Disconnect(id);
   dialogs_.SetCatalogue(nullptr);
+  decisions_.SetCatalogue(nullptr);
   // The session's link leaves the port first, then the port closes, then the decoder stops.
   session_.reset();
   port_.reset();
@@ -69,6 +70,7 @@ CliSession::~CliSession() {
 HostServices CliSession::Host() {
   HostServices host;
   host.dialogs = &dialogs_;
+  host.decisions = &decisions_;
   host.timers = timers_.get();
   host.clock = &clock_;
   host.serial_port = port_.get();
@@ -79,6 +81,7 @@ HostServices CliSession::Host() {
 void CliSession::StartOffline(SerialPortList ports) {
   session_ = std::make_unique<Session>(Host(), ctx_.data_folders);
   dialogs_.SetCatalogue(&session_->catalogue);
+  decisions_.SetCatalogue(&session_->catalogue);
   session_->Start(OfflineStart(ports == SerialPortList::Needed ? ListSerialPorts() : std::vector<SerialPortInfo>{}));
 }
 
@@ -87,6 +90,7 @@ bool CliSession::StartSerial(const ArgParser& args) {
   port_ = std::make_unique<QtSerialPort>();
   session_ = std::make_unique<Session>(Host(), ctx_.data_folders);
   dialogs_.SetCatalogue(&session_->catalogue);
+  decisions_.SetCatalogue(&session_->catalogue);
   // The port is opened below, with the options laid over the settings.
   session_->Start(OfflineStart());
   Configuration& configuration = session_->configuration;

@@ -73,6 +73,8 @@ class CliSession {
 
   Session& session() { return *session_; }
   CliDialogs& dialogs() { return dialogs_; }
+  // Answers the operations' questions from the command's options.
+  CliDecisions& decisions() { return decisions_; }
   // The in-process decoder, or null when a real port is used.
   sim::SimulatedDecoder* simulator() { return simulator_.get(); }
   // The parameters the port was opened with.
@@ -100,6 +102,7 @@ class CliSession {
   char* argv_[2] = {arg0_, nullptr};
   std::unique_ptr<QCoreApplication> app_;  // only when no application exists yet
   CliDialogs dialogs_;
+  CliDecisions decisions_;
   SignalStop stop_;
   std::unique_ptr<QtTimerFactory> timers_;
   SystemClock clock_;

@@ -5,20 +5,22 @@
 #include <memory>
 #include <ostream>
 
+#include "capture/picture_files.h"
 #include "cli/cli.h"
 #include "cli/cli_host.h"
 #include "cli/cli_session.h"
 #include "cli/parallel_options.h"
 #include "cli/progress_line.h"
+#include "cli/stop_signals.h"
+#include "eeprom/eeprom_files.h"
 #include "jtag/jtag_fields.h"
+#include "jtag/jtag_requests.h"
 #include "jtag/jtag_signals.h"
-#include "shell/safe_file.h"
 #include "session/session.h"
 #include "shell/hex.h"
+#include "shell/safe_file.h"
 #include "sim/simulated_decoder.h"
 #include "sim/simulated_trap.h"
-#include "eeprom/eeprom_files.h"
-#include "capture/picture_files.h"
 #include "tuning/tuning_tab.h"
 
 namespace tevarro::cli {
@@ -26,23 +28,28 @@ namespace tevarro::cli {
 namespace {
 
 // The session of a JTAG command: the settings of the data directory, offline (no serial port),
-// and the parallel backend --lpt names; log lines of JtagLog go to standard output as they come.
+// and the parallel backend --lpt names; log lines of JtagLog (and of EepromLog, where a send's
+// firmware checksum values go) to standard output as they come.
 class JtagSession {
  public:
   explicit JtagSession(Context& ctx) : cli_(ctx), backend_(ctx) {
     cli_.StartOffline();
     cli_.session().trap_file.set_program_dir(ctx.program_dir);
     cli_.EchoLog(cli_.session().jtag_log);
+    cli_.EchoLog(cli_.session().eeprom_log);
     if (ctx.progress != nullptr && ctx.progress->active()) {
       // The page's progress bar and status values, as a line at the foot of the terminal.
-      JtagDisplay& d = cli_.session().jtag.display;
-      progress_ = d.changed.Connect([&ctx, &d] {
+      Session& s = cli_.session();
+      JtagDisplay& d = s.jtag.display;
+      progress_ = d.changed.Connect([&ctx, &d, &s] {
         if (d.task.empty()) {
           ctx.progress->End();
           return;
         }
+        const JtagStatusTexts t = StatusTexts(d);
         ctx.progress->Show(ProgressBar(static_cast<int>(d.progress / 1024), static_cast<int>(d.progress_max / 1024 + 1),
-                                       d.address + ' ' + d.speed + ' ' + d.time_left));
+                                       Render(t.address, s.catalogue) + ' ' + Render(t.speed, s.catalogue) + ' ' +
+                                           Render(t.time_left, s.catalogue)));
       });
     }
   }
@@ -60,7 +67,8 @@ class JtagSession {
   bool Finish() { return backend_.Finish(); }
 
   Session& session() { return cli_.session(); }
-  CliDialogs& dialogs() { return cli_.dialogs(); }
+  CliDecisions& decisions() { return cli_.decisions(); }
+  OperationContext Operation() { return cli_.session().Context(); }
 
  private:
   CliSession cli_;
@@ -69,12 +77,44 @@ class JtagSession {
   int progress_ = 0;
 };
 
-// An address option: hexadecimal, any case, at most 8 digits; the field's text (8 upper digits).
-std::string AddressOption(const std::string& option, std::string text) {
+// The exit status of a long operation: 0 when it was all done; after a stop, 130 or 143.
+int ExitFor(const Result& result) {
+  if (result.outcome == Outcome::Done) return kExitOk;
+  if (result.outcome == Outcome::Cancelled && StopExitStatus() != 0) return StopExitStatus();
+  return kExitFailed;
+}
+
+std::string Upper(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+  return text;
+}
+
+// --address: hexadecimal, any case, at most 8 digits. The page keeps addresses on whole words; one
+// it would move is refused with the address it would use, rather than moved behind the user's back.
+std::uint64_t AddressOption(const std::string& option, const std::string& given) {
+  const std::string text = Upper(given);
   const std::int64_t v = HexToInt64(text);
-  if (text.empty() || text.size() > 8 || v < 0) throw UsageError(option + ": not an address of up to 8 hex digits: " + text);
-  return IntToHex(static_cast<std::uint64_t>(v), 8);
+  if (text.empty() || text.size() > 8 || v < 0) throw UsageError(option + ": not an address of up to 8 hex digits: " + given);
+  const std::string page = LeaveJtagAddress(EditJtagAddress(text));
+  if (JtagFieldNumber(page) != static_cast<std::uint64_t>(v)) {
+    throw UsageError(option + " " + given + ": the JTAG page takes addresses on whole words and would use " + page +
+                     "; give that address");
+  }
+  return static_cast<std::uint64_t>(v);
+}
+
+// --length: hexadecimal, any case, at most 6 digits; like the page's field, a multiple of 4 from 4
+// to FFFFFC. A length the page would round is refused with the value it would round to.
+std::uint64_t LengthOption(const std::string& given) {
+  const std::string text = Upper(given);
+  const std::int64_t v = HexToInt64(text);
+  if (text.empty() || text.size() > 6 || v < 0) throw UsageError("--length: not a length of up to 6 hex digits: " + given);
+  const std::string page = LeaveJtagLength(text);
+  if (JtagFieldNumber(page) != static_cast<std::uint64_t>(v)) {
+    throw UsageError("--length " + given + ": the JTAG page takes lengths in whole words of 4 bytes (4 to FFFFFC) "
+                     "and would use " + page + "; give that length");
+  }
+  return static_cast<std::uint64_t>(v);
 }
 
 int Idcode(Context& ctx, std::vector<std::string> raw) {
@@ -88,17 +128,19 @@ int Idcode(Context& ctx, std::vector<std::string> raw) {
   if (!args.Positionals().empty()) throw UsageError("unexpected argument: " + args.Positionals()[0]);
   JtagSession jtag(ctx);
   if (!jtag.Start(args)) return kExitFailed;
-  const auto code = jtag.session().jtag.IdentifyCpu();
+  OperationContext op = jtag.Operation();
+  const IdentifyResult r = jtag.session().jtag.IdentifyCpu({}, op);
   if (!jtag.Finish()) return kExitFailed;
-  const bool known = code && (*code == jtag::kIdcodeSti5510 || *code == jtag::kIdcodeSti5512);
-  return known ? kExitOk : kExitFailed;
+  return r.ok() ? kExitOk : kExitFailed;
 }
 
 int EraseChip(Context& ctx, std::vector<std::string> raw) {
-  ArgParser args("Usage: tevarro-cli jtag erase-chip --lpt BACKEND --address HEX [--by-blocks] [--ignore-errors] --yes\n"
+  ArgParser args("Usage: tevarro-cli jtag erase-chip --lpt BACKEND --address HEX [--by-blocks] --yes\n"
                  "Erases the whole flash chip that starts at HEX (\"Borrar Chip\"): with one trap command, or\n"
-                 "block by block with --by-blocks. Erasing a chip can leave the decoder unable to start:\n"
-                 "--yes confirms it. A block that fails to erase ends the erase unless --ignore-errors.\n",
+                 "block by block with --by-blocks, where a block that fails is reported and the others are\n"
+                 "still erased (--ignore-errors, accepted for older scripts, changes nothing). Erasing a chip\n"
+                 "can leave the decoder unable to start: --yes confirms it. Exit status 0 only when the whole\n"
+                 "chip was erased; SIGINT or SIGTERM stops between blocks (exit 130 or 143).\n",
                  std::move(raw));
   AddParallelOptions(args);
   args.Value("--address").Flag("--by-blocks").Flag("--ignore-errors").Flag("--yes");
@@ -106,18 +148,22 @@ int EraseChip(Context& ctx, std::vector<std::string> raw) {
   if (!args.Positionals().empty()) throw UsageError("unexpected argument: " + args.Positionals()[0]);
   const auto address = args.Get("--address");
   if (!address) throw UsageError("--address HEX is required (the start of flash 1 or flash 2)");
-  const std::string field = AddressOption("--address", *address);
+  ChipEraseRequest request;
+  request.address = AddressOption("--address", *address);
+  request.method = args.Has("--by-blocks") ? EraseMethod::ByBlocks : EraseMethod::SingleCommand;
   if (!args.Has("--yes")) throw UsageError("erasing a whole chip needs --yes");
 
   JtagSession jtag(ctx);
   if (!jtag.Start(args)) return kExitFailed;
-  jtag.dialogs().answer_warnings = true;
-  Session& s = jtag.session();
-  s.settings.DirecJtag = field;
-  const bool erased = s.jtag.EraseChipButton(args.Has("--by-blocks") ? EraseMethod::ByBlocks : EraseMethod::SingleCommand,
-                                             !args.Has("--ignore-errors"));
+  jtag.decisions().confirm_chip_erase = true;
+  Result r;
+  {
+    StopSignalScope stop_signals;
+    OperationContext op = jtag.Operation();
+    r = jtag.session().jtag.EraseChip(request, op);
+  }
   if (!jtag.Finish()) return kExitFailed;
-  return erased ? kExitOk : kExitFailed;
+  return ExitFor(r);
 }
 
 struct SourceName {
@@ -158,37 +204,36 @@ PictureFileKind PictureKindOf(const std::string& path) {
 }
 
 // The answer to a failing flash block: --on-block-failure, or --ignore-errors; abort by default.
-AbortRetryIgnore BlockFailureOption(const ArgParser& args) {
-  if (args.Has("--ignore-errors")) return AbortRetryIgnore::Ignore;
+BlockFailurePolicy BlockFailureOption(const ArgParser& args) {
+  if (args.Has("--ignore-errors")) return BlockFailurePolicy::Ignore;
   const std::string text = args.GetOr("--on-block-failure", "abort");
-  if (text == "abort") return AbortRetryIgnore::Abort;
-  if (text == "retry") return AbortRetryIgnore::Retry;
-  if (text == "ignore") return AbortRetryIgnore::Ignore;
+  if (text == "abort") return BlockFailurePolicy::Abort;
+  if (text == "retry") return BlockFailurePolicy::Retry;
+  if (text == "ignore") return BlockFailurePolicy::Ignore;
   throw UsageError("--on-block-failure takes abort|retry|ignore, not '" + text + "'");
 }
 
-// --address and --length over the source's presets.
-void ApplyFields(const ArgParser& args, Session& s, JtagSource source) {
+// --address and --length over the source's presets, as the page's fields would hold them.
+void ApplyFields(const ArgParser& args, Session& s, JtagSource source, std::uint64_t& address, std::uint64_t& length) {
   ChooseJtagSource(s.settings, source);
-  if (auto a = args.Get("--address")) s.settings.DirecJtag = LeaveJtagAddress(EditJtagAddress(AddressOption("--address", *a)));
-  if (auto l = args.Get("--length")) {
-    std::string text = *l;
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
-    if (text.empty() || HexToInt64(text) < 0 || text.size() > 6) throw UsageError("--length: not a length of up to 6 hex digits: " + *l);
-    s.settings.LongJtag = LeaveJtagLength(text);
-  }
+  address = JtagFieldNumber(s.settings.DirecJtag);
+  length = JtagFieldNumber(s.settings.LongJtag);
+  if (auto a = args.Get("--address")) address = AddressOption("--address", *a);
+  if (auto l = args.Get("--length")) length = LengthOption(*l);
 }
 
 int Receive(Context& ctx, std::vector<std::string> raw) {
   ArgParser args("Usage: tevarro-cli jtag receive --source ram|flash|frame|eeprom|file --lpt BACKEND [--address HEX]\n"
-                 "                              [--length HEX] -o OUT [--to FMT]\n"
+                 "                              [--length HEX] [--read-twice] -o OUT [--to FMT]\n"
                  "Receives target memory as the JTAG page does (address and length default to the source's\n"
-                 "presets) and writes what was taken: the table image (ram, flash), the picture as BMP or\n"
-                 "JPEG by OUT's ending (frame), the EEPROM image in FMT tevarro|fendral|bin (eeprom), or\n"
-                 "exactly LENGTH bytes (file). Exit status 0 only when every byte arrived.\n",
+                 "presets; a length is a multiple of 4) and writes what was taken: the table image (ram,\n"
+                 "flash), the picture as BMP or JPEG by OUT's ending (frame), the EEPROM image in FMT\n"
+                 "tevarro|fendral|bin (eeprom), or exactly LENGTH bytes (file). --read-twice reads the range\n"
+                 "twice and fails when the two reads differ. Exit status 0 only when every byte arrived;\n"
+                 "SIGINT or SIGTERM stops between blocks, writes nothing and exits 130 or 143.\n",
                  std::move(raw));
   AddParallelOptions(args);
-  args.Value("--source").Value("--address").Value("--length").Value("-o", "--output").Value("--to");
+  args.Value("--source").Value("--address").Value("--length").Value("-o", "--output").Value("--to").Flag("--read-twice");
   if (!args.Parse(ctx.out)) return kExitOk;
   if (!args.Positionals().empty()) throw UsageError("unexpected argument: " + args.Positionals()[0]);
   const JtagSource source = SourceOption(args, false);
@@ -201,13 +246,22 @@ int Receive(Context& ctx, std::vector<std::string> raw) {
 
   JtagSession jtag(ctx);
   Session& s = jtag.session();
-  ApplyFields(args, s, source);
+  JtagReceiveRequest request;
+  request.source = source;
+  request.read_twice = args.Has("--read-twice");
+  ApplyFields(args, s, source, request.address, request.length);
+  // "Archivo" writes its file itself, and only when every byte arrived.
+  if (source == JtagSource::File) request.file = *out;
   if (!jtag.Start(args)) return kExitFailed;
-  if (source == JtagSource::File) jtag.dialogs().next_save = FileChoice{*out, 1};
-  const JtagTransferResult r = s.jtag_transfers.Receive(source);
-  if (!r.done) {
+  JtagReceiveResult r;
+  {
+    StopSignalScope stop_signals;
+    OperationContext op = jtag.Operation();
+    r = s.jtag_transfers.Receive(request, op);
+  }
+  if (!r.ok()) {
     jtag.Finish();
-    return kExitFailed;
+    return ExitFor(r);
   }
   Message error;
   bool written = true;
@@ -220,7 +274,7 @@ int Receive(Context& ctx, std::vector<std::string> raw) {
     }
     case JtagSource::Frame: written = s.capture.SaveDisplayedPicture(*out, *picture, error); break;
     case JtagSource::Eeprom: written = WriteFileSafely(*out, WriteEepromFile(*format, s.eeprom_image), error); break;
-    case JtagSource::File: break;  // written by the receive itself
+    case JtagSource::File: break;
   }
   if (!written) ctx.err << Render(error, s.catalogue) << '\n';
   if (!jtag.Finish()) return kExitFailed;
@@ -233,9 +287,13 @@ int Send(Context& ctx, std::vector<std::string> raw) {
                  "                           [--on-block-failure abort|retry|ignore | --ignore-errors]\n"
                  "Sends as the JTAG page does: IN as a RAM or FLASH table image (ram, flash), an EEPROM image\n"
                  "in FMT tevarro|fendral|bin (eeprom, LENGTH bytes from ADDRESS), or a file (file: into the\n"
-                 "flash chip holding ADDRESS, else straight into RAM). --add-checksum puts the firmware\n"
-                 "checksum block into a firmware sent to flash 1. A failing flash block ends the send unless\n"
-                 "told otherwise. Exit status 0 only when every byte was transferred.\n",
+                 "flash chip holding ADDRESS, checked whole against that chip first, else straight into\n"
+                 "RAM). --add-checksum puts the firmware checksum block into a firmware sent to flash 1.\n"
+                 "A flash block that fails to erase, program or verify: abort ends the send (the default);\n"
+                 "retry tries that block again, up to 3 more times, then aborts; ignore leaves the block\n"
+                 "unwritten and goes on (--ignore-errors is the same), and the send then ends with exit 1.\n"
+                 "Exit status 0 only when every byte was written; SIGINT or SIGTERM stops between blocks,\n"
+                 "says what was and was not written, and exits 130 or 143.\n",
                  std::move(raw));
   AddParallelOptions(args);
   args.Value("--source").Value("--address").Value("--length").Value("--from").Flag("--add-checksum");
@@ -246,13 +304,15 @@ int Send(Context& ctx, std::vector<std::string> raw) {
   if (args.Positionals().size() > 1) throw UsageError("too many arguments");
   std::optional<EepromFileFormat> format;
   if (source == JtagSource::Eeprom) format = FormatOption("--from", args.Get("--from"));
-  const AbortRetryIgnore on_failure = BlockFailureOption(args);
+  const BlockFailurePolicy on_failure = BlockFailureOption(args);
 
   JtagSession jtag(ctx);
   Session& s = jtag.session();
-  ApplyFields(args, s, source);
-  if (args.Has("--add-checksum")) s.settings.AddFirmwareCRC = true;
-  jtag.dialogs().block_failure_answer = on_failure;
+  JtagSendRequest request;
+  request.source = source;
+  ApplyFields(args, s, source, request.address, request.length);
+  request.add_checksum = args.Has("--add-checksum");
+  jtag.decisions().on_block_failure = on_failure;
   switch (source) {
     case JtagSource::RamTable:
     case JtagSource::FlashTable:
@@ -273,13 +333,18 @@ int Send(Context& ctx, std::vector<std::string> raw) {
       }
       break;
     }
-    case JtagSource::File: jtag.dialogs().next_open = FileChoice{in, 1}; break;
+    case JtagSource::File: request.file = in; break;
     case JtagSource::Frame: break;
   }
   if (!jtag.Start(args)) return kExitFailed;
-  const JtagTransferResult r = s.jtag_transfers.Send(source);
+  JtagSendResult r;
+  {
+    StopSignalScope stop_signals;
+    OperationContext op = jtag.Operation();
+    r = s.jtag_transfers.Send(request, op);
+  }
   if (!jtag.Finish()) return kExitFailed;
-  return r.done ? kExitOk : kExitFailed;
+  return ExitFor(r);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "jtag/jtag_fields.h"
 
-#include "shell/configuration.h"
-#include "shell/hex.h"
-#include "shell/settings_store.h"
+#include <limits>
+
+#include "shell/hex_text.h"
+#include "shell/input_filters.h"
 
 namespace tevarro {
 
@@ -26,23 +27,9 @@ std::string LeaveJtagLength(std::string_view text) {
   return IntToHex(static_cast<std::uint64_t>(v < 0 ? 0 : v) & 0xFFFFFCu, 6);
 }
 
-JtagSource CurrentJtagSource(const Settings& s) {
-  if (s.UsarFirmJtagArchivo) return JtagSource::File;
-  if (s.UsarFirmJtagEeprom) return JtagSource::Eeprom;
-  if (s.UsarFirmJtagImagen) return JtagSource::Frame;
-  if (s.UsarFirmJtagFlashTable) return JtagSource::FlashTable;
-  if (s.UsarFirmJtagRamTable) return JtagSource::RamTable;
-  return JtagSource::File;
-}
-
-void ChooseJtagSource(Settings& s, JtagSource source) {
-  s.UsarFirmJtagRamTable = source == JtagSource::RamTable;
-  s.UsarFirmJtagFlashTable = source == JtagSource::FlashTable;
-  s.UsarFirmJtagImagen = source == JtagSource::Frame;
-  s.UsarFirmJtagEeprom = source == JtagSource::Eeprom;
-  s.UsarFirmJtagArchivo = source == JtagSource::File;
-  // The presets are those the settings load applies to the stored choice.
-  ApplyJtagSourcePreset(s);
+std::uint64_t JtagFieldNumber(std::string_view text) {
+  const std::int64_t v = HexToInt64(text);
+  return v < 0 ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(v);
 }
 
 }  // namespace tevarro

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The fields of the "Firmware (JTag)" page: the address and length lists with their typing and
-// leaving rules, and the source choice with the presets it fills in.
+// leaving rules, and the numbers an operation's request takes from them.
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "shell/settings.h"
+#include "jtag/jtag_sources.h"
 
 namespace tevarro {
 
@@ -15,8 +16,6 @@ inline constexpr std::array<std::string_view, 6> kJtagAddresses = {"401289A0", "
 inline constexpr std::array<std::string_view, 13> kJtagLengths = {"4",      "7600",   "EC00",   "50000",  "80000",
                                                                   "98000",  "100000", "180000", "200000", "280000",
                                                                   "300000", "380000", "400000"};
-
-enum class JtagSource { RamTable, FlashTable, Frame, Eeprom, File };
 
 // Every change of the address field: upper case, hex digits only; emptied, the first item.
 std::string EditJtagAddress(std::string_view text);
@@ -27,9 +26,8 @@ std::string EditJtagLength(std::string_view text);
 // Leaving it: 0 gives "4", more than 6 characters "80000"; then ANDed with FFFFFC, 6 digits.
 std::string LeaveJtagLength(std::string_view text);
 
-// The source the settings hold (the last one ticked wins; none ticked reads as "Archivo").
-JtagSource CurrentJtagSource(const Settings& settings);
-// Choosing a source: ticks it and fills the two fields with its presets.
-void ChooseJtagSource(Settings& settings, JtagSource source);
+// A field's text as the number an operation starts with (read as hexadecimal when it starts); a
+// text that is no number gives a value no check accepts.
+std::uint64_t JtagFieldNumber(std::string_view text);
 
 }  // namespace tevarro

@@ -2,59 +2,48 @@
 #pragma once
 // "Recibir" and "Enviar" of the "Firmware (JTag)" page: a block of target memory received as a RAM
 // or flash channel table, a captured frame, the EEPROM or a file, and a table, the EEPROM or a
-// file sent back, each checked, reported in the status and handed to its consumer.
+// file sent back, each checked, reported in the status and handed over to the page that takes it.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "capture/capture_state.h"
-#include "eeprom/eeprom_fields.h"
-#include "eeprom/eeprom_image.h"
-#include "jtag/jtag_fields.h"
+#include "jtag/jtag_requests.h"
 #include "jtag/jtag_service.h"
-#include "shell/catalogue_keys.h"
+#include "jtag/received_data.h"
 #include "shell/file_dialogs.h"
+#include "shell/message_catalogue.h"
 #include "shell/observable.h"
-#include "tuning/tuning_tab.h"
-#include "tuning/tuning_tables.h"
 
 namespace tevarro {
-
-// The page a received source is shown on.
-enum class JtagConsumer { Tuning, Picture, Eeprom };
 
 struct JtagTransferDeps {
   JtagService& jtag;
   PortAccess& port;
-  Settings& settings;
-  const MessageCatalogue& catalogue;
-  LogView& log;
-  DialogHost& dialogs;
-  RepaintHost& repaint;
-  WorkTabs& tabs;
+  const Settings& settings;
+  const MessageCatalogue& catalogue;  // the file dialogs' filters
+  LogView& log;                       // JtagLog
+  LogView& checksum_log;              // EepromLog: the firmware checksum block's twenty values
   SharedFileDialogs& file_dialogs;
-  TuningTables& tables;
-  TuningTab& tuning_tab;
-  CaptureState& capture;
-  EepromImage& eeprom_image;
-  EepromFields& eeprom_fields;
-};
-
-// What a transfer ended with, for the command line.
-struct JtagTransferResult {
-  bool done = false;             // every byte was transferred and the data taken
-  std::uint64_t transferred = 0;
+  ReceivedData& received;
+  SendData& to_send;
 };
 
 class JtagTransfers {
  public:
   explicit JtagTransfers(JtagTransferDeps deps) : d_(deps) {}
 
-  // "Recibir" for the source the page has selected.
-  JtagTransferResult Receive(JtagSource source);
+  // "Recibir": the request's range read and, when it all arrived (and, read twice, both reads
+  // agree), handed over to its page or written to its file.
+  JtagReceiveResult Receive(const JtagReceiveRequest& request, OperationContext& ctx);
   // "Enviar"; with "Imagen capturada" it does nothing.
-  JtagTransferResult Send(JtagSource source);
+  JtagSendResult Send(const JtagSendRequest& request, OperationContext& ctx);
+
+  // The page's requests, from its fields (the address and length lists) and for "Archivo" the
+  // file its dialog gives; nothing when the dialog is cancelled.
+  std::optional<JtagReceiveRequest> ReceiveRequestFromPage(JtagSource source, bool read_twice);
+  std::optional<JtagSendRequest> SendRequestFromPage(JtagSource source);
 
   // The errors counted since the last transfer started (" Errores :").
   int ErrorCount() const { return error_count_; }
@@ -62,22 +51,31 @@ class JtagTransfers {
   Signal<JtagConsumer> show_page;
 
  private:
-  bool CheckReceive(JtagSource source, std::int64_t a, std::int64_t l) const;
-  void TakeReceived(JtagSource source, std::uint32_t a, std::uint64_t l, const std::vector<std::uint8_t>& buffer,
-                    std::uint64_t n, const std::string& file, bool& taken);
-  void StartStatus(Key task, std::uint32_t address, std::uint64_t maximum);
+  // Where a send went, for the words of a stop.
+  enum class Area : std::uint8_t { Memory, Flash };
+
+  void ReceiveOnPort(const JtagReceiveRequest& request, OperationContext& ctx, JtagReceiveResult& r);
+  bool Take(const JtagReceiveRequest& request, std::uint32_t a, std::span<const std::uint8_t> bytes,
+            OperationContext& ctx, JtagReceiveResult& r);
+  // Logs "Abriendo LPT1", takes the port permission (refused: reported), runs work, logs
+  // "Cerrando LPT1" and gives the permission back.
+  void OnPort(OperationContext& ctx, Result& r, const std::function<void()>& work);
+  void StartStatus(Key task, std::uint32_t address, std::uint64_t maximum, OperationContext& ctx);
   void ClearStatus();
   void CountError();
-  // After a send: the address reached, then the success or the first address not sent.
-  bool ReportSend(std::uint32_t a, std::uint64_t done, std::uint64_t count);
-  // The port opened for a send of l bytes to the page's address (negative: 0), the status started,
-  // `program` run with the address as typed and as used, and its count of bytes written reported.
-  JtagTransferResult SendToPageAddress(std::uint64_t l,
-                                       const std::function<std::uint64_t(std::int64_t a, std::uint32_t address)>& program);
-  JtagTransferResult SendRamTable();
-  JtagTransferResult SendFlashTable();
-  JtagTransferResult SendEeprom();
-  JtagTransferResult SendFile();
+  // After a send: the address reached, then the success, the first address not sent, the
+  // blocks left unwritten, or (a stop) what was and was not written.
+  void ReportSend(std::uint32_t a, std::uint64_t done, std::uint64_t count, Outcome ended, Area area,
+                  OperationContext& ctx, JtagSendResult& r);
+  // Programs count bytes of data at a into the chip holding a.
+  FlashProgramResult Program(int chip, std::uint32_t a, const std::vector<std::uint8_t>& data, FlashVariant variant,
+                             const JtagSendRequest& request, OperationContext& ctx);
+  // A plain RAM write that would run into a flash chip: the words for the refusal.
+  std::optional<Message> RamRangeRefusal(std::uint64_t a, std::uint64_t count) const;
+  void SendRamTable(const JtagSendRequest& request, OperationContext& ctx, JtagSendResult& r);
+  void SendFlashTable(const JtagSendRequest& request, OperationContext& ctx, JtagSendResult& r);
+  void SendEeprom(const JtagSendRequest& request, OperationContext& ctx, JtagSendResult& r);
+  void SendFile(const JtagSendRequest& request, OperationContext& ctx, JtagSendResult& r);
 
   JtagTransferDeps d_;
   int error_count_ = 0;

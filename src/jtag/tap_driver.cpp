@@ -65,21 +65,21 @@ std::uint32_t TapDriver::ShiftIR(int length, std::uint32_t value) {
   return out;
 }
 
-void TapDriver::StartJtag(LogView& log, const MessageCatalogue& catalogue) {
+void TapDriver::StartJtag(LogView& log) {
   SetDcuReset(false);
   port_.DelayMs(100);
   SetDcuReset(true);
-  log.Append(catalogue.Text(Key::DcuResetOn));
+  log.Append(Key::DcuResetOn);
   port_.DelayMs(100);
   TapReset();
   ParkClock();  // the 100 ms pause with TCK low, as after any clock before
-  log.Append(catalogue.Text(Key::DcuRunTestIdle));
+  log.Append(Key::DcuRunTestIdle);
   port_.DelayMs(100);
 }
 
-void TapDriver::EndJtag(LogView& log, const MessageCatalogue& catalogue) {
+void TapDriver::EndJtag(LogView& log) {
   SetDcuReset(false);
-  log.Append(catalogue.Text(Key::DcuResetOff));
+  log.Append(Key::DcuResetOff);
 }
 
 std::uint32_t TapDriver::ReadIdcode() {
@@ -95,12 +95,12 @@ std::uint32_t TapDriver::ReadIdcode() {
   return code;
 }
 
-std::string CpuTypeLine(std::uint32_t idcode, const MessageCatalogue& catalogue) {
+Message CpuTypeLine(std::uint32_t idcode) {
   switch (idcode) {
-    case jtag::kIdcodeNone: return catalogue.Text(Key::BadCpuCode);
-    case jtag::kIdcodeSti5510: return catalogue.Text(Key::CpuType) + "STi5510";
-    case jtag::kIdcodeSti5512: return catalogue.Text(Key::CpuType) + "STi5512";
-    default: return catalogue.Text(Key::UnknownCpuCode);
+    case jtag::kIdcodeNone: return Key::BadCpuCode;
+    case jtag::kIdcodeSti5510: return Message(Key::CpuType) + "STi5510";
+    case jtag::kIdcodeSti5512: return Message(Key::CpuType) + "STi5512";
+    default: return Key::UnknownCpuCode;
   }
 }
 

@@ -7,7 +7,7 @@
 
 #include "parallel/port_access.h"
 #include "shell/log_view.h"
-#include "shell/message_catalogue.h"
+#include "shell/message.h"
 #include "shell/settings.h"
 
 namespace tevarro {
@@ -31,8 +31,8 @@ class TapDriver {
   // Update-IR; returns the bits shifted out, the first in bit 0.
   std::uint32_t ShiftIR(int length, std::uint32_t value);
   // The frame around every JTAG operation.
-  void StartJtag(LogView& log, const MessageCatalogue& catalogue);
-  void EndJtag(LogView& log, const MessageCatalogue& catalogue);
+  void StartJtag(LogView& log);
+  void EndJtag(LogView& log);
   // The 32-bit identification code; the TAP is left in Update-DR.
   std::uint32_t ReadIdcode();
 
@@ -50,6 +50,6 @@ class TapDriver {
 };
 
 // The texts "Código de la CPU" logs after the code: the processor, or why none was recognised.
-std::string CpuTypeLine(std::uint32_t idcode, const MessageCatalogue& catalogue);
+Message CpuTypeLine(std::uint32_t idcode);
 
 }  // namespace tevarro

@@ -13,18 +13,17 @@ std::uint32_t Trap::TrapAddress() const {
   return static_cast<std::uint32_t>(static_cast<std::uint64_t>(HexToInt64(settings_.TrapAdr)));
 }
 
-bool Trap::LoadTrap(std::uint32_t trap_address) {
+bool Trap::LoadTrap(std::uint32_t trap_address, Message* failure) {
   if (state_.TrapLoaded) return true;
-  std::string failure;
+  Message why;
   std::optional<std::vector<std::uint8_t>> image;
-  if (source_ != nullptr) image = source_->LoadTrapImage(d_.catalogue, failure);
-  if (!image) {
-    if (failure.empty()) failure = d_.catalogue.Text(Key::TrapFileNotFound);
-    d_.log.Append(failure);
-    d_.dialogs.ShowError(failure);
+  if (source_ != nullptr) image = source_->LoadTrapImage(why);
+  if (!image || image->size() < jtag::kTrapSize) {
+    if (why.empty()) why = Key::TrapFileNotFound;
+    d_.log.Append(why);
+    if (failure != nullptr) *failure = why;
     return false;
   }
-  // A shorter file is sent padded with zeros.
   std::array<std::uint8_t, jtag::kTrapSize + 1> routine{};
   std::copy_n(image->begin(), std::min(image->size(), jtag::kTrapSize), routine.begin());
   DebugLink& link = d_.link;
@@ -32,8 +31,8 @@ bool Trap::LoadTrap(std::uint32_t trap_address) {
                       link.WriteBlock(trap_address + 252, routine.data() + 252, 252) +
                       link.WriteBlock(trap_address + 504, routine.data() + 504, 192);
   if (written < static_cast<int>(jtag::kTrapSize)) {
-    d_.log.Append(d_.catalogue.Text(Key::TrapInitFailed));
-    d_.dialogs.ShowError(d_.catalogue.Text(Key::TrapInitFailed));
+    d_.log.Append(Key::TrapInitFailed);
+    if (failure != nullptr) *failure = Key::TrapInitFailed;
     return false;
   }
   std::uint32_t block = 0;
@@ -82,20 +81,20 @@ bool Trap::PollUntilDone(std::uint32_t t, int polls) {
 }
 
 bool Trap::EraseBlock(std::uint32_t chip_start, std::uint32_t block_address, std::uint8_t erasure_mode) {
-  d_.log.Append(d_.catalogue.Text(Key::ErasingBlock) + IntToHex(block_address, 8));
+  d_.log.Append(Message(Key::ErasingBlock) + IntToHex(block_address, 8));
   d_.repaint.ShowProgressNow();
   return RunTrapCommand({{4, block_address}, {16, chip_start}, {28, erasure_mode}}, jtag::kTrapEraseBlock, 1000);
 }
 
 bool Trap::EraseChip(std::uint32_t chip_start) {
-  d_.log.Append(d_.catalogue.Text(Key::ErasingChip) + IntToHex(chip_start, 8));
+  d_.log.Append(Message(Key::ErasingChip) + IntToHex(chip_start, 8));
   d_.repaint.ShowProgressNow();
   return RunTrapCommand({{16, chip_start}}, jtag::kTrapEraseChip, 1000);
 }
 
 bool Trap::ProgramFlash(std::uint32_t destination, std::uint32_t chip_start, std::uint32_t trap_address,
                         const std::uint8_t* source, std::uint64_t count, std::uint64_t progress_offset) {
-  d_.log.Append(d_.catalogue.Text(Key::SendingDataTo) + IntToHex(destination, 8));
+  d_.log.Append(Message(Key::SendingDataTo) + IntToHex(destination, 8));
   const std::uint32_t buffer = trap_address + jtag::kTrapBufferOffset;
   if (memory_.WriteMemory(source, buffer, destination, progress_offset, count) < count) return false;
   return RunTrapCommand({{4, destination}, {8, buffer}, {12, static_cast<std::uint32_t>(count)}, {16, chip_start}},
@@ -103,8 +102,8 @@ bool Trap::ProgramFlash(std::uint32_t destination, std::uint32_t chip_start, std
 }
 
 std::int64_t Trap::ReadEeprom(std::span<std::uint8_t> buffer, std::uint32_t offset, std::uint64_t count,
-                              std::uint32_t trap_address) {
-  d_.log.Append(d_.catalogue.Text(Key::ReadingEeprom));
+                              std::uint32_t trap_address, BlockStop* stop) {
+  d_.log.Append(Key::ReadingEeprom);
   d_.repaint.ShowProgressNow();
   const std::uint32_t staged = trap_address + jtag::kTrapBufferOffset;
   if (!RunTrapCommand({{12, jtag::kTrapEepromConstant},
@@ -114,15 +113,15 @@ std::int64_t Trap::ReadEeprom(std::span<std::uint8_t> buffer, std::uint32_t offs
                       jtag::kTrapEepromRead, 1000)) {
     return -1;
   }
-  return static_cast<std::int64_t>(memory_.ReadMemory(buffer, staged, count));
+  return static_cast<std::int64_t>(memory_.ReadMemory(buffer, staged, count, stop));
 }
 
 bool Trap::WriteEeprom(const std::uint8_t* source, std::uint32_t offset, std::uint64_t count,
-                       std::uint32_t trap_address) {
-  d_.log.Append(d_.catalogue.Text(Key::WritingEeprom));
+                       std::uint32_t trap_address, BlockStop* stop) {
+  d_.log.Append(Key::WritingEeprom);
   d_.repaint.ShowProgressNow();
   const std::uint32_t staged = trap_address + jtag::kTrapBufferOffset;
-  if (memory_.WriteMemory(source, staged, offset, 0, count) < count) return false;
+  if (memory_.WriteMemory(source, staged, offset, 0, count, stop) < count) return false;
   DebugLink& link = d_.link;
   const std::uint32_t t = state_.command_block;
   for (const auto& [o, v] : {std::pair<std::uint32_t, std::uint32_t>{12, jtag::kTrapEepromConstant},
@@ -132,8 +131,37 @@ bool Trap::WriteEeprom(const std::uint8_t* source, std::uint32_t offset, std::ui
     if (!link.WriteWord(t + o, v)) return false;
   }
   if (!link.WriteWord(t, jtag::kTrapEepromWrite)) return false;
-  d_.log.Append(d_.catalogue.Text(Key::AwaitingWriteEnd));
+  d_.log.Append(Key::AwaitingWriteEnd);
   return PollUntilDone(t, 7500);
+}
+
+bool ReadDcuStatus(TargetMemory& memory, LogView& log, OperationContext& ctx, Result& result) {
+  std::uint32_t status = 0;
+  if (memory.ReadWord(jtag::kDcuStatus, status)) return true;
+  log.Append(Key::DcuStatusReadFailed);
+  ReportError(ctx, result, Key::DcuStatusReadFailed);
+  return false;
+}
+
+TrapSession::TrapSession(TargetMemory& memory, Trap& trap, LogView& log, OperationContext& ctx, Result& result)
+    : memory_(memory) {
+  status_read_ = ReadDcuStatus(memory, log, ctx, result);
+  if (!status_read_) return;
+  Message failure;
+  ready_ = trap.LoadTrap(trap.TrapAddress(), &failure);
+  if (ready_) return;
+  if (failure.empty()) {
+    // The routine was written but the DCU never said it runs: nothing was done on the target,
+    // and the operation says so rather than end without a word.
+    failure = OwnText::TrapNotStarted;
+    log.Append(failure);
+  }
+  ReportError(ctx, result, failure);
+}
+
+TrapSession::~TrapSession() {
+  std::uint32_t status = 0;
+  if (status_read_) memory_.ReadWord(jtag::kDcuStatus, status);
 }
 
 }  // namespace tevarro

@@ -10,6 +10,8 @@
 
 #include "jtag/target_memory.h"
 #include "jtag/trap_image.h"
+#include "shell/message.h"
+#include "shell/operation.h"
 #include "shell/settings.h"
 
 namespace tevarro {
@@ -32,15 +34,20 @@ class Trap {
   std::uint32_t TrapAddress() const;
   std::uint32_t TrapBuffer() const { return TrapAddress() + 0x500; }
 
-  bool LoadTrap(std::uint32_t trap_address);
+  // Loads the routine at trap_address and starts it through the DCU, unless that was done in this
+  // run. A missing or unusable trap.bin and a short write are logged and given in failure; a DCU
+  // that does not start the routine fails with failure left empty.
+  bool LoadTrap(std::uint32_t trap_address, Message* failure = nullptr);
   bool EraseBlock(std::uint32_t chip_start, std::uint32_t block_address, std::uint8_t erasure_mode);
   bool EraseChip(std::uint32_t chip_start);
   bool ProgramFlash(std::uint32_t destination, std::uint32_t chip_start, std::uint32_t trap_address,
                     const std::uint8_t* source, std::uint64_t count, std::uint64_t progress_offset);
   // Bytes read, or -1 when the trap command failed.
   std::int64_t ReadEeprom(std::span<std::uint8_t> buffer, std::uint32_t offset, std::uint64_t count,
-                          std::uint32_t trap_address);
-  bool WriteEeprom(const std::uint8_t* source, std::uint32_t offset, std::uint64_t count, std::uint32_t trap_address);
+                          std::uint32_t trap_address, BlockStop* stop = nullptr);
+  // stop: polled while the bytes are staged in the trap's buffer, before the EEPROM is touched.
+  bool WriteEeprom(const std::uint8_t* source, std::uint32_t offset, std::uint64_t count, std::uint32_t trap_address,
+                   BlockStop* stop = nullptr);
 
   const TrapState& state() const { return state_; }
 
@@ -59,5 +66,26 @@ class Trap {
   TargetMemoryDeps d_;
   TrapSource* source_ = nullptr;
 };
+
+// Inside a JTAG frame, the start every trap operation makes: the DCU status read, then the trap
+// loaded, each failure logged and reported; the closing status read when it goes out of scope
+// (only when the first one worked).
+class TrapSession {
+ public:
+  TrapSession(TargetMemory& memory, Trap& trap, LogView& log, OperationContext& ctx, Result& result);
+  ~TrapSession();
+  TrapSession(const TrapSession&) = delete;
+  TrapSession& operator=(const TrapSession&) = delete;
+  // The status read and the trap load both worked: the work may start.
+  bool ready() const { return ready_; }
+
+ private:
+  TargetMemory& memory_;
+  bool status_read_ = false;
+  bool ready_ = false;
+};
+
+// The DCU status read that opens and closes every trap operation; a failure is logged and reported.
+bool ReadDcuStatus(TargetMemory& memory, LogView& log, OperationContext& ctx, Result& result);
 
 }  // namespace tevarro

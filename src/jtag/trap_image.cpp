@@ -3,10 +3,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <string>
 
+#include "jtag/jtag_files.h"
 #include "jtag/jtag_signals.h"
+#include "shell/safe_file.h"
 
 namespace tevarro {
 
@@ -26,25 +27,36 @@ std::vector<std::string> TrapFileSource::Candidates() const {
   return out;
 }
 
-std::optional<std::vector<std::uint8_t>> TrapFileSource::LoadTrapImage(const MessageCatalogue& catalogue,
-                                                                       std::string& failure) {
+std::optional<std::vector<std::uint8_t>> TrapFileSource::LoadTrapImage(Message& failure) {
   const auto candidates = Candidates();
   for (const auto& path : candidates) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) continue;
-    std::vector<std::uint8_t> bytes;
-    bytes.resize(jtag::kTrapSize);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    std::string content;
+    ReadFailure why = ReadFailure::None;
+    Message error;
+    if (!ReadJtagFile(path, kTrapFileMaxBytes, content, error, why)) {
+      if (why == ReadFailure::CannotOpen && !std::filesystem::exists(std::filesystem::symlink_status(path))) continue;
+      failure = Message(Key::TrapInitFailed) + "\n" + error;
+      return std::nullopt;
+    }
+    const std::vector<std::uint8_t> bytes(content.begin(), content.end());
+    const std::string shown = PrintablePath(path);
+    if (bytes.empty()) {
+      failure = Message(Key::TrapInitFailed) + "\n" + Message(OwnText::TrapFileEmpty, {shown});
+      return std::nullopt;
+    }
+    if (bytes.size() < jtag::kTrapSize) {
+      failure = Message(Key::TrapInitFailed) + "\n" +
+                Message(OwnText::TrapFileTooShort, {shown, std::to_string(bytes.size()), std::to_string(jtag::kTrapSize)});
+      return std::nullopt;
+    }
     if (IsSimulatedTrapImage(bytes)) {
-      failure = catalogue.Text(Key::TrapInitFailed) + "\n" + path +
-                ": es la rutina de demostración del decodificador simulado, no sirve para un decodificador real.";
+      failure = Message(Key::TrapInitFailed) + "\n" + Message(OwnText::TrapFileIsSimulated, {shown});
       return std::nullopt;
     }
     return bytes;
   }
-  failure = catalogue.Text(Key::TrapFileNotFound);
-  for (const auto& path : candidates) failure += "\n" + path;
+  failure = Message(Key::TrapFileNotFound);
+  for (const auto& path : candidates) failure += "\n" + PrintablePath(path);
   return std::nullopt;
 }
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/message_catalogue.h"
+#include "shell/message.h"
 
 namespace tevarro {
 
@@ -20,17 +20,18 @@ class TrapSource {
  public:
   virtual ~TrapSource() = default;
   // The routine's bytes (the first 696 are used); empty with the text to log and show.
-  virtual std::optional<std::vector<std::uint8_t>> LoadTrapImage(const MessageCatalogue& catalogue,
-                                                                 std::string& failure) = 0;
+  virtual std::optional<std::vector<std::uint8_t>> LoadTrapImage(Message& failure) = 0;
 };
 
 // The real-hardware lookup: program_dir/trap.bin, then trap.bin in the folder holding the data
-// directory. Directories end with the path separator or are empty (not searched).
+// directory. Directories end with the path separator or are empty (not searched). The first one
+// that exists is the file: it must be a regular file holding at least the whole routine (a folder,
+// a pipe, an empty or cut-short file is refused rather than sent padded with zeros, which would
+// start the DCU on a routine that is not there).
 class TrapFileSource final : public TrapSource {
  public:
   TrapFileSource(std::string program_dir, std::string data_dir);
-  std::optional<std::vector<std::uint8_t>> LoadTrapImage(const MessageCatalogue& catalogue,
-                                                         std::string& failure) override;
+  std::optional<std::vector<std::uint8_t>> LoadTrapImage(Message& failure) override;
   // The program's own folder, which the host knows.
   void set_program_dir(std::string dir) { program_dir_ = std::move(dir); }
   // The paths searched, in order.
@@ -40,6 +41,9 @@ class TrapFileSource final : public TrapSource {
   std::string program_dir_;
   std::string data_dir_;
 };
+
+// trap.bin is read whole, up to this size: a larger file is not a trap routine.
+inline constexpr std::uint64_t kTrapFileMaxBytes = 64 * 1024;
 
 // True when bytes carry the simulator's marker in their first 696 bytes.
 bool IsSimulatedTrapImage(const std::vector<std::uint8_t>& bytes);

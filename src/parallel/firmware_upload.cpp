@@ -237,9 +237,9 @@ void FirmwareUpload::DataPhase() {
   std::uint64_t i = 0;
   bool recovery_failed = false;
   {
-    PortOperation operation(deps_.port, deps_.work_tabs, deps_.dialogs, deps_.catalogue);
-    operation.KeepTabsDisabled();  // the upload goes on over the serial link
+    PortOperation operation(deps_.port);
     if (!operation.ok()) {
+      deps_.dialogs.ShowError(operation.error());
       End(UploadOutcome::PortFailed);
       return;
     }

@@ -41,25 +41,23 @@ bool PortAccess::ClosePortAccess(std::uint16_t base, std::uint16_t extended_base
   return io_->ClosePortAccess(base, extended_base);
 }
 
-PortOperation::PortOperation(PortAccess& port, WorkTabs& tabs, DialogHost& dialogs, const MessageCatalogue&)
-    : port_(port), tabs_(tabs), base_(port.base()), extended_base_(port.extended_base()) {
-  tabs_.DisableWorkTabs();
+PortOperation::PortOperation(PortAccess& port)
+    : port_(port), base_(port.base()), extended_base_(port.extended_base()) {
   if (GetWindowsFamily(&port_.io()) != "Windows NT o superior") return;
-  if (port_.OpenPortAccess(base_, extended_base_, error_)) {
+  Message reason;
+  if (port_.OpenPortAccess(base_, extended_base_, reason)) {
     permission_taken_ = true;
     return;
   }
   ok_ = false;
   // The backend's reason says what to do (run as root, modprobe ppdev, join the lp group).
-  Message text(Key::PortNotOpened);
-  if (!error_.empty()) text += Message::Raw("\r\n") + error_;
-  dialogs.ShowError(text);
+  error_ = Message(Key::PortNotOpened);
+  if (!reason.empty()) error_ += Message::Raw("\r\n") + reason;
 }
 
 PortOperation::~PortOperation() {
   // The ranges taken at the start, even if the base changed meanwhile.
   if (permission_taken_) port_.ClosePortAccess(base_, extended_base_);
-  if (!keep_tabs_disabled_) tabs_.EnableWorkTabs();
 }
 
 }  // namespace tevarro

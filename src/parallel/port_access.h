@@ -2,15 +2,13 @@
 #pragma once
 // Port access as the parallel and JTAG operations use it: register reads and writes at the
 // configured base, the status-bit test, the two delay primitives, and the frame that holds the
-// work tabs and the port permission for exactly one operation.
+// port permission for exactly one operation.
 #include <cstdint>
 #include <string>
 
 #include "parallel/port_io.h"
-#include "shell/host.h"
-#include "shell/message_catalogue.h"
+#include "shell/message.h"
 #include "shell/timer.h"
-#include "shell/work_tabs.h"
 
 namespace tevarro {
 
@@ -47,31 +45,26 @@ class PortAccess {  // one per session, over the chosen backend
   std::uint16_t base_ = 0x378;
 };
 
-// The frame around every parallel or JTAG operation: disables the work tabs, takes the port
-// permission when GetWindowsFamily says so (Key::PortNotOpened shown on failure); the destructor
-// gives both back, also on an early return.
+// The port permission around every parallel or JTAG operation, taken when GetWindowsFamily says
+// so; the destructor gives it back, also on an early return or a stop. The work tabs are not its
+// business: they follow the session's busy token, which the operation holds.
 class PortOperation {
  public:
-  PortOperation(PortAccess& port, WorkTabs& tabs, DialogHost& dialogs, const MessageCatalogue& catalogue);
+  explicit PortOperation(PortAccess& port);
   ~PortOperation();
   PortOperation(const PortOperation&) = delete;
   PortOperation& operator=(const PortOperation&) = delete;
 
   bool ok() const { return ok_; }  // false: permission refused, the port was not touched
-  // The backend's reason when ok() is false.
+  // What the operation reports when ok() is false: Key::PortNotOpened and the backend's reason.
   const Message& error() const { return error_; }
-  // Leaves the work tabs disabled at the end (an operation that goes on over the serial link
-  // after its parallel part, such as the firmware upload, enables them itself when it ends).
-  void KeepTabsDisabled() { keep_tabs_disabled_ = true; }
 
  private:
   PortAccess& port_;
-  WorkTabs& tabs_;
   std::uint16_t base_;
   std::uint16_t extended_base_;
   bool permission_taken_ = false;
   bool ok_ = true;
-  bool keep_tabs_disabled_ = false;
   Message error_;
 };
 

@@ -27,11 +27,10 @@ Session::Session(HostServices host_services, DataFolders folders)
                                          host.repaint}),
       port_check(serial_link, firmware_log, *host.dialogs, work_tabs),
       trap_file(std::string(), data_dir),
-      jtag(JtagServiceDeps{parallel_port, settings, catalogue, jtag_log, *host.dialogs,
-                           host.repaint ? *host.repaint : no_repaint, work_tabs}),
-      jtag_transfers(JtagTransferDeps{jtag, parallel_port, settings, catalogue, jtag_log, *host.dialogs,
-                                      host.repaint ? *host.repaint : no_repaint, work_tabs, file_dialogs,
-                                      tuning_tables, tuning_tab, capture, eeprom_image, eeprom_fields}) {
+      jtag(JtagServiceDeps{parallel_port, settings, jtag_log, host.repaint ? *host.repaint : no_repaint}),
+      jtag_hand_over(tuning_tables, tuning_tab, capture, eeprom_image, eeprom_fields),
+      jtag_transfers(JtagTransferDeps{jtag, parallel_port, settings, catalogue, jtag_log, eeprom_log, file_dialogs,
+                                      jtag_hand_over, jtag_hand_over}) {
   // -- the pages follow the busy token: disabled while any operation holds the decoder's links
   busy.changed.Connect([this](BusyOwner holder) {
     if (holder == BusyOwner::None) {
@@ -79,6 +78,8 @@ void Session::Start(const StartOptions& options) {
     ports = host.serial_port->AvailablePorts();
   }
   configuration.LoadSettings(std::move(ports));
+  // The JTAG page's stored source sets its address and length, whatever DirecJtag and LongJtag held.
+  ApplyJtagSourcePreset(settings);
   if (options.open_serial_port && settings.Puerto >= 0) serial_port_controller.Open();
 }
 

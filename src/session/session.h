@@ -41,6 +41,7 @@
 #include "jtag/jtag_service.h"
 #include "jtag/jtag_transfers.h"
 #include "jtag/trap_image.h"
+#include "session/jtag_hand_over.h"
 
 namespace tevarro {
 
@@ -171,6 +172,8 @@ class Session {
   // The driver stack and the operations of "Firmware (JTag)", over parallel_port, logging in
   // jtag_log.
   JtagService jtag;
+  // What "Recibir" hands to the tables, the picture and the EEPROM page, and what "Enviar" takes.
+  JtagHandOver jtag_hand_over;
   // "Recibir" and "Enviar": target memory to and from the tables, the picture, the EEPROM, files.
   JtagTransfers jtag_transfers;
 

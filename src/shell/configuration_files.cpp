@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "shell/catalogue_keys.h"
+#include "shell/flash_chip_file.h"
 #include "shell/hex_text.h"
 #include "shell/ini_file.h"
 #include "shell/language.h"
@@ -49,8 +50,6 @@ void Configuration::LoadSettings(std::vector<SerialPortInfo> ports, const Locale
     }
   }
   ApplyModelSelection();
-  // The JTAG page's source sets its address and length, whatever DirecJtag and LongJtag held.
-  ApplyJtagSourcePreset(settings_);
 
   settings_.LnbLow = FilterDigitText(settings_.LnbLow, "9750");
   settings_.LnbHigh = FilterDigitText(settings_.LnbHigh, "10600");
@@ -82,24 +81,6 @@ void Configuration::RestoreDefaultSettings() {
   }
 }
 
-namespace {
-
-// The number of a key "block<N>", N written as decimal without leading zeros, as the chip files
-// name their blocks; empty for every other key.
-std::optional<std::size_t> BlockKeyNumber(std::string_view key) {
-  constexpr std::string_view kPrefix = "block";
-  if (key.size() <= kPrefix.size() || key.substr(0, kPrefix.size()) != kPrefix) return std::nullopt;
-  const std::string_view digits = key.substr(kPrefix.size());
-  if (digits.size() > 5 || (digits.size() > 1 && digits[0] == '0')) return std::nullopt;
-  std::size_t n = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return std::nullopt;
-    n = n * 10 + static_cast<std::size_t>(c - '0');
-  }
-  return n;
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // The data directory's model, chip and symbol-rate files.
@@ -132,23 +113,7 @@ void Configuration::LoadFlashDefinition(int chip) {
       ValidIndex(f.type, settings_.flash_chips) ? settings_.flash_chips[static_cast<std::size_t>(f.type)] : std::string();
   IniFile file = name.empty() ? IniFile() : IniFile::Load(folders_.ReadPath(name + ".ini"));
   const auto values = file.SectionValues(name);
-  auto text = [&values](const std::string& key, const std::string& dflt) {
-    auto it = values.find(key);
-    return it == values.end() || it->second.empty() ? dflt : it->second;
-  };
-  // The offsets table has 1025 entries: a block count beyond 1024 would read past it.
-  std::int64_t blocks = IniFile::ParseInteger(text("NumBlocks", "1")).value_or(1);
-  f.NumBlocks = static_cast<int>(std::clamp<std::int64_t>(blocks, 0, 1024));
-  std::int64_t mode = IniFile::ParseInteger(text("ErasureMode", "48")).value_or(48);
-  f.ErasureMode = static_cast<std::uint8_t>(static_cast<std::uint64_t>(mode) & 0xFF);
-  // Only the block keys the file has are read: a file without them (or no file) leaves every
-  // offset 0 without a thousand lookups.
-  f.block_offsets.fill(0);
-  for (const auto& [key, value] : values) {
-    const auto block = BlockKeyNumber(key);
-    if (!block || *block >= f.block_offsets.size() || value.empty()) continue;
-    f.block_offsets[*block] = static_cast<std::uint32_t>(static_cast<std::uint64_t>(HexToInt64(value)));
-  }
+  ReadFlashChipFile(values, name + ".ini", f);
 }
 
 void Configuration::LoadSymbolRates() {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// What the core asks of the program that hosts it: dialogs, the clipboard and repaints.
+// What the core asks of the program that hosts it: dialogs, the clipboard and repaints. The
+// questions an operation asks while it runs are Decisions (shell/decisions.h).
 // The windowed program answers with Qt, the command line with standard error and options,
 // tests with fakes that record what was asked.
 #include <optional>
@@ -24,18 +25,12 @@ class DialogHost {
   virtual void ShowError(const Message& text) = 0;
   // Information box with an OK button.
   virtual void ShowInformation(const Message& text) = 0;
-  // Warning with OK and Cancel; true for OK.
-  virtual bool ConfirmWarning(const Message& text) = 0;
-  // Confirmation with Abort, Retry and Ignore.
-  virtual AbortRetryIgnore AskAbortRetryIgnore(const Message& text) = 0;
   // Finished text from code not yet speaking in messages; shown as it is.
   // TRANSITIONAL: goes when every caller passes a Message.
   void ShowError(const std::string& text) { ShowError(Message::Raw(text)); }
   void ShowInformation(const std::string& text) { ShowInformation(Message::Raw(text)); }
   void ShowError(const char* text) { ShowError(Message::Raw(text)); }
   void ShowInformation(const char* text) { ShowInformation(Message::Raw(text)); }
-  bool ConfirmWarning(const std::string& text) { return ConfirmWarning(Message::Raw(text)); }
-  AbortRetryIgnore AskAbortRetryIgnore(const std::string& text) { return AskAbortRetryIgnore(Message::Raw(text)); }
   // The system beep.
   virtual void Beep() = 0;
   // Open-file dialog; filter is "description|pattern|description|pattern...". Empty when cancelled.

@@ -142,6 +142,40 @@ enum class OwnText : std::size_t {
   DataDirBesideProgram,
   DataDirNoShippedCopy,     // {1} the places looked in
   DataDirShippedCopyLacks,  // {1} the shipped copy, {2}
+  // Flash-chip files: why one is not used ({1} the file, {2} the reason, one of the next).
+  ChipFileRefused,
+  ChipFileBadNumber,         // {1} key, {2} value
+  ChipFileBadBlockCount,     // {1} value
+  ChipFileMissingBlock,      // {1} key, {2} NumBlocks
+  ChipFileBadOffset,         // {1} key, {2} value
+  ChipFileOffsetsNotRising,  // {1} key, {2} value, {3} the key before, {4} its value
+  FlashBlockTooLarge,        // {1} the block, {2} its size, {3} the largest the trap's buffer takes
+  // The JTAG operations.
+  JtagBusy,
+  TrapNotStarted,
+  TrapFileEmpty,        // {1} path
+  TrapFileTooShort,     // {1} path, {2} its size, {3} the routine's size
+  TrapFileIsSimulated,  // {1} path
+  TableVerificationPassed,
+  ReadTwiceOption,
+  ReadTwiceDiffer,       // {1} differing bytes, {2} the first address
+  JtagReadAndLeft,       // {1}-{2} read, {3}-{4} not
+  JtagNothingRead,       // {1}-{2}
+  FlashWrittenAndLeft,   // {1}-{2} written, {3}-{4} not
+  FlashNothingWritten,   // {1}-{2}
+  MemoryWrittenAndLeft,  // {1}-{2} written, {3}-{4} not
+  MemoryNothingWritten,  // {1}-{2}
+  EepromNothingWritten,  // {1}-{2}
+  BlocksErasedAndLeft,   // {1}-{2} erased, {3}-{4} not
+  NoBlockErased,         // {1}-{2}
+  IgnoredBlocksNotWritten,  // {1} how many, {2} their addresses
+  BlockRetriesExhausted,    // {1} the block, {2} tries
+  FlashRangePastChip,       // {1}-{2} the range, {3} the chip, {4}-{5} its addresses
+  ChipPastAddressSpace,     // {1} the chip, {2} its start, {3} its size in bytes
+  RamRangeIntoFlash,        // {1}-{2} the range, {3} the chip, {4}-{5} its addresses
+  NoChipDefinition,         // {1} the chip
+  ChipEraseTarget,          // {1} the chip, {2} its type, {3}-{4} its addresses, {5} KiB
+  ChipEraseTargetAt,        // {1} the chip, {2} its type, {3} its start (no block layout known)
   kCount,
 };
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/message.h"
+
 namespace tevarro {
 
 // One flash chip as its definition file describes it.
@@ -17,6 +19,9 @@ struct FlashDefinition {
   int NumBlocks = 1;                       // 0..1024
   std::uint8_t ErasureMode = 0x30;
   std::array<std::uint32_t, 1025> block_offsets{};
+  // Why the chip file was refused (empty when it was taken or there was none): a refused file
+  // leaves the chip without blocks, and the operations that would use the chip say this instead.
+  Message defect{};
 };
 
 struct Settings {

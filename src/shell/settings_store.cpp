@@ -356,8 +356,8 @@ void ReadSettingsFile(const IniFile& ini, Settings& s, const DataFolders& folder
   }
   KeepLastChoice({&s.FirmComando1, &s.FirmComando2, &s.FirmComando3});
   KeepLastChoice({&s.UsarFirmPsFlash, &s.UsarFirmPsArchivo});
-  // The JTAG sources are settled by ApplyJtagSourcePreset: each true key there is a choice with its
-  // preset, in the read order.
+  // The JTAG sources are settled by the JTAG layer once the settings are in (ApplyJtagSourcePreset):
+  // each true key is a choice with its preset, in the read order.
   // The picture formats in the order they are read: of two true keys the later one wins.
   KeepLastChoice({&s.Formato4_3, &s.Formato16_9, &s.FormatoOriginal});
   // A page index the window does not have shows the first page.
@@ -423,29 +423,6 @@ bool SetSettingFromText(Settings& settings, std::string_view key, const std::str
 
 void ResetToRestoredDefaults(Settings& settings) {
   for (const auto& r : kRestored) SetSettingFromText(settings, r.key, std::string(r.value));
-}
-
-void ApplyJtagSourcePreset(Settings& s) {
-  // Each true key, in the order the keys are read, is a choice by the user: the sources with a
-  // preset set the address and length, "Archivo" leaves them as the choice before left them.
-  if (s.UsarFirmJtagRamTable) {
-    s.DirecJtag = "401289A0";
-    s.LongJtag = s.NumCanales == 1 ? "EC00" : "7600";
-  }
-  if (s.UsarFirmJtagFlashTable) {
-    s.DirecJtag = s.flash2.start_address;
-    s.LongJtag = "50000";
-  }
-  if (s.UsarFirmJtagImagen) {
-    s.DirecJtag = "C00D0000";
-    s.LongJtag = "98000";
-  }
-  if (s.UsarFirmJtagEeprom) {
-    s.DirecJtag = "00000000";
-    s.LongJtag = "00800";
-  }
-  KeepLastChoice({&s.UsarFirmJtagRamTable, &s.UsarFirmJtagFlashTable, &s.UsarFirmJtagImagen, &s.UsarFirmJtagEeprom,
-                  &s.UsarFirmJtagArchivo});
 }
 
 }  // namespace tevarro

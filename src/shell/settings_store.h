@@ -127,8 +127,4 @@ void ResetToRestoredDefaults(Settings& settings);
 // key). False when key is not a value key (unknown, or a list key).
 bool SetSettingFromText(Settings& settings, std::string_view key, const std::string& text);
 
-// The JTAG page's sources as read: every true one is chosen in turn, in the read order, with its
-// address and length preset ("Archivo" has none), and the last one stays chosen.
-void ApplyJtagSourcePreset(Settings& settings);
-
 }  // namespace tevarro

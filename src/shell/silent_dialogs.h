@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A dialog host that shows nothing and answers every question with "no": for hosts without a
-// user (benchmarks, fuzzing). It keeps the last text it was given.
+// A dialog host that shows nothing: for hosts without a user (benchmarks, fuzzing). It keeps the
+// last text it was given. SilentDecisions answers every question with "no".
 #include "shell/decisions.h"
 #include "shell/host.h"
 
@@ -13,14 +13,6 @@ class SilentDialogs final : public DialogHost {
   using DialogHost::ShowInformation;
   void ShowError(const Message& text) override { last_text = Render(text, nullptr); }
   void ShowInformation(const Message& text) override { last_text = Render(text, nullptr); }
-  bool ConfirmWarning(const Message& text) override {
-    last_text = Render(text, nullptr);
-    return false;
-  }
-  AbortRetryIgnore AskAbortRetryIgnore(const Message& text) override {
-    last_text = Render(text, nullptr);
-    return AbortRetryIgnore::Abort;
-  }
   void Beep() override {}
   std::optional<FileChoice> ChooseOpenFile(const std::string&, const std::string&, int) override { return {}; }
   std::optional<FileChoice> ChooseSaveFile(const std::string&, const std::string&, const std::string&, int) override {

@@ -5,7 +5,7 @@
 
 namespace tevarro::sim {
 
-std::optional<std::vector<std::uint8_t>> SimulatedTrapSource::LoadTrapImage(const MessageCatalogue&, std::string&) {
+std::optional<std::vector<std::uint8_t>> SimulatedTrapSource::LoadTrapImage(Message&) {
   ++loads;
   return SimulatedTrapImage();
 }

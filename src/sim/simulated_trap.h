@@ -8,8 +8,7 @@ namespace tevarro::sim {
 
 class SimulatedTrapSource final : public TrapSource {
  public:
-  std::optional<std::vector<std::uint8_t>> LoadTrapImage(const MessageCatalogue& catalogue,
-                                                         std::string& failure) override;
+  std::optional<std::vector<std::uint8_t>> LoadTrapImage(Message& failure) override;
   int loads = 0;  // how often the program asked for it
 };
 

@@ -59,25 +59,34 @@ void TuningTab::ReadFileCommand() {
 bool TuningTab::LoadFile(const std::string& path, int filter_index) {
   work_tabs_.DisableWorkTabs();
   std::string bytes;
+  // The previous image and tables stay until the new file has been read whole.
   if (ReadFile(path, bytes)) {
-    // The previous image and tables stay until the new file has been read whole.
-    tables_.image.Assign(bytes);
-    tables_.image.TableImageLoaded = true;
-    if (filter_index == kLoadRamFilter) {
-      tables_.ParseRamTable();
-    } else {
-      int result = tables_.ParseFlashTables(tables_.image.Bytes(), false);
-      if (result != kParseOk) {
-        dialogs_.ShowError(result == kNoTransponderTable ? Key::NoTransponderTable : Key::NoChannelTable);
-        tables_.EmptyTables();
-      }
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    if (auto refusal = TakeTableImage(std::span<const std::uint8_t>(data, bytes.size()), filter_index == kLoadRamFilter)) {
+      dialogs_.ShowError(*refusal);
     }
-    // New tables: the steps of the old ones no longer apply.
-    history_.Clear();
   }
   work_tabs_.EnableWorkTabs();
   files_changed.Emit();
   return tables_.image.TableImageLoaded;
+}
+
+std::optional<Message> TuningTab::TakeTableImage(std::span<const std::uint8_t> bytes, bool ram_table) {
+  std::optional<Message> refusal;
+  tables_.image.Assign(bytes);
+  tables_.image.TableImageLoaded = true;
+  if (ram_table) {
+    tables_.ParseRamTable();
+  } else {
+    const int result = tables_.ParseFlashTables(tables_.image.Bytes(), false);
+    if (result != kParseOk) {
+      refusal = Message(result == kNoTransponderTable ? Key::NoTransponderTable : Key::NoChannelTable);
+      tables_.EmptyTables();
+    }
+  }
+  // New tables: the steps of the old ones no longer apply.
+  history_.Clear();
+  return refusal;
 }
 
 void TuningTab::AppendFileCommand() {

@@ -5,6 +5,7 @@
 // "Mover a" destination field and the grid keys. The page widget forwards to it and redraws.
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -81,6 +82,11 @@ class TuningTab {
   // Loads path as a FLASH (filter 1) or RAM (filter 2) table file; messages shown; true when a
   // table is shown afterwards.
   bool LoadFile(const std::string& path, int filter_index);
+  // A whole table image taken in, from a file or read from the decoder: it replaces MemoryImage,
+  // is parsed as a RAM table or as flash tables, and starts a new editing history. The reason
+  // (for the caller to show) when a flash image holds no table; the image is released then. The
+  // caller emits files_changed when it is done.
+  std::optional<Message> TakeTableImage(std::span<const std::uint8_t> bytes, bool ram_table);
   // "Añadir archivo...": asks for the file, then AppendFile.
   void AppendFileCommand();
   // Appends the tables of path into the free slots; ParseFlashTables' result, -1 when unreadable.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/jtag_page.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QFormLayout>
@@ -71,17 +72,16 @@ JtagPage::JtagPage(Session& session, QWidget* parent) : QWidget(parent), session
     });
   }
 
+  read_twice_ = new QCheckBox(this);
+
   auto* button_row = new QHBoxLayout;
   for (int i = 0; i < kButtonCount; ++i) buttons_[i] = new QPushButton(this);
   button_row->addWidget(buttons_[kReceive]);
   button_row->addWidget(buttons_[kSend]);
-  connect(buttons_[kReceive], &QPushButton::clicked, this,
-          [this] { session_.jtag_transfers.Receive(CurrentJtagSource(session_.settings)); });
-  connect(buttons_[kSend], &QPushButton::clicked, this,
-          [this] { session_.jtag_transfers.Send(CurrentJtagSource(session_.settings)); });
-  connect(buttons_[kIdentify], &QPushButton::clicked, this, [this] { session_.jtag.IdentifyCpu(); });
-  connect(buttons_[kEraseChip], &QPushButton::clicked, this,
-          [this] { session_.jtag.EraseChipButton(session_.jtag.erase_method); });
+  connect(buttons_[kReceive], &QPushButton::clicked, this, &JtagPage::Receive);
+  connect(buttons_[kSend], &QPushButton::clicked, this, &JtagPage::Send);
+  connect(buttons_[kIdentify], &QPushButton::clicked, this, &JtagPage::Identify);
+  connect(buttons_[kEraseChip], &QPushButton::clicked, this, &JtagPage::EraseChip);
 
   erase_group_ = new QGroupBox(this);
   auto* erase_layout = new QVBoxLayout(erase_group_);
@@ -101,6 +101,7 @@ JtagPage::JtagPage(Session& session, QWidget* parent) : QWidget(parent), session
   auto* left = new QVBoxLayout;
   left->addLayout(fields);
   left->addWidget(source_group_);
+  left->addWidget(read_twice_);
   left->addLayout(button_row);
   left->addWidget(buttons_[kIdentify]);
   left->addWidget(erase_group_);
@@ -131,11 +132,13 @@ void JtagPage::Retranslate() {
   length_caption_->setText(Q(t.Text(Key::LengthCaption)));
   source_group_->setTitle(Q(t.Text(Key::SourceGroupCaption)));
   for (int i = 0; i < 5; ++i) sources_[i]->setText(Q(t.Text(kSourceText[i])));
+  read_twice_->setText(Q(Render(OwnText::ReadTwiceOption, t)));
   for (int i = 0; i < kButtonCount; ++i) buttons_[i]->setText(Q(t.Text(kButtonText[i])));
   erase_group_->setTitle(Q(t.Text(Key::EraseMethodCaption)));
   erase_methods_[0]->setText(Q(t.Text(Key::EraseByBlocks)));
   erase_methods_[1]->setText(Q(t.Text(Key::EraseInOneCommand)));
   status_->Retranslate(t, Key::StatusGroupCaption, kStatusText);
+  ShowStatus();  // the values are worded here too, in the new language
 }
 
 void JtagPage::ShowSettings() {
@@ -178,9 +181,44 @@ bool JtagPage::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+void JtagPage::Receive() {
+  JtagTransfers& transfers = session_.jtag_transfers;
+  const auto request = transfers.ReceiveRequestFromPage(CurrentJtagSource(session_.settings), read_twice_->isChecked());
+  if (!request) return;
+  OperationContext ctx = session_.Context();
+  transfers.Receive(*request, ctx);
+}
+
+void JtagPage::Send() {
+  JtagTransfers& transfers = session_.jtag_transfers;
+  const auto request = transfers.SendRequestFromPage(CurrentJtagSource(session_.settings));
+  if (!request) return;
+  OperationContext ctx = session_.Context();
+  transfers.Send(*request, ctx);
+}
+
+void JtagPage::Identify() {
+  OperationContext ctx = session_.Context();
+  session_.jtag.IdentifyCpu({}, ctx);
+}
+
+void JtagPage::EraseChip() {
+  ChipEraseRequest request;
+  request.address = JtagFieldNumber(session_.settings.DirecJtag);
+  request.method = session_.jtag.erase_method;
+  OperationContext ctx = session_.Context();
+  session_.jtag.EraseChip(request, ctx);
+}
+
 void JtagPage::ShowStatus() {
   const JtagDisplay& d = session_.jtag.display;
-  status_->Show(d);
+  const JtagStatusTexts texts = StatusTexts(d);
+  const MessageCatalogue& t = session_.catalogue;
+  struct Worded {
+    std::string task, address, errors, speed, time_left;
+  } worded{Render(texts.task, t), Render(texts.address, t), Render(texts.errors, t), Render(texts.speed, t),
+           Render(texts.time_left, t)};
+  status_->Show(worded);
   // A block programmed whole may count past the range it belongs to; the bar stops at its end.
   const int maximum = static_cast<int>(std::clamp<std::int64_t>(d.progress_max, 0, INT32_MAX));
   progress_->setMaximum(std::max(maximum, 1));

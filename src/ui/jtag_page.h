@@ -7,6 +7,7 @@
 
 #include "ui/status_box.h"
 
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -36,6 +37,7 @@ class JtagPage : public QWidget {
   QComboBox* LengthField() const { return length_; }
   QRadioButton* SourceAt(int i) const { return sources_[i]; }
   QRadioButton* EraseMethodAt(int i) const { return erase_methods_[i]; }
+  QCheckBox* ReadTwice() const { return read_twice_; }
   QLabel* StatusValue(int i) const { return status_->Value(i); }
   QProgressBar* Progress() const { return progress_; }
   LogViewWidget* Log() const { return log_; }
@@ -45,6 +47,10 @@ class JtagPage : public QWidget {
 
  private:
   void ShowStatus();
+  void Receive();
+  void Send();
+  void Identify();
+  void EraseChip();
   void OnAddressEdited(const QString& text);
   void OnLengthEdited(const QString& text);
 
@@ -55,6 +61,7 @@ class JtagPage : public QWidget {
   QComboBox* length_ = nullptr;
   QGroupBox* source_group_ = nullptr;
   QRadioButton* sources_[5] = {};
+  QCheckBox* read_twice_ = nullptr;
   QPushButton* buttons_[kButtonCount] = {};
   QGroupBox* erase_group_ = nullptr;
   QRadioButton* erase_methods_[2] = {};

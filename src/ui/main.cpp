@@ -20,6 +20,7 @@
 #include "ui/application_icon.h"
 #include "ui/guarded_application.h"
 #include "ui/main_window.h"
+#include "ui/qt_decisions.h"
 #include "ui/qt_dialogs.h"
 #include "ui/window_keep_alive.h"
 
@@ -96,10 +97,12 @@ int main(int argc, char** argv) {
   }
 
   tevarro::QtDialogs dialogs;
+  tevarro::QtDecisions decisions;
   tevarro::QtTimerFactory timers;
   tevarro::SystemClock clock;
   tevarro::HostServices host;
   host.dialogs = &dialogs;
+  host.decisions = &decisions;
   host.timers = &timers;
   host.clock = &clock;
   host.serial_port = port.get();
@@ -116,9 +119,14 @@ int main(int argc, char** argv) {
     // The core's own messages (a port or a file that fails) in the window's language.
     struct CatalogueInDialogs {
       tevarro::QtDialogs& dialogs;
-      ~CatalogueInDialogs() { dialogs.SetCatalogue(nullptr); }
-    } catalogue_in_dialogs{dialogs};
+      tevarro::QtDecisions& decisions;
+      ~CatalogueInDialogs() {
+        dialogs.SetCatalogue(nullptr);
+        decisions.SetCatalogue(nullptr);
+      }
+    } catalogue_in_dialogs{dialogs, decisions};
     dialogs.SetCatalogue(&session.catalogue);
+    decisions.SetCatalogue(&session.catalogue);
     // Listening before the start sequence loads the settings, so that their choice is applied.
     std::unique_ptr<tevarro::ParallelBackendChooser> parallel_backend;
     if (!decoder) parallel_backend = std::make_unique<tevarro::ParallelBackendChooser>(session);
@@ -129,6 +137,7 @@ int main(int argc, char** argv) {
     tevarro::TForm1 window(session);
     window.SetDemonstration(decoder != nullptr);
     dialogs.SetParent(&window);
+    decisions.SetParent(&window);
     window.show();
     // What the data directory lacks is said once, over the shown window.
     const tevarro::Message notice =

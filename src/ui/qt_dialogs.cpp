@@ -81,19 +81,6 @@ void QtDialogs::ShowInformation(const Message& text) {
   Box(QMessageBox::Information, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
-bool QtDialogs::ConfirmWarning(const Message& text) {
-  return Box(QMessageBox::Warning, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) ==
-         QMessageBox::Ok;
-}
-
-AbortRetryIgnore QtDialogs::AskAbortRetryIgnore(const Message& text) {
-  const int answer = Box(QMessageBox::Question, text, QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore,
-                         QMessageBox::Retry);
-  if (answer == QMessageBox::Retry) return AbortRetryIgnore::Retry;
-  if (answer == QMessageBox::Ignore) return AbortRetryIgnore::Ignore;
-  return AbortRetryIgnore::Abort;
-}
-
 void QtDialogs::Beep() { QApplication::beep(); }
 
 std::optional<FileChoice> QtDialogs::ChooseOpenFile(const std::string& filter, const std::string& initial_dir,

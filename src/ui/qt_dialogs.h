@@ -22,8 +22,6 @@ class QtDialogs final : public DialogHost {
   using DialogHost::ShowInformation;
   void ShowError(const Message& text) override;
   void ShowInformation(const Message& text) override;
-  bool ConfirmWarning(const Message& text) override;
-  AbortRetryIgnore AskAbortRetryIgnore(const Message& text) override;
   void Beep() override;
   std::optional<FileChoice> ChooseOpenFile(const std::string& filter, const std::string& initial_dir,
                                            int filter_index) override;

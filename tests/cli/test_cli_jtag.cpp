@@ -4,6 +4,9 @@
 
 #include <filesystem>
 
+#include <sstream>
+
+#include "cli/cli_host.h"
 #include "run_process.h"
 #include "support/fakes.h"
 
@@ -60,11 +63,11 @@ TEST_F(CliJtagTest, EraseChipRefusesAnAddressThatStartsNoChip) {
 }
 
 TEST_F(CliJtagTest, ReceiveWritesWhatWasTakenAndSendBringsItBack) {
-  // A file: exactly the length asked for.
-  auto file = Cli({"jtag", "receive", "--source", "file", "--lpt", "sim", "--address", "7fe00000", "--length", "123",
+  // A file: exactly the length asked for, a length the page's field would take as it is.
+  auto file = Cli({"jtag", "receive", "--source", "file", "--lpt", "sim", "--address", "7fe00000", "--length", "124",
                    "-o", work.str() + "part.bin"});
   ASSERT_EQ(file.exit_code, 0) << file.err;
-  EXPECT_EQ(ReadFileBytes(work.str() + "part.bin").size(), 0x120u);  // the length field keeps multiples of 4
+  EXPECT_EQ(ReadFileBytes(work.str() + "part.bin").size(), 0x124u);
 
   // The EEPROM in a chosen format, then sent back changed through --sim-state.
   auto eeprom = Cli({"jtag", "receive", "--source", "eeprom", "--lpt", "sim", "-o", work.str() + "ee.bin", "--to", "bin"});
@@ -99,6 +102,144 @@ TEST_F(CliJtagTest, ReceiveAndSendCheckTheirCommandLine) {
   EXPECT_EQ(bad.exit_code, 1);
   EXPECT_NE(bad.err.find("¡ Dirección o longitud incorrecta !"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(work.str() + "r"));
+}
+
+TEST_F(CliJtagTest, WhatThePageWouldChangeOrCannotDoIsRefusedBeforeTheDecoderIsTouched) {
+  WriteFileBytes(work.str() + "fw.bin", std::string(0x200000, '\x5A'));
+  WriteFileBytes(work.str() + "big.bin", "");
+  std::filesystem::resize_file(work.str() + "big.bin", (64u << 20) + 1);
+  struct Case {
+    std::vector<std::string> args;
+    int exit_code;
+    std::string says;
+  };
+  const Case cases[] = {
+      // Lengths and addresses the page's fields would round: refused with what they would become.
+      {{"receive", "--source", "file", "--length", "1"}, 2, "would use 000000"},  // 1 byte would be none
+      {{"receive", "--source", "file", "--length", "ff"}, 2, "would use 0000FC"},
+      {{"receive", "--source", "file", "--address", "7FE00001"}, 2, "would use 7FE00000"},
+      {{"send", "--source", "eeprom", "--from", "bin", "--length", "7FF", work.str() + "fw.bin"}, 2,
+       "would use 0007FC"},
+      // Past the top of the address space.
+      {{"receive", "--source", "file", "--address", "FFFFFF00", "--length", "200"}, 1,
+       "¡ Dirección o longitud incorrecta !"},
+      // A range that runs past flash 2's end: nothing erased.
+      {{"send", "--source", "file", "--address", "60000000", work.str() + "fw.bin"}, 1,
+       "no cabe en la flash 2 (60000000–6007FFFF)"},
+      // Files that cannot be sent say why.
+      {{"send", "--source", "file", "--address", "7FE00000", work.str()}, 1, "es una carpeta"},
+      {{"send", "--source", "file", "--address", "7FE00000", work.str() + "big.bin"}, 1, "más de 67108864 bytes"},
+      {{"send", "--source", "file", "--address", "7FE00000", work.str() + "missing.bin"}, 1,
+       "otra aplicación lo está usando"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"jtag"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.insert(args.end(), {"--lpt", "sim", "--sim-state", State()});
+    if (c.args[0] == "receive") args.insert(args.end(), {"-o", work.str() + "out.bin"});
+    SCOPED_TRACE(args[1] + " " + c.args[2] + " " + c.args.back());
+    auto r = Cli(args);
+    EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(work.str() + "out.bin"));
+  }
+  // The decoder saved after each command is the built-in one: nothing was written to it.
+  auto fresh = Cli({"jtag", "idcode", "--lpt", "sim", "--sim-state", work.str() + "fresh"});
+  ASSERT_EQ(fresh.exit_code, 0);
+  for (const char* memory : {"flash1.bin", "flash2.bin", "eeprom.bin"}) {
+    EXPECT_EQ(ReadFileBytes(State() + "/" + memory), ReadFileBytes(work.str() + "fresh/" + memory)) << memory;
+  }
+}
+
+TEST_F(CliJtagTest, ASignalStopsAReceiveBetweenBlocksAndTheDecoderIsLeftOutOfReset) {
+  const std::string out = work.str() + "flash.bin";
+  const std::string trace = work.str() + "trace.txt";
+  ChildProcess cli({TEVARRO_CLI_PATH, "--data-dir", data.str(), "jtag", "receive", "--source", "file", "--lpt", "sim",
+                    "--trace-port", trace, "--sim-state", State(), "--address", "7FE00000", "--length", "200000", "-o",
+                    out});
+  // The read has begun once its log line is out: 2 MiB then take seconds.
+  for (std::string line; (line = cli.ReadOutputLine()) != "Recibiendo datos...";) ASSERT_FALSE(line.empty());
+  cli.Signal(SIGINT);
+  const ProcessResult r = cli.Wait();
+  EXPECT_EQ(r.exit_code, 130) << r.err;
+  EXPECT_NE(r.err.find("Leído 7FE00000–"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("–7FFFFFFF sin leer."), std::string::npos) << r.err;
+  // The frame is closed before the stop is reported, the port after.
+  const auto released = r.out.find("Reset DCU desactivado\nLeído 7FE00000–");
+  EXPECT_NE(released, std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("sin leer.\nCerrando LPT1\n", released), std::string::npos) << r.out;
+  EXPECT_FALSE(std::filesystem::exists(out));
+  EXPECT_TRUE(std::filesystem::exists(State() + "/flash1.bin"));  // --sim-state saved
+  // The last write to the data register leaves the DCU reset line (bit 3) low.
+  const std::string lines = ReadFileBytes(trace);
+  const auto last = lines.rfind("W 0378 ");
+  ASSERT_NE(last, std::string::npos);
+  const int value = std::stoi(lines.substr(last + 7, 2), nullptr, 16);
+  EXPECT_EQ(value & 0x08, 0) << lines.substr(last, 9);
+}
+
+TEST_F(CliJtagTest, ASignalStopsAFlashSendBetweenBlocksAndTheStateHoldsWhatWasWritten) {
+  // The built-in decoder's flash 1, to compare with.
+  ASSERT_EQ(Cli({"jtag", "idcode", "--lpt", "sim", "--sim-state", work.str() + "before"}).exit_code, 0);
+  const std::string original = ReadFileBytes(work.str() + "before/flash1.bin");
+  std::string firmware(original.size(), '\0');
+  for (std::size_t i = 0; i < firmware.size(); ++i) firmware[i] = static_cast<char>(original[i] ^ (0x11 + i % 7));
+  WriteFileBytes(work.str() + "fw.bin", firmware);
+  ChildProcess cli({TEVARRO_CLI_PATH, "--data-dir", data.str(), "jtag", "send", "--source", "file", "--lpt", "sim",
+                    "--sim-state", State(), "--address", "7FE00000", work.str() + "fw.bin"});
+  // The first block is verified: the stop comes while the next one is under way.
+  for (std::string line; (line = cli.ReadOutputLine()) != "¡ Verificación correcta !";) ASSERT_FALSE(line.empty());
+  cli.Signal(SIGTERM);
+  const ProcessResult r = cli.Wait();
+  EXPECT_EQ(r.exit_code, 143) << r.err;
+  // "Flash 7FE00000–X escrita; X+1–7FFFFFFF sin escribir."
+  const auto said = r.err.find("Flash 7FE00000–");
+  ASSERT_NE(said, std::string::npos) << r.err;
+  const std::string tail = r.err.substr(said);
+  const auto left_at = tail.find("escrita; ");
+  ASSERT_NE(left_at, std::string::npos) << tail;
+  const std::size_t left = std::stoul(tail.substr(left_at + 9, 8), nullptr, 16) - 0x7FE00000;
+  EXPECT_NE(tail.find("–7FFFFFFF sin escribir."), std::string::npos) << tail;
+  EXPECT_GT(left, 0u);
+  EXPECT_LT(left, firmware.size());
+  // What was written is the firmware's, what was left the chip's as it was; saved for the next command.
+  const std::string flash1 = ReadFileBytes(State() + "/flash1.bin");
+  ASSERT_EQ(flash1.size(), original.size());
+  EXPECT_EQ(flash1.substr(0, left), firmware.substr(0, left));
+  EXPECT_EQ(flash1.substr(left), original.substr(left));
+}
+
+TEST(CliDecisions, TheOptionsAnswerAndARetryIsBounded) {
+  std::ostringstream err;
+  cli::CliDecisions decisions(err);
+  BlockFailure failure;
+  failure.block_start = 0x60004000;
+  failure.text = Message(Key::VerificationFailed);
+  struct Case {
+    BlockFailurePolicy policy;
+    int attempts;
+    AbortRetryIgnore answer;
+  };
+  const Case cases[] = {
+      {BlockFailurePolicy::Abort, 1, AbortRetryIgnore::Abort},   {BlockFailurePolicy::Ignore, 1, AbortRetryIgnore::Ignore},
+      {BlockFailurePolicy::Retry, 1, AbortRetryIgnore::Retry},   {BlockFailurePolicy::Retry, kBlockRetryLimit, AbortRetryIgnore::Retry},
+      {BlockFailurePolicy::Retry, kBlockRetryLimit + 1, AbortRetryIgnore::Abort},
+  };
+  for (const auto& c : cases) {
+    err.str("");
+    decisions.on_block_failure = c.policy;
+    failure.attempts = c.attempts;
+    EXPECT_EQ(decisions.OnBlockFailure(failure), c.answer) << c.attempts;
+    // The question is on standard error as the window would ask it, and a retry given up says so.
+    EXPECT_EQ(err.str().rfind("Error en la verificación.\n", 0), 0u) << err.str();
+    const bool given_up = c.policy == BlockFailurePolicy::Retry && c.answer == AbortRetryIgnore::Abort;
+    EXPECT_EQ(err.str().find("El bloque 60004000 ha fallado 4 veces; se abandona.") != std::string::npos, given_up);
+  }
+  ChipErase erase;
+  erase.text = Message(Key::Attention);
+  EXPECT_FALSE(decisions.ConfirmChipErase(erase));
+  decisions.confirm_chip_erase = true;
+  EXPECT_TRUE(decisions.ConfirmChipErase(erase));
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 // The debug link, bulk memory access and the trap, end to end against the simulated JTAG target.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
 #include <numeric>
 
 #include "jtag/jtag_signals.h"
@@ -40,9 +44,9 @@ TEST(DebugLink, WritesAndReadsBackHundredsOfKilobytesByteExact) {
     EXPECT_EQ(RamAt(rig, at + static_cast<std::uint32_t>(count), 16), after);
 
     std::vector<std::uint8_t> back((count | 0xFF) + 1);
-    rig.service.tap.StartJtag(rig.log, rig.catalogue);
+    rig.service.tap.StartJtag(rig.log);
     const auto got = rig.service.memory.ReadMemory(back, at, count);
-    rig.service.tap.EndJtag(rig.log, rig.catalogue);
+    rig.service.tap.EndJtag(rig.log);
     ASSERT_GE(got, count);
     back.resize(count);
     EXPECT_EQ(back, data);
@@ -58,9 +62,9 @@ TEST(DebugLink, ABulkReadNeverStoresPastTheBuffer) {
   const std::size_t count = 0x300;  // 64, 320, 384, 640, 704, then a full block from 704 to 960
   std::vector<std::uint8_t> storage(count + 64, 0xEE);  // the last 64 bytes guard the buffer's end
   std::span<std::uint8_t> buffer(storage.data(), count);
-  rig.service.tap.StartJtag(rig.log, rig.catalogue);
+  rig.service.tap.StartJtag(rig.log);
   const auto got = rig.service.memory.ReadMemory(buffer, sim::kSimFlash1Base, count);
-  rig.service.tap.EndJtag(rig.log, rig.catalogue);
+  rig.service.tap.EndJtag(rig.log);
   EXPECT_EQ(got, count);
   EXPECT_TRUE(std::equal(buffer.begin(), buffer.end(), rig.memories.flash1.begin()));
   EXPECT_TRUE(std::all_of(storage.begin() + count, storage.end(), [](std::uint8_t b) { return b == 0xEE; }));
@@ -71,7 +75,7 @@ TEST(DebugLink, LengthBytesZeroToThreeDeliverAWholeBlock) {
     JtagRig rig;
     rig.target.faults.full_block_length_byte = length;
     std::vector<std::uint8_t> block(256);
-    rig.service.tap.StartJtag(rig.log, rig.catalogue);
+    rig.service.tap.StartJtag(rig.log);
     EXPECT_EQ(rig.service.link.ReadBlock(sim::kSimFlash1Base, block), 256);
     EXPECT_TRUE(std::equal(block.begin(), block.end(), rig.memories.flash1.begin()));
   }
@@ -124,7 +128,7 @@ TEST(Trap, OnlyTheSimulatorsPlaceholderIsAccepted) {
   // Any other routine is written but never starts: the control word does not come back.
   class OtherRoutine : public TrapSource {
    public:
-    std::optional<std::vector<std::uint8_t>> LoadTrapImage(const MessageCatalogue&, std::string&) override {
+    std::optional<std::vector<std::uint8_t>> LoadTrapImage(Message&) override {
       return std::vector<std::uint8_t>(696, 0x42);
     }
   } other;
@@ -132,7 +136,10 @@ TEST(Trap, OnlyTheSimulatorsPlaceholderIsAccepted) {
   rig.service.SetTrapSource(&other);
   EXPECT_FALSE(rig.WithTrap([] {}));
   EXPECT_FALSE(rig.service.trap_state.TrapLoaded);
-  EXPECT_TRUE(rig.dialogs.shown.empty());  // no message for a DCU that does not answer
+  // The load itself says nothing of a DCU that does not answer; the operation says it did nothing.
+  ASSERT_EQ(rig.dialogs.shown.size(), 1u);
+  EXPECT_TRUE(rig.dialogs.shown[0].message.Mentions(OwnText::TrapNotStarted));
+  EXPECT_TRUE(rig.HasLine(rig.dialogs.shown[0].text));
 }
 
 TEST(Trap, AMissingSourceSaysWhereItLooked) {
@@ -150,25 +157,74 @@ TEST(Trap, AMissingSourceSaysWhereItLooked) {
   EXPECT_TRUE(rig.HasLine(text));
 }
 
-TEST(Trap, TheFileLookupRefusesThePlaceholderAndPadsAShortFile) {
+TEST(Trap, TheFileLookupTakesOnlyAWholeRoutine) {
+  // The first trap.bin that exists is the one: anything that is not a whole routine there is
+  // refused with its reason rather than sent padded with zeros (or read from a pipe forever).
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+    std::optional<OwnText> refusal;  // none: taken
+  };
+  const auto placeholder = sim::SimulatedTrapImage();
+  const Case cases[] = {
+      {"a whole routine", [](const auto& p) { testing::WriteFileBytes(p, std::string(696, '\x11')); }, std::nullopt},
+      {"longer than the routine", [](const auto& p) { testing::WriteFileBytes(p, std::string(4000, '\x22')); },
+       std::nullopt},
+      {"empty", [](const auto& p) { testing::WriteFileBytes(p, ""); }, OwnText::TrapFileEmpty},
+      {"cut short", [](const auto& p) { testing::WriteFileBytes(p, std::string(100, '\x11')); },
+       OwnText::TrapFileTooShort},
+      {"a folder", [](const auto& p) { std::filesystem::create_directory(p); }, OwnText::FileIsAFolder},
+      {"a pipe", [](const auto& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, OwnText::FileIsNotRegular},
+      {"far too large", [](const auto& p) { testing::WriteFileBytes(p, std::string(kTrapFileMaxBytes + 1, '\x33')); },
+       OwnText::FileTooLarge},
+      {"the simulator's placeholder",
+       [&placeholder](const auto& p) { testing::WriteFileBytes(p, std::string(placeholder.begin(), placeholder.end())); },
+       OwnText::TrapFileIsSimulated},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir program;
+    testing::TempDir data;
+    // A good file beside the data directory: the program's folder comes first, whatever it holds.
+    testing::WriteFileBytes(data.path() / "trap.bin", std::string(696, '\x44'));
+    c.make(program.path() / "trap.bin");
+    TrapFileSource files(program.str(), data.str() + "INIs/");
+    Message failure;
+    const auto image = files.LoadTrapImage(failure);
+    if (!c.refusal) {
+      ASSERT_TRUE(image.has_value()) << Render(failure, nullptr);
+      EXPECT_EQ(image->at(0), static_cast<std::uint8_t>(testing::ReadFileBytes(program.path() / "trap.bin")[0]));
+      continue;
+    }
+    EXPECT_FALSE(image.has_value());
+    EXPECT_TRUE(failure.Mentions(Key::TrapInitFailed));
+    EXPECT_TRUE(failure.Mentions(*c.refusal)) << Render(failure, nullptr);
+    EXPECT_NE(Render(failure, nullptr).find(program.str() + "trap.bin"), std::string::npos);
+  }
+  // None in the program's folder: the one beside the data directory.
   testing::TempDir program;
   testing::TempDir data;
+  testing::WriteFileBytes(data.path() / "trap.bin", std::string(700, '\x55'));
   TrapFileSource files(program.str(), data.str() + "INIs/");
-  MessageCatalogue catalogue;
-  std::string failure;
-
-  // Beside the data directory, and short: taken as it is (LoadTrap pads it).
-  testing::WriteFileBytes(data.path() / "trap.bin", std::string(100, '\x11'));
-  auto image = files.LoadTrapImage(catalogue, failure);
+  Message failure;
+  const auto image = files.LoadTrapImage(failure);
   ASSERT_TRUE(image.has_value());
-  EXPECT_EQ(image->size(), 100u);
+  EXPECT_EQ(image->size(), 700u);
+}
 
-  // The program's folder comes first; the simulator's placeholder there is refused.
-  const auto placeholder = sim::SimulatedTrapImage();
-  testing::WriteFileBytes(program.path() / "trap.bin", std::string(placeholder.begin(), placeholder.end()));
-  EXPECT_FALSE(files.LoadTrapImage(catalogue, failure).has_value());
-  EXPECT_NE(failure.find(program.str() + "trap.bin"), std::string::npos);
-  EXPECT_EQ(failure.rfind(catalogue.Text(Key::TrapInitFailed), 0), 0u);
+TEST(Trap, AnUnusableTrapFileStopsTheOperationBeforeTheDcuStarts) {
+  testing::TempDir program;
+  testing::TempDir data;
+  testing::WriteFileBytes(program.path() / "trap.bin", "");
+  TrapFileSource files(program.str(), data.str() + "INIs/");
+  JtagRig rig;
+  rig.service.SetTrapSource(&files);
+  EXPECT_FALSE(rig.WithTrap([] {}));
+  ASSERT_EQ(rig.dialogs.shown.size(), 1u);
+  EXPECT_TRUE(rig.dialogs.shown[0].message.Mentions(OwnText::TrapFileEmpty));
+  EXPECT_TRUE(rig.HasLine(rig.dialogs.shown[0].text));
+  EXPECT_EQ(rig.target.stats().trap_loads, 0);
+  EXPECT_FALSE(rig.target.trap_running());
 }
 
 TEST(Trap, ACommandThatNeverCompletesFails) {
@@ -213,7 +269,7 @@ TEST(DebugLinkDrain, RunsOnlyWhenTheLinksStateIsUnknown) {
     testing::WireRecorder recorder(rig.port);
     rig.access.SetIo(recorder);
     c.set(rig);
-    rig.service.tap.StartJtag(rig.log, rig.catalogue);
+    rig.service.tap.StartJtag(rig.log);
     const std::vector<std::uint8_t> words(8, 0x3C);
     std::vector<std::uint8_t> block(256);
     for (std::size_t i = 0; i < c.steps.size(); ++i) {
@@ -225,11 +281,11 @@ TEST(DebugLinkDrain, RunsOnlyWhenTheLinksStateIsUnknown) {
         case Req::WriteWord: ASSERT_TRUE(rig.service.link.WriteWord(0x40040000, 0x12345678)); break;
         case Req::WriteBlock: ASSERT_EQ(rig.service.link.WriteBlock(0x40040000, words.data(), 8), 8); break;
         case Req::ReadBlock: ASSERT_GT(rig.service.link.ReadBlock(sim::kSimFlash1Base, block), 0); break;
-        case Req::Restart: rig.service.tap.StartJtag(rig.log, rig.catalogue); continue;
+        case Req::Restart: rig.service.tap.StartJtag(rig.log); continue;
       }
       EXPECT_EQ(recorder.SampledIdleBeforeFirstPacket(from), c.steps[i].drained ? rig.settings.WStartBits : 0);
     }
-    rig.service.tap.EndJtag(rig.log, rig.catalogue);
+    rig.service.tap.EndJtag(rig.log);
   }
 }
 
@@ -255,7 +311,7 @@ TEST(DebugLinkDrain, AFailureWithoutTheDrainIsDrainedAndSentOnceMore) {
     JtagRig rig;
     testing::WireRecorder recorder(rig.port);
     rig.access.SetIo(recorder);
-    rig.service.tap.StartJtag(rig.log, rig.catalogue);
+    rig.service.tap.StartJtag(rig.log);
     std::uint32_t value = 0;
     if (c.warm) {
       ASSERT_TRUE(rig.service.link.ReadWord(0x3000, value));
@@ -276,7 +332,7 @@ TEST(DebugLinkDrain, AFailureWithoutTheDrainIsDrainedAndSentOnceMore) {
     rig.target.faults = sim::JtagTargetFaults{};
     EXPECT_TRUE(rig.service.link.ReadWord(0x3000, value));
     EXPECT_EQ(value, 0x00000004u);
-    rig.service.tap.EndJtag(rig.log, rig.catalogue);
+    rig.service.tap.EndJtag(rig.log);
     EXPECT_TRUE(rig.dialogs.shown.empty());
   }
 }

@@ -30,9 +30,9 @@ std::vector<std::uint8_t> Ram(const JtagRig& rig, std::uint32_t address, std::si
 
 std::vector<std::uint8_t> ReadBack(JtagRig& rig, std::uint32_t address, std::size_t n) {
   std::vector<std::uint8_t> back((n | 0xFF) + 1);
-  rig.service.tap.StartJtag(rig.log, rig.catalogue);
+  rig.service.tap.StartJtag(rig.log);
   const auto got = rig.service.memory.ReadMemory(back, address, n);
-  rig.service.tap.EndJtag(rig.log, rig.catalogue);
+  rig.service.tap.EndJtag(rig.log);
   back.resize(got >= n ? n : 0);
   return back;
 }
@@ -83,7 +83,7 @@ TEST(Drain, ABlockReadGivenUpHalfwayIsTakenOffTheLinkBeforeTheNextRequest) {
   JtagRig rig;
   rig.target.faults.keeps_sending = 100;
   const auto data = Pattern(0x2000, 0x31);  // flash 2's second block, 4000-5FFF
-  const auto done = rig.service.flash.ProgramFlashRange(2, 0x60004000, data.data(), data.size(), FlashVariant::File);
+  const auto done = rig.Program(2, 0x60004000, data).done;
   EXPECT_EQ(done, data.size());
   EXPECT_EQ(rig.target.faults.keeps_sending, 0) << "the pause came";
   EXPECT_TRUE(std::equal(data.begin(), data.end(), rig.memories.flash2.begin() + 0x4000));
@@ -109,7 +109,11 @@ TEST(TrapTiming, TheDcuStartIsReReadUpToItsBound) {
     rig.target.faults.dcu_start_reads = reads;
     EXPECT_EQ(rig.WithTrap([] {}), loads);
     EXPECT_EQ(rig.service.trap_state.TrapLoaded, loads);
-    EXPECT_TRUE(rig.dialogs.shown.empty()) << "a DCU that does not start shows nothing";
+    // The load says nothing of a DCU that does not start; the operation says it did nothing.
+    ASSERT_EQ(rig.dialogs.shown.size(), loads ? 0u : 1u);
+    if (!loads) {
+      EXPECT_TRUE(rig.dialogs.shown[0].message.Mentions(OwnText::TrapNotStarted));
+    }
   }
 }
 
@@ -163,10 +167,9 @@ TEST(TrapPollNoAnswer, FlashCommandsFailAndLeaveTheChipsAsTheyWere) {
   {
     SCOPED_TRACE("chip erase");
     JtagRig rig;
-    rig.settings.DirecJtag = "60000000";
     rig.target.faults.trap_poll_no_answer = true;
     const auto flash2 = rig.memories.flash2;
-    EXPECT_FALSE(rig.service.EraseChipButton(EraseMethod::SingleCommand));
+    EXPECT_FALSE(rig.Erase(0x60000000, EraseMethod::SingleCommand).ok());
     EXPECT_EQ(rig.dialogs.LastText(), "Se produjo un error borrando el chip.");
     EXPECT_EQ(rig.memories.flash2, flash2);
     EXPECT_EQ(rig.target.stats().trap_polls, 1001);
@@ -177,7 +180,7 @@ TEST(TrapPollNoAnswer, FlashCommandsFailAndLeaveTheChipsAsTheyWere) {
     rig.target.faults.trap_poll_no_answer = true;
     const auto flash2 = rig.memories.flash2;
     const auto data = Pattern(0x2000, 0x77);
-    EXPECT_EQ(rig.service.flash.ProgramFlashRange(2, 0x60004000, data.data(), data.size(), FlashVariant::File), 0u);
+    EXPECT_EQ(rig.Program(2, 0x60004000, data).done, 0u);
     ASSERT_EQ(rig.dialogs.shown.size(), 1u);
     EXPECT_EQ(rig.dialogs.shown[0].kind, "abort-retry-ignore");
     EXPECT_EQ(rig.memories.flash2, flash2);
@@ -187,6 +190,17 @@ TEST(TrapPollNoAnswer, FlashCommandsFailAndLeaveTheChipsAsTheyWere) {
 struct CableSession : testing::SimulatedCableSession {
   CableSession() { session->settings.WStartBits = 64; }
   sim::JtagTargetFaults& faults() { return decoder.jtag_target().faults; }
+  // The page's "Recibir" and "Enviar" of the EEPROM, with the address and length fields' values.
+  JtagReceiveResult ReceiveEeprom() {
+    auto request = session->jtag_transfers.ReceiveRequestFromPage(JtagSource::Eeprom, false);
+    OperationContext ctx = session->Context();
+    return session->jtag_transfers.Receive(*request, ctx);
+  }
+  JtagSendResult SendEeprom() {
+    auto request = session->jtag_transfers.SendRequestFromPage(JtagSource::Eeprom);
+    OperationContext ctx = session->Context();
+    return session->jtag_transfers.Send(*request, ctx);
+  }
 };
 
 TEST(TrapPollNoAnswer, TheEepromOverJtagIsReportedAsItIs) {
@@ -198,14 +212,14 @@ TEST(TrapPollNoAnswer, TheEepromOverJtagIsReportedAsItIs) {
   rig.session->eeprom_image.SetByte(0x123, static_cast<std::uint8_t>(eeprom[0x123] ^ 0xFF));
   rig.session->settings.DirecJtag = "00000000";
   rig.session->settings.LongJtag = "00800";
-  EXPECT_FALSE(rig.session->jtag_transfers.Send(JtagSource::Eeprom).done);
+  EXPECT_FALSE(rig.SendEeprom().ok());
   EXPECT_EQ(rig.host.dialogs.LastText(), "¡ Se produjo un error escribiendo en la eeprom !");
   EXPECT_EQ(rig.decoder.MemoriesSnapshot().eeprom, eeprom);
 
   // A read that never finished brings nothing into the grid.
   rig.session->eeprom_image.ClearEepromGrid();
   ChooseJtagSource(rig.session->settings, JtagSource::Eeprom);
-  EXPECT_FALSE(rig.session->jtag_transfers.Receive(JtagSource::Eeprom).done);
+  EXPECT_FALSE(rig.ReceiveEeprom().ok());
   EXPECT_EQ(rig.host.dialogs.LastText(), "Se ha producido un error en la dirección :  00000000");
   const auto grid = rig.session->eeprom_image.EepromBytes();
   EXPECT_TRUE(std::all_of(grid.begin(), grid.end(), [](std::uint8_t b) { return b == 0xFF; }));
@@ -218,12 +232,12 @@ TEST(EepromOverJtag, EveryByteOfAWholeImageArrivesAndComesBack) {
   for (std::size_t i = 0; i < image.size(); ++i) rig.session->eeprom_image.SetByte(static_cast<int>(i), image[i]);
   rig.session->settings.DirecJtag = "00000000";
   rig.session->settings.LongJtag = "00800";
-  EXPECT_TRUE(rig.session->jtag_transfers.Send(JtagSource::Eeprom).done) << rig.host.dialogs.LastText();
+  EXPECT_TRUE(rig.SendEeprom().ok()) << rig.host.dialogs.LastText();
   EXPECT_EQ(rig.decoder.MemoriesSnapshot().eeprom, image);
 
   rig.session->eeprom_image.ClearEepromGrid();
   ChooseJtagSource(rig.session->settings, JtagSource::Eeprom);
-  EXPECT_TRUE(rig.session->jtag_transfers.Receive(JtagSource::Eeprom).done);
+  EXPECT_TRUE(rig.ReceiveEeprom().ok());
   EXPECT_EQ(rig.session->eeprom_image.EepromBytes(), image);
 }
 
@@ -233,7 +247,7 @@ TEST(ChainOfTwo, TheCodeReadsShiftedAndABypassScanCountsTwoDevices) {
     JtagRig rig;
     rig.target.faults.chain_two = two;
     // The other device sits nearer TDO with its bypass bit, so the code arrives one bit late.
-    EXPECT_EQ(rig.service.IdentifyCpu(), two ? 0x2D4CD041u << 1 : 0x2D4CD041u);
+    EXPECT_EQ(rig.Identify().idcode, two ? 0x2D4CD041u << 1 : 0x2D4CD041u);
     EXPECT_EQ(rig.HasLine(rig.catalogue.Text(Key::UnknownCpuCode)), two);
 
     TapDriver& tap = rig.service.tap;
@@ -258,15 +272,15 @@ TEST(ChainOfTwo, TheCodeReadsShiftedAndABypassScanCountsTwoDevices) {
 TEST(UnstableTdo, RepeatedIdentificationsDisagreeTheSameWayOnEveryRun) {
   JtagRig first;
   first.target.faults.tdo_unstable = true;
-  const auto a = first.service.IdentifyCpu();
-  const auto b = first.service.IdentifyCpu();
-  ASSERT_TRUE(a && b);
-  EXPECT_NE(*a, *b);
-  EXPECT_TRUE(*a != 0x2D4CD041u || *b != 0x2D4CD041u);
+  const auto a = first.Identify();
+  const auto b = first.Identify();
+  ASSERT_TRUE(a.read && b.read);
+  EXPECT_NE(a.idcode, b.idcode);
+  EXPECT_TRUE(a.idcode != 0x2D4CD041u || b.idcode != 0x2D4CD041u);
 
   JtagRig again;
   again.target.faults.tdo_unstable = true;
-  EXPECT_EQ(again.service.IdentifyCpu(), a);
+  EXPECT_EQ(again.Identify().idcode, a.idcode);
 }
 
 }  // namespace

@@ -28,9 +28,10 @@ TEST(FlashProgramming, AFirmwareIsProgrammedAndVerifiedThenResentWithoutErasing)
   // A new version: three blocks differ (one of them in part), the rest is as on the chip.
   for (std::size_t at : {std::size_t{0x20}, std::size_t{0x50000}, std::size_t{0x13FFFF}}) firmware[at] ^= 0x5A;
 
-  const auto done = rig.service.flash.ProgramFlashRange(1, 0x7FE00000, firmware.data(), firmware.size(), FlashVariant::File);
+  const auto r = rig.Program(1, 0x7FE00000, firmware);
 
-  EXPECT_EQ(done, firmware.size());
+  EXPECT_EQ(r.outcome, Outcome::Done);
+  EXPECT_EQ(r.done, firmware.size());
   EXPECT_EQ(Flash(rig, 1, 0, kFirmwareSize), firmware);
   EXPECT_EQ(CountLines(rig.log, "¡ Verificación correcta !"), 3);
   EXPECT_EQ(CountLines(rig.log, rig.catalogue.Text(Key::FlashBlockUnchanged)), 17);  // 20 blocks, 3 programmed
@@ -40,8 +41,7 @@ TEST(FlashProgramming, AFirmwareIsProgrammedAndVerifiedThenResentWithoutErasing)
   // Sent again unchanged: every block is compared and skipped, nothing is erased.
   rig.log.Clear();
   const int commands = rig.target.stats().trap_commands;
-  EXPECT_EQ(rig.service.flash.ProgramFlashRange(1, 0x7FE00000, firmware.data(), firmware.size(), FlashVariant::File),
-            firmware.size());
+  EXPECT_EQ(rig.Program(1, 0x7FE00000, firmware).done, firmware.size());
   EXPECT_EQ(CountLines(rig.log, rig.catalogue.Text(Key::FlashBlockUnchanged)), 20);
   EXPECT_EQ(rig.target.stats().trap_commands, commands);
 }
@@ -56,28 +56,30 @@ TEST(FlashProgramming, ARangeInsideBlocksKeepsTheRestOfThoseBlocks) {
   std::vector<std::uint8_t> data(to - from);
   for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 13);
 
-  const auto done = rig.service.flash.ProgramFlashRange(2, static_cast<std::uint32_t>(0x60000000 + from), data.data(),
-                                                        data.size(), FlashVariant::File);
+  const auto r = rig.Program(2, static_cast<std::uint32_t>(0x60000000 + from), data);
 
-  EXPECT_EQ(done, data.size());
+  EXPECT_EQ(r.done, data.size());
   auto expected = before;
   std::copy(data.begin(), data.end(), expected.begin() + static_cast<std::ptrdiff_t>(from));
   EXPECT_EQ(Flash(rig, 2, 0, 0x10000), expected);
   EXPECT_EQ(CountLines(rig.log, "¡ Verificación correcta !"), 3);
 }
 
-TEST(FlashProgramming, AnAddressOutsideTheChipIsRefused) {
+TEST(FlashProgramming, AnAddressOutsideTheChipIsRefusedBeforeTheTargetIsTouched) {
   JtagRig rig;
-  const std::uint8_t byte = 0;
-  EXPECT_EQ(rig.service.flash.ProgramFlashRange(2, 0x60080000, &byte, 1, FlashVariant::File), 0u);
+  const auto r = rig.Program(2, 0x60080000, std::vector<std::uint8_t>(1, 0));
+  EXPECT_EQ(r.outcome, Outcome::Failed);
+  EXPECT_EQ(r.done, 0u);
   ASSERT_EQ(rig.dialogs.shown.size(), 1u);
   EXPECT_EQ(rig.dialogs.shown[0].text, rig.catalogue.Text(Key::OutsideFlashChip));
-  EXPECT_EQ(rig.log.Lines().back(), "Reset DCU desactivado");
+  EXPECT_TRUE(rig.log.Lines().empty());
+  EXPECT_EQ(rig.target.stats().clocks, 0u);
 }
 
-TEST(FlashProgramming, ARangeRunningIntoBlocksAChipFileLeftUndefinedStopsThere) {
-  // NumBlocks larger than the block keys the file gives: the offsets fall back to 0 after
-  // block 1, so "block 2" would end before it starts.
+TEST(FlashProgramming, ARangeRunningIntoBlocksAChipFileLeftUndefinedIsRefusedWhole) {
+  // NumBlocks larger than the block keys: the offsets fall back to 0 after block 2, so "block 2"
+  // would end before it starts. Nothing of the range is programmed, not even the blocks that are
+  // defined.
   JtagRig rig;
   FlashDefinition& f = rig.settings.flash2;
   f.NumBlocks = 4;
@@ -86,15 +88,15 @@ TEST(FlashProgramming, ARangeRunningIntoBlocksAChipFileLeftUndefinedStopsThere) 
   f.block_offsets[2] = 0x6000;
   std::vector<std::uint8_t> data(0x6010);
   for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 7);
+  const auto before = rig.memories.flash2;
 
-  const auto done = rig.service.flash.ProgramFlashRange(2, 0x60000000, data.data(), data.size(), FlashVariant::File);
+  const auto r = rig.Program(2, 0x60000000, data);
 
-  // The two defined blocks are programmed; the rest is refused as outside the chip.
-  EXPECT_EQ(done, 0x6000u);
-  EXPECT_EQ(Flash(rig, 2, 0, 0x6000), std::vector<std::uint8_t>(data.begin(), data.begin() + 0x6000));
+  EXPECT_EQ(r.done, 0u);
+  EXPECT_EQ(rig.memories.flash2, before);
   ASSERT_EQ(rig.dialogs.shown.size(), 1u);
   EXPECT_EQ(rig.dialogs.shown[0].text, rig.catalogue.Text(Key::OutsideFlashChip));
-  EXPECT_EQ(rig.log.Lines().back(), "Reset DCU desactivado");
+  EXPECT_EQ(rig.target.stats().clocks, 0u);
 }
 
 std::vector<std::uint8_t> NewTable(std::size_t n) {
@@ -113,10 +115,12 @@ TEST(FlashProgramming, AFailingBlockIsPutToTheUser) {
     JtagRig rig;
     rig.target.faults.failing_erases = 1;
     rig.dialogs.abort_retry_ignore_answers = {AbortRetryIgnore::Retry};
-    EXPECT_EQ(rig.service.flash.ProgramFlashRange(2, 0x60000000, data.data(), data.size(), FlashVariant::Table),
-              data.size());
+    EXPECT_EQ(rig.Program(2, 0x60000000, data, FlashVariant::Table).outcome, Outcome::Done);
     ASSERT_EQ(rig.dialogs.shown.size(), 1u);
     EXPECT_EQ(rig.dialogs.shown[0].text, transfer_error);
+    ASSERT_EQ(rig.decisions.block_failures.size(), 1u);
+    EXPECT_EQ(rig.decisions.block_failures[0].block_start, 0x60000000u);
+    EXPECT_EQ(rig.decisions.block_failures[0].chip, 2);
     EXPECT_EQ(Flash(rig, 2, 0, data.size()), data);
     EXPECT_EQ(CountLines(rig.log, "Verificación correcta !"), 4);
   }
@@ -126,17 +130,20 @@ TEST(FlashProgramming, AFailingBlockIsPutToTheUser) {
     rig.settings.ForzarJtag = true;         // no identical test: the first read is the verification
     rig.target.faults.bit_flips_on_read = 1;
     rig.dialogs.abort_retry_ignore_answers = {AbortRetryIgnore::Retry};
-    EXPECT_EQ(rig.service.flash.ProgramFlashRange(2, 0x60000000, data.data(), data.size(), FlashVariant::File),
-              data.size());
+    EXPECT_EQ(rig.Program(2, 0x60000000, data).done, data.size());
     ASSERT_EQ(rig.dialogs.shown.size(), 1u);
     EXPECT_EQ(rig.dialogs.shown[0].text, "Error en la verificación.");
+    EXPECT_TRUE(rig.decisions.block_failures[0].verification_failed);
     EXPECT_EQ(Flash(rig, 2, 0, data.size()), data);
   }
   {
     SCOPED_TRACE("Abort ends the range at the failing block");
     JtagRig rig;
     rig.target.faults.failing_erases = 100;
-    EXPECT_EQ(rig.service.flash.ProgramFlashRange(2, 0x60000000, data.data(), data.size(), FlashVariant::File), 0u);
+    const auto r = rig.Program(2, 0x60000000, data);
+    EXPECT_EQ(r.done, 0u);
+    EXPECT_EQ(r.outcome, Outcome::Failed);
+    EXPECT_EQ(r.first_not_done, 0x60000000u);
     EXPECT_EQ(rig.dialogs.shown.size(), 1u);
     EXPECT_EQ(rig.log.Lines().back(), "Reset DCU desactivado");
   }
@@ -145,8 +152,11 @@ TEST(FlashProgramming, AFailingBlockIsPutToTheUser) {
     JtagRig rig;
     rig.target.faults.failing_erases = 100;
     rig.dialogs.abort_retry_ignore_answers.assign(4, AbortRetryIgnore::Ignore);
-    EXPECT_EQ(rig.service.flash.ProgramFlashRange(2, 0x60000000, data.data(), data.size(), FlashVariant::File),
-              data.size());
+    const auto r = rig.Program(2, 0x60000000, data);
+    EXPECT_EQ(r.done, data.size());
+    // Every byte handled, none written: that is short of the job, not done.
+    EXPECT_EQ(r.outcome, Outcome::Short);
+    EXPECT_EQ(r.ignored_blocks, (std::vector<std::uint32_t>{0x60000000, 0x60004000, 0x60006000, 0x60008000}));
     EXPECT_EQ(rig.dialogs.shown.size(), 4u);
   }
 }
@@ -173,29 +183,33 @@ TEST(FlashProgramming, AChipOfMoreThan255BlocksIsProgrammedAndErasedOverAllOfThe
   EXPECT_EQ(rig.settings.flash2.block_offsets[300], 300u * 0x200);
   const auto data = NewTable(300 * 0x200);
   rig.settings.VerificarJtag = false;
-  EXPECT_EQ(rig.service.flash.ProgramFlashRange(2, 0x60000000, data.data(), data.size(), FlashVariant::File),
-            data.size());
+  EXPECT_EQ(rig.Program(2, 0x60000000, data).done, data.size());
   EXPECT_EQ(Flash(rig, 2, 0, data.size()), data);
 
-  rig.settings.DirecJtag = "60000000";
   const int commands = rig.target.stats().trap_commands;
-  EXPECT_TRUE(rig.service.EraseChipButton(EraseMethod::ByBlocks));
+  EXPECT_TRUE(rig.Erase(0x60000000, EraseMethod::ByBlocks).ok());
   EXPECT_EQ(rig.target.stats().trap_commands - commands, 300);
   EXPECT_TRUE(std::all_of(rig.memories.flash2.begin(), rig.memories.flash2.end(), [](auto b) { return b == 0xFF; }));
 }
 
-TEST(EraseChip, TheWarningComesFirstAndCancelTouchesNothing) {
+TEST(EraseChip, TheWarningNamesTheChipAndCancelTouchesNothing) {
   JtagRig rig;
-  rig.settings.DirecJtag = "60000000";
   rig.dialogs.warning_answer = false;
   const auto before = rig.memories.flash2;
-  EXPECT_FALSE(rig.service.EraseChipButton(EraseMethod::SingleCommand));
+  EXPECT_EQ(rig.Erase(0x60000000, EraseMethod::SingleCommand).outcome, Outcome::Cancelled);
   EXPECT_EQ(rig.dialogs.beeps, 1);
   ASSERT_EQ(rig.dialogs.shown.size(), 1u);
   EXPECT_EQ(rig.dialogs.shown[0].text,
             "¡ A T E N C I Ó N !\n\n¡ Borrar todo un integrado puede destruir el decodificador !\n\n"
             "Tevarro NO NECESITA BORRAR TODO EL INTEGRADO antes de enviar el firmware\n"
-            "Si no estás absolutamente seguro de lo que haces, pulsa CANCEL.");
+            "Si no estás absolutamente seguro de lo que haces, pulsa CANCEL.\n\n"
+            "Se borrará la flash 2 (AM29LV400BB): 60000000–6007FFFF, 512 KiB.");
+  ASSERT_EQ(rig.decisions.chip_erases.size(), 1u);
+  const ChipErase& question = rig.decisions.chip_erases[0];
+  EXPECT_EQ(question.chip, 2);
+  EXPECT_EQ(question.chip_name, "AM29LV400BB");
+  EXPECT_EQ(question.start, 0x60000000u);
+  EXPECT_EQ(question.size, 0x80000u);
   EXPECT_TRUE(rig.log.Lines().empty());
   EXPECT_EQ(rig.target.stats().clocks, 0u);
   EXPECT_EQ(rig.memories.flash2, before);
@@ -204,9 +218,10 @@ TEST(EraseChip, TheWarningComesFirstAndCancelTouchesNothing) {
 TEST(EraseChip, BothMethodsEraseTheChipAtTheAddress) {
   for (EraseMethod method : {EraseMethod::SingleCommand, EraseMethod::ByBlocks}) {
     JtagRig rig;
-    rig.settings.DirecJtag = "60000000";
     const auto flash1 = rig.memories.flash1;
-    EXPECT_TRUE(rig.service.EraseChipButton(method));
+    const Result r = rig.Erase(0x60000000, method);
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(r.done, method == EraseMethod::ByBlocks ? 11u : 1u);
     EXPECT_TRUE(std::all_of(rig.memories.flash2.begin(), rig.memories.flash2.end(), [](auto b) { return b == 0xFF; }));
     EXPECT_EQ(rig.memories.flash1, flash1);
     EXPECT_EQ(rig.dialogs.shown.size(), 1u);  // the warning only
@@ -220,30 +235,31 @@ TEST(EraseChip, BothMethodsEraseTheChipAtTheAddress) {
 
 TEST(EraseChip, FailuresAreReportedAndTheOtherBlocksStillErased) {
   JtagRig rig;
-  rig.settings.DirecJtag = "60000000";
   rig.target.faults.failing_erases = 1;
-  EXPECT_FALSE(rig.service.EraseChipButton(EraseMethod::ByBlocks));
+  const Result r = rig.Erase(0x60000000, EraseMethod::ByBlocks);
+  EXPECT_EQ(r.outcome, Outcome::Short);
+  EXPECT_EQ(r.done, 10u);
+  EXPECT_EQ(r.first_not_done, 0x60000000u);
   ASSERT_EQ(rig.dialogs.shown.size(), 2u);
   EXPECT_EQ(rig.dialogs.shown[1].text, "Se produjo un error borrando el bloque :60000000");
   EXPECT_TRUE(rig.HasLine("Se produjo un error borrando el bloque :60000000"));
   EXPECT_TRUE(std::all_of(rig.memories.flash2.begin() + 0x4000, rig.memories.flash2.end(), [](auto b) { return b == 0xFF; }));
 
   JtagRig single;
-  single.settings.DirecJtag = "60000000";
   single.target.faults.trap_never_completes = true;
-  EXPECT_FALSE(single.service.EraseChipButton(EraseMethod::SingleCommand));
+  EXPECT_EQ(single.Erase(0x60000000, EraseMethod::SingleCommand).outcome, Outcome::Failed);
   EXPECT_EQ(single.dialogs.LastText(), "Se produjo un error borrando el chip.");
   EXPECT_TRUE(single.tabs.Enabled());
 }
 
-TEST(EraseChip, AnAddressThatIsNoChipStartErasesNothing) {
+TEST(EraseChip, AnAddressThatIsNoChipStartIsRefusedBeforeTheWarning) {
   JtagRig rig;
-  rig.settings.DirecJtag = "60004000";
-  EXPECT_FALSE(rig.service.EraseChipButton(EraseMethod::SingleCommand));
-  EXPECT_EQ(rig.dialogs.shown.size(), 2u);
+  EXPECT_EQ(rig.Erase(0x60004000, EraseMethod::SingleCommand).outcome, Outcome::Failed);
+  ASSERT_EQ(rig.dialogs.shown.size(), 1u);
   EXPECT_EQ(rig.dialogs.LastText().rfind(rig.catalogue.Text(Key::BadStartAddress), 0), 0u);
+  EXPECT_TRUE(rig.decisions.chip_erases.empty());
   EXPECT_EQ(rig.target.stats().clocks, 0u);
-  EXPECT_EQ(rig.log.Lines(), (std::vector<std::string>{"Abriendo LPT1", "Cerrando LPT1"}));
+  EXPECT_TRUE(rig.log.Lines().empty());
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ TEST(KeepsSending, ABlockGivenUpHalfwayIsTakenOffTheLinkBeforeARequestGoesOut) {
     SCOPED_TRACE(c.name);
     RecordedRig rig;
     rig.settings.WStartBits = c.wait_start_bits;
-    rig.service.tap.StartJtag(rig.log, rig.catalogue);
+    rig.service.tap.StartJtag(rig.log);
     std::uint32_t status = 0;
     if (c.warm) {
       ASSERT_TRUE(rig.service.link.ReadWord(0x3000, status));  // not flash: no pause yet
@@ -92,7 +92,7 @@ TEST(KeepsSending, ABlockGivenUpHalfwayIsTakenOffTheLinkBeforeARequestGoesOut) {
     status = 0;
     EXPECT_TRUE(rig.service.link.ReadWord(0x3000, status));
     EXPECT_EQ(status, 0x00000004u);
-    rig.service.tap.EndJtag(rig.log, rig.catalogue);
+    rig.service.tap.EndJtag(rig.log);
   }
 }
 
@@ -129,10 +129,10 @@ TEST(TargetDemands, WritesAndReadsArriveWholeWhateverTheTargetTakesItsTimeOver) 
 
     std::vector<std::uint8_t> back(0x200);
     std::vector<std::uint8_t> flash(0x500);
-    rig.service.tap.StartJtag(rig.log, rig.catalogue);
+    rig.service.tap.StartJtag(rig.log);
     EXPECT_GE(rig.service.memory.ReadMemory(back, at, data.size()), data.size());
     EXPECT_GE(rig.service.memory.ReadMemory(flash, sim::kSimFlash2Base + 0x2300, 0x500), 0x500u);
-    rig.service.tap.EndJtag(rig.log, rig.catalogue);
+    rig.service.tap.EndJtag(rig.log);
     EXPECT_TRUE(std::equal(data.begin(), data.end(), back.begin()));
     EXPECT_TRUE(std::equal(flash.begin(), flash.end(), rig.memories.flash2.begin() + 0x2300));
 
@@ -209,13 +209,13 @@ TEST(SlowDcu, TheControlWordIsReReadUpToItsBoundWithoutADrain) {
     SCOPED_TRACE(c.reads);
     RecordedRig rig;
     rig.target.faults.dcu_start_reads = c.reads;
-    rig.service.tap.StartJtag(rig.log, rig.catalogue);
+    rig.service.tap.StartJtag(rig.log);
     std::uint32_t status = 0;
     ASSERT_TRUE(rig.service.memory.ReadWord(0x3000, status));
     const std::size_t from = rig.recorder.edges.size();
     EXPECT_EQ(rig.service.trap.LoadTrap(rig.service.trap.TrapAddress()), c.loads);
     EXPECT_EQ(rig.recorder.QuietSearches(from, rig.settings.WStartBits), 0);
-    rig.service.tap.EndJtag(rig.log, rig.catalogue);
+    rig.service.tap.EndJtag(rig.log);
     EXPECT_EQ(rig.target.stats().dcu_control_reads, c.reads_made);
     EXPECT_EQ(rig.service.trap_state.TrapLoaded, c.loads);
   }

@@ -31,10 +31,11 @@ TEST_P(Identification, LogsTheCodeAndWhatItMeans) {
   bool tabs_seen_disabled = false;
   rig.tabs.changed.Connect([&](bool enabled) { tabs_seen_disabled |= !enabled; });
 
-  auto code = rig.service.IdentifyCpu();
+  const IdentifyResult r = rig.Identify();
 
-  ASSERT_TRUE(code.has_value());
-  EXPECT_EQ(*code, c.code);
+  ASSERT_TRUE(r.read);
+  EXPECT_EQ(r.idcode, c.code);
+  EXPECT_EQ(r.ok(), c.type_key == Key::CpuType);
   const std::vector<std::string> expected = {
       "Abriendo LPT1",
       "Reset DCU activado",

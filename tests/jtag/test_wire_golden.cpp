@@ -49,7 +49,7 @@ struct GoldenCase {
 const std::vector<std::uint8_t> kEight = {0x5A, 0x00, 0xFF, 0x81, 0x7E, 0x01, 0x80, 0xC3};
 
 void TrapLoaded(JtagRig& rig) {
-  rig.service.tap.StartJtag(rig.log, rig.catalogue);
+  rig.service.tap.StartJtag(rig.log);
   std::uint32_t status = 0;
   ASSERT_TRUE(rig.service.memory.ReadWord(0x3000, status));
   ASSERT_TRUE(rig.service.trap.LoadTrap(rig.service.trap.TrapAddress()));
@@ -58,9 +58,9 @@ void TrapLoaded(JtagRig& rig) {
 const GoldenCase kCases[] = {
     {"identification", nullptr, std::nullopt,
      [](JtagRig& r) {
-       r.service.tap.StartJtag(r.log, r.catalogue);
+       r.service.tap.StartJtag(r.log);
        EXPECT_EQ(r.service.tap.ReadIdcode(), 0x2D4CD041u);
-       r.service.tap.EndJtag(r.log, r.catalogue);
+       r.service.tap.EndJtag(r.log);
      },
      [](ReferenceCable& d) {
        d.StartJtag();
@@ -69,10 +69,10 @@ const GoldenCase kCases[] = {
      }},
     {"one byte to the target", nullptr, std::nullopt,
      [](JtagRig& r) {
-       r.service.tap.StartJtag(r.log, r.catalogue);
+       r.service.tap.StartJtag(r.log);
        r.service.link.EnterLinkMode();
        EXPECT_TRUE(r.service.link.LinkSendByte(0xA5));  // acknowledged, and no request
-       r.service.tap.EndJtag(r.log, r.catalogue);
+       r.service.tap.EndJtag(r.log);
      },
      [](ReferenceCable& d) {
        d.StartJtag();
@@ -82,14 +82,14 @@ const GoldenCase kCases[] = {
      }},
     {"one byte from the target", nullptr, std::nullopt,
      [](JtagRig& r) {
-       r.service.tap.StartJtag(r.log, r.catalogue);
+       r.service.tap.StartJtag(r.log);
        r.service.link.EnterLinkMode();
        EXPECT_TRUE(r.service.link.LinkSendByte(0x01));
        EXPECT_TRUE(r.service.link.LinkSendWord(0x3000));
        std::uint8_t length = 0xEE;
        EXPECT_TRUE(r.service.link.LinkReceiveByte(length));  // the block's length byte
        EXPECT_EQ(length, 0);
-       r.service.tap.EndJtag(r.log, r.catalogue);
+       r.service.tap.EndJtag(r.log);
      },
      [](ReferenceCable& d) {
        d.StartJtag();
@@ -102,11 +102,11 @@ const GoldenCase kCases[] = {
      }},
     {"block read request", nullptr, std::nullopt,
      [](JtagRig& r) {
-       r.service.tap.StartJtag(r.log, r.catalogue);
+       r.service.tap.StartJtag(r.log);
        std::vector<std::uint8_t> block(256);
        EXPECT_EQ(r.service.link.ReadBlock(sim::kSimFlash1Base, block), 256);
        EXPECT_TRUE(std::equal(block.begin(), block.end(), r.memories.flash1.begin()));
-       r.service.tap.EndJtag(r.log, r.catalogue);
+       r.service.tap.EndJtag(r.log);
      },
      [](ReferenceCable& d) {
        d.StartJtag();
@@ -119,9 +119,9 @@ const GoldenCase kCases[] = {
     {"block write acknowledged 20 clocks late", [](JtagRig& r) { r.target.faults.late_acknowledge = 20; },
      std::nullopt,
      [](JtagRig& r) {
-       r.service.tap.StartJtag(r.log, r.catalogue);
+       r.service.tap.StartJtag(r.log);
        EXPECT_EQ(r.service.link.WriteBlock(0x40060000, kEight.data(), 8), 8);
-       r.service.tap.EndJtag(r.log, r.catalogue);
+       r.service.tap.EndJtag(r.log);
        EXPECT_TRUE(std::equal(kEight.begin(), kEight.end(), r.memories.ram.begin() + 0x60000));
      },
      [](ReferenceCable& d) {
@@ -132,11 +132,11 @@ const GoldenCase kCases[] = {
     {"block read request acknowledged 69 clocks late", [](JtagRig& r) { r.target.faults.late_acknowledge = 69; },
      std::nullopt,
      [](JtagRig& r) {
-       r.service.tap.StartJtag(r.log, r.catalogue);
+       r.service.tap.StartJtag(r.log);
        std::vector<std::uint8_t> block(256);
        EXPECT_EQ(r.service.link.ReadBlock(sim::kSimFlash1Base + 0x100, block), 256);
        EXPECT_TRUE(std::equal(block.begin(), block.end(), r.memories.flash1.begin() + 0x100));
-       r.service.tap.EndJtag(r.log, r.catalogue);
+       r.service.tap.EndJtag(r.log);
      },
      [](ReferenceCable& d) {
        d.StartJtag();
@@ -147,10 +147,10 @@ const GoldenCase kCases[] = {
     {"block read request acknowledged 70 clocks late", [](JtagRig& r) { r.target.faults.late_acknowledge = 70; },
      std::nullopt,
      [](JtagRig& r) {
-       r.service.tap.StartJtag(r.log, r.catalogue);
+       r.service.tap.StartJtag(r.log);
        std::vector<std::uint8_t> block(256);
        EXPECT_EQ(r.service.link.ReadBlock(sim::kSimFlash1Base + 0x100, block), 0);
-       r.service.tap.EndJtag(r.log, r.catalogue);
+       r.service.tap.EndJtag(r.log);
      },
      [](ReferenceCable& d) {
        d.StartJtag();
@@ -161,7 +161,7 @@ const GoldenCase kCases[] = {
     {"trap command", TrapLoaded, std::uint8_t{0x08},
      [](JtagRig& r) {
        EXPECT_TRUE(r.service.trap.EraseChip(sim::kSimFlash2Base));
-       r.service.tap.EndJtag(r.log, r.catalogue);
+       r.service.tap.EndJtag(r.log);
      },
      [](ReferenceCable& d) {
        // Erase chip: its parameter word, the command word, then polls of the command word until
@@ -222,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(Sequences, Golden, ::testing::ValuesIn(kCases),
 // write of its own: 00 02 00  08 0A 08  09 0B 09 0B 09 0B 09 0B 09 0B 09  08 0A 08.
 TEST(GoldenBytes, TheOpeningFrame) {
   RecordedRig r;
-  r.rig.service.tap.StartJtag(r.rig.log, r.rig.catalogue);
+  r.rig.service.tap.StartJtag(r.rig.log);
   EXPECT_EQ(r.recorder.accesses, (std::vector<Access>{0x00, 0x02, 0x00, 0x08, 0x0A, 0x08, 0x09, 0x0B, 0x09, 0x0B,
                                                       0x09, 0x0B, 0x09, 0x0B, 0x09, 0x0B, 0x08, 0x0A, 0x08}));
 }
@@ -232,7 +232,7 @@ TEST(GoldenBytes, TheOpeningFrame) {
 // acknowledges on the first two data clocks, so 0xA5 (1, 0, 1, 0, 0, 1, 0, 1 on TDI) reads:
 TEST(GoldenBytes, ALinkByteSentStopsSamplingAtTheAcknowledge) {
   RecordedRig r;
-  r.rig.service.tap.StartJtag(r.rig.log, r.rig.catalogue);
+  r.rig.service.tap.StartJtag(r.rig.log);
   r.rig.service.link.EnterLinkMode();
   r.recorder.Clear();
   EXPECT_TRUE(r.rig.service.link.LinkSendByte(0xA5));

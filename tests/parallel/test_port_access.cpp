@@ -52,69 +52,54 @@ TEST(GetWindowsFamily, SaysNtOnlyWhereThePermissionStepIsNeeded) {
   EXPECT_EQ(GetWindowsFamily(nullptr), "");
 }
 
-struct OperationRig {
-  VirtualClock clock;
-  WorkTabs tabs;
-  FakeDialogs dialogs;
-  MessageCatalogue catalogue;
-};
-
 using Range = std::pair<std::uint16_t, std::uint16_t>;
 
-TEST(PortOperation, HoldsTabsAndPermissionForExactlyOneOperation) {
-  OperationRig rig;
+TEST(PortOperation, HoldsThePermissionForExactlyOneOperation) {
+  VirtualClock clock;
   RecordingPort port(true);
-  PortAccess access(port, rig.clock);
+  PortAccess access(port, clock);
   access.SetBase(0x278);
   {
-    PortOperation op(access, rig.tabs, rig.dialogs, rig.catalogue);
+    PortOperation op(access);
     ASSERT_TRUE(op.ok());
-    EXPECT_FALSE(rig.tabs.Enabled());
     ASSERT_EQ(port.opened.size(), 1u);
     EXPECT_EQ(port.opened[0], Range(0x278, 0x678));
     EXPECT_TRUE(port.closed.empty());
     // A choice made during the operation does not change the ranges given back.
     access.SetBase(0x3BC);
   }
-  EXPECT_TRUE(rig.tabs.Enabled());
   ASSERT_EQ(port.closed.size(), 1u);
   EXPECT_EQ(port.closed[0], port.opened[0]);
 
   // The next operation takes the new choice's ranges.
-  { PortOperation op(access, rig.tabs, rig.dialogs, rig.catalogue); }
+  { PortOperation op(access); }
   EXPECT_EQ(port.opened.back(), Range(0x3BC, 0x7BC));
-  EXPECT_TRUE(rig.dialogs.shown.empty());
 }
 
-TEST(PortOperation, RefusedPermissionShowsWhyTouchesNothingAndGivesTheTabsBack) {
-  OperationRig rig;
+TEST(PortOperation, RefusedPermissionSaysWhyAndTouchesNothing) {
+  VirtualClock clock;
   RecordingPort port(true);
   port.grant = false;
-  PortAccess access(port, rig.clock);
+  PortAccess access(port, clock);
   {
-    PortOperation op(access, rig.tabs, rig.dialogs, rig.catalogue);
+    PortOperation op(access);
     EXPECT_FALSE(op.ok());
+    EXPECT_EQ(Render(op.error(), nullptr), "No se ha podido abrir el puerto paralelo.\r\nneeds root or CAP_SYS_RAWIO");
   }
-  ASSERT_EQ(rig.dialogs.shown.size(), 1u);
-  EXPECT_EQ(rig.dialogs.shown[0].kind, "error");
-  EXPECT_EQ(rig.dialogs.shown[0].text, "No se ha podido abrir el puerto paralelo.\r\nneeds root or CAP_SYS_RAWIO");
   EXPECT_TRUE(port.closed.empty());  // nothing was granted, nothing to give back
   EXPECT_EQ(port.reads + port.writes, 0);
-  EXPECT_TRUE(rig.tabs.Enabled());
 }
 
 TEST(PortOperation, BackendWithoutPermissionStepProceedsDirectly) {
-  OperationRig rig;
+  VirtualClock clock;
   RecordingPort port(false);
-  PortAccess access(port, rig.clock);
+  PortAccess access(port, clock);
   {
-    PortOperation op(access, rig.tabs, rig.dialogs, rig.catalogue);
-    op.KeepTabsDisabled();  // an upload that goes on over the serial link
+    PortOperation op(access);
     EXPECT_TRUE(op.ok());
   }
   EXPECT_TRUE(port.opened.empty());
   EXPECT_TRUE(port.closed.empty());
-  EXPECT_FALSE(rig.tabs.Enabled());
 }
 
 TEST(PortAccess, StatusBitReadsTheRegisterAfreshOnEveryTest) {

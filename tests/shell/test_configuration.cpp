@@ -150,8 +150,8 @@ class ModelTest : public ConfigurationTest {
  protected:
   void SetUp() override {
     WriteIni(dir, "ChipA", "[ChipA]\nNumBlocks=2\nErasureMode=$130\nblock0=0\nblock1=10000\nblock2=20000\n");
-    WriteIni(dir, "ChipB", "[ChipB]\nNumBlocks=5000\nblock0=0\nblock1=8000\nblock2=10000\nblock3=1ffff\n"
-             "block01=55\nblock4=\nBLOCK5=66\nblock1024=ABCD\nblock1025=77\n");
+    WriteIni(dir, "ChipB", "[ChipB]\nNumBlocks=3\nblock0=0\nblock1=8000\nblock2=10000\nblock3=18000\n"
+             "block01=55\nblock4=\nBLOCK5=66\nblock1025=77\n");
     WriteIni(dir, "BoardX", "[BoardX]\nFlash1Start=7fe00000\nFlash1Type=1\nFlash2Type=0\n");
   }
   const std::string kFile = "[TForm1]\nFlashIC0=ChipA\nFlashIC1=ChipB\nModel1=BoardX\n";
@@ -164,14 +164,14 @@ TEST_F(ModelTest, CustomModelLoadsBothChipsFromTheSettings) {
   EXPECT_EQ(settings.flash1.ErasureMode, 0x30);  // only the low 8 bits count
   EXPECT_EQ(settings.flash1.block_offsets[2], 0x20000u);
   EXPECT_EQ(settings.flash2.start_address, "7FE00000");
-  EXPECT_EQ(settings.flash2.NumBlocks, 1024);  // more blocks than the table holds
+  EXPECT_EQ(settings.flash2.NumBlocks, 3);
   EXPECT_EQ(settings.flash2.ErasureMode, 0x30);
-  EXPECT_EQ(settings.flash2.block_offsets[3], 0xFFFFFFFFu);  // lower-case digits are not hexadecimal here
-  // Only "block<N>" as written, N up to 1024, names a block.
+  EXPECT_TRUE(settings.flash2.defect.empty());
+  // Only "block<N>" as written names a block; keys past NumBlocks are not read.
   EXPECT_EQ(settings.flash2.block_offsets[1], 0x8000u);
+  EXPECT_EQ(settings.flash2.block_offsets[3], 0x18000u);
   EXPECT_EQ(settings.flash2.block_offsets[4], 0u);
   EXPECT_EQ(settings.flash2.block_offsets[5], 0u);
-  EXPECT_EQ(settings.flash2.block_offsets[1024], 0xABCDu);
 }
 
 TEST_F(ModelTest, AnIndexThatNamesNoModelLoadsNoChips) {
@@ -184,26 +184,7 @@ TEST_F(ModelTest, AnIndexThatNamesNoModelLoadsNoChips) {
 }
 
 TEST_F(ConfigurationTest, TrueChoiceKeysTakeEffectInTheReadOrder) {
-  struct Case {
-    std::string keys;
-    std::string address, length;
-    bool ram, eeprom, file;
-  } cases[] = {
-      // RAM then "Archivo": the file source stays chosen with the RAM table's preset in its fields.
-      {"Usar-firm-jtag-flash=1\nUsar-firm-jtag-archivo=1\n", "401289A0", "7600", false, false, true},
-      // RAM then EEPROM: the later preset and choice.
-      {"Usar-firm-jtag-flash=1\nUsar-firm-jtag-eeprom=1\nUsar-firm-jtag-archivo=0\n", "00000000", "00800", false, true,
-       false},
-      {"Usar-firm-jtag-archivo=1\n", "1234", "99", false, false, true},
-  };
-  for (const Case& c : cases) {
-    Load("[TForm1]\nDirecJtag=1234\nLongJtag=99\n" + c.keys);
-    EXPECT_EQ(settings.DirecJtag, c.address) << c.keys;
-    EXPECT_EQ(settings.LongJtag, c.length) << c.keys;
-    EXPECT_EQ(settings.UsarFirmJtagRamTable, c.ram) << c.keys;
-    EXPECT_EQ(settings.UsarFirmJtagEeprom, c.eeprom) << c.keys;
-    EXPECT_EQ(settings.UsarFirmJtagArchivo, c.file) << c.keys;
-  }
+  // (The JTAG page's sources are settled once the settings are in: tests/jtag/test_jtag_fields.cpp.)
   // Picture formats are read 4:3, 16:9, original: of two true keys the later one in that order wins.
   Load("[TForm1]\nFormatoOriginal=0\nFormato16:9=1\nFormato4:3=1\n");
   EXPECT_TRUE(settings.Formato16_9);
@@ -219,7 +200,7 @@ TEST_F(ModelTest, ModelLocksAndFillsTheFlashFieldsAndCustomUnlocksKeepingThem) {
   EXPECT_TRUE(configuration.FlashFieldsLocked());
   EXPECT_EQ(settings.flash1.start_address, "7FE00000");
   EXPECT_EQ(settings.flash1.type, 1);
-  EXPECT_EQ(settings.flash1.NumBlocks, 1024);
+  EXPECT_EQ(settings.flash1.NumBlocks, 3);
   EXPECT_EQ(settings.flash2.start_address, "60000000");  // the model file's default
   EXPECT_EQ(settings.flash2.NumBlocks, 2);
   EXPECT_EQ(configuration.EditFlashStart(1, "12345678"), "7FE00000");  // locked

@@ -149,7 +149,7 @@ TEST(SettingsStore, ListsSkipEmptyKeysAndAbsentFilesAndIndexesShift) {
   EXPECT_EQ(s.SR, 0);
 }
 
-TEST(SettingsStore, GroupsOfChoicesKeepTheLastOneSetAndJtagSourceSetsItsPreset) {
+TEST(SettingsStore, GroupsOfChoicesKeepTheLastOneSet) {
   TempDir dir;
   WriteIni(dir, "Tevarro",
            "[TForm1]\n"
@@ -165,8 +165,7 @@ TEST(SettingsStore, GroupsOfChoicesKeepTheLastOneSetAndJtagSourceSetsItsPreset) 
   EXPECT_FALSE(s.UsarFirmPsFlash);
   EXPECT_FALSE(s.UsarFirmPsArchivo);  // all false: no choice in that group
   EXPECT_TRUE(s.UsarFirmJtagRamTable);  // the key named "flash" holds the RAM table choice
-  EXPECT_EQ(s.DirecJtag, "401289A0");
-  EXPECT_EQ(s.LongJtag, "7600");
+  // Its preset in DirecJtag and LongJtag: tests/jtag/test_jtag_fields.cpp.
 }
 
 TEST(SettingsStore, SaveOrderCoversExactlyTheSavedKeys) {

@@ -18,12 +18,13 @@ namespace tevarro::testing {
 class FakeDialogs : public DialogHost {
  public:
   struct Shown {
-    std::string kind;  // "error", "information", "warning", "abort-retry-ignore"
+    std::string kind;  // "error", "information"; FakeDecisions adds "warning", "abort-retry-ignore"
     std::string text;  // rendered with catalogue (the built-in Spanish without one)
     Message message;
   };
   std::vector<Shown> shown;
   int beeps = 0;
+  // The answers FakeDecisions gives (kept here, beside the boxes, so a test scripts them in one place).
   bool warning_answer = true;
   std::deque<AbortRetryIgnore> abort_retry_ignore_answers;
   std::optional<FileChoice> next_open;  // answer of the next open dialog (then cleared)
@@ -38,14 +39,6 @@ class FakeDialogs : public DialogHost {
   using DialogHost::ShowInformation;
   void ShowError(const Message& text) override { Record("error", text); }
   void ShowInformation(const Message& text) override { Record("information", text); }
-  bool ConfirmWarning(const Message& text) override {
-    Record("warning", text);
-    return warning_answer;
-  }
-  AbortRetryIgnore AskAbortRetryIgnore(const Message& text) override {
-    Record("abort-retry-ignore", text);
-    return NextAbortRetryIgnore();
-  }
   void Beep() override { ++beeps; }
   std::optional<FileChoice> ChooseOpenFile(const std::string& filter, const std::string& initial_dir,
                                            int) override {

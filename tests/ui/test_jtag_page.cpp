@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLabel>
@@ -107,6 +108,70 @@ class JtagPageTest : public QObject {
     QTest::mouseClick(page->ButtonAt(JtagPage::kReceive), Qt::LeftButton);
     QCOMPARE(window.Pages()->currentIndex(), int(kPageEeprom));
     QVERIFY(page->StatusValue(0)->text().isEmpty());  // the status is cleared at the end
+  }
+
+  void ReadTwiceAndTheMessagesSpeakTheChosenLanguage() {
+    Rig rig;
+    rig.session->settings.WStartBits = 64;
+    rig.session->configuration.ChooseLanguage(1);  // English
+    rig.host.dialogs.catalogue = &rig.session->catalogue;
+    JtagPage page(*rig.session);
+    page.Retranslate();
+    QCOMPARE(page.ReadTwice()->text(), QString("Read twice and compare"));
+    QCOMPARE(page.ButtonAt(JtagPage::kReceive)->text(), QString("Receive"));
+
+    page.SourceAt(4)->click();  // "Archivo"
+    page.AddressField()->setEditText("7FE00000");
+    page.LengthField()->setEditText("1000");
+    const std::string path = (rig.host.dir.path() / "twice.bin").string();
+    rig.decoder.jtag_target().faults.bit_flips_on_read = 2;
+    page.ReadTwice()->setChecked(true);
+    rig.host.dialogs.next_save = FileChoice{path, 1};
+    QTest::mouseClick(page.ButtonAt(JtagPage::kReceive), Qt::LeftButton);
+    QVERIFY(rig.host.dialogs.LastText().rfind("The two reads differ: 2 bytes, the first at 7FE000", 0) == 0);
+    QVERIFY(!std::filesystem::exists(path));
+    QVERIFY(page.Log()->toPlainText().contains("The two reads differ"));
+
+    // One read takes what comes: the flipped bytes go to the file unnoticed.
+    rig.decoder.jtag_target().faults.bit_flips_on_read = 2;
+    page.ReadTwice()->setChecked(false);
+    rig.host.dialogs.next_save = FileChoice{path, 1};
+    QTest::mouseClick(page.ButtonAt(JtagPage::kReceive), Qt::LeftButton);
+    QVERIFY(std::filesystem::exists(path));
+
+    // A refused chip file: the reason inside the refusal is in the same language as its frame.
+    testing::WriteFileBytes(rig.host.dir.path() / "AM29LV400BB.ini", "[AM29LV400BB]\nNumBlocks=0\n");
+    rig.session->configuration.LoadFlashDefinition(2);
+    page.SourceAt(1)->click();
+    QTest::mouseClick(page.ButtonAt(JtagPage::kReceive), Qt::LeftButton);
+    QCOMPARE(rig.host.dialogs.LastText(),
+             std::string("The flash chip file AM29LV400BB.ini is not used: NumBlocks=0 must lie between 1 and 1024. "
+                         "Correct it or choose another flash type on the configuration page."));
+    QVERIFY(rig.session->work_tabs.Enabled());
+  }
+
+  void TheStatusIsWordedFromItsNumbers() {
+    Rig rig;
+    JtagPage page(*rig.session);
+    JtagDisplay& d = rig.session->jtag.display;
+    d.task = Key::TaskRead;
+    d.address = 0x7FE00100;
+    d.errors = 0;
+    d.speed = 12.5;
+    d.seconds_left = 7;
+    d.spaced_units = false;
+    d.Changed();
+    QCOMPARE(page.StatusValue(0)->text(), QString("Recibe"));
+    QCOMPARE(page.StatusValue(1)->text(), QString("7FE00100"));
+    QCOMPARE(page.StatusValue(2)->text(), QString("0"));
+    QCOMPARE(page.StatusValue(3)->text(), QString("12.50Kb/seg"));
+    QCOMPARE(page.StatusValue(4)->text(), QString("7seg"));
+    d.spaced_units = true;  // a write
+    d.Changed();
+    QCOMPARE(page.StatusValue(3)->text(), QString("12.50 Kb/seg"));
+    d.Clear();
+    d.Changed();
+    QVERIFY(page.StatusValue(3)->text().isEmpty());
   }
 };
 

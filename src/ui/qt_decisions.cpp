@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/qt_decisions.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include "ui/section_chooser_dialog.h"
+
+namespace tevarro {
+
+QString QtDecisions::Text(const Message& text) const { return QString::fromStdString(Render(text, catalogue_)); }
+
+AbortRetryIgnore QtDecisions::OnBlockFailure(const BlockFailure& failure) {
+  const auto answer = QMessageBox::question(parent_, "Tevarro", Text(failure.text),
+                                            QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore,
+                                            QMessageBox::Retry);
+  if (answer == QMessageBox::Retry) return AbortRetryIgnore::Retry;
+  if (answer == QMessageBox::Ignore) return AbortRetryIgnore::Ignore;
+  return AbortRetryIgnore::Abort;
+}
+
+bool QtDecisions::ConfirmChipErase(const ChipErase& erase) {
+  QApplication::beep();
+  // Cancel is the default: a hurried Enter erases nothing.
+  return QMessageBox::warning(parent_, "Tevarro", Text(erase.text), QMessageBox::Ok | QMessageBox::Cancel,
+                              QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+std::size_t QtDecisions::ChooseSection(const std::vector<SectionChoice>& rows) {
+  const MessageCatalogue defaults;
+  TForm4 chooser(catalogue_ != nullptr ? *catalogue_ : defaults, parent_);
+  return chooser.ChooseSection(rows);
+}
+
+}  // namespace tevarro
