@@ -11,6 +11,7 @@
 #include "shell/configuration_lists.h"
 #include "jtag/firmware_checksum.h"
 #include "shell/hex.h"
+#include "shell/language.h"
 #include "shell/log_view.h"
 #include "shell/safe_file.h"
 
@@ -35,8 +36,14 @@ int ChecksumBlock(Context& ctx, std::vector<std::string> raw) {
   Message error;
   // Well above the largest flash chip a decoder carries.
   constexpr std::uint64_t kMaxFirmwareFileBytes = 64ull << 20;
+  // Said in the language the settings start the programs in; this command builds no session.
+  auto say = [&ctx](const Message& m) {
+    MessageCatalogue catalogue;
+    LoadStartLanguage(catalogue, ctx.data_folders);
+    ctx.err << Render(m, catalogue) << '\n';
+  };
   if (!ReadWholeFile(in, bytes, error, kMaxFirmwareFileBytes)) {
-    ctx.err << Render(error, nullptr) << '\n';
+    say(error);
     return kExitFailed;
   }
   const std::size_t needed = out ? kChecksumBlockOffset + kChecksumBlockSize : kChecksumBlockOffset;
@@ -55,7 +62,7 @@ int ChecksumBlock(Context& ctx, std::vector<std::string> raw) {
   }
   PlaceFirmwareChecksumBlock(image, log);
   if (!WriteFileSafely(*out, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()), error)) {
-    ctx.err << Render(error, nullptr) << '\n';
+    say(error);
     return kExitFailed;
   }
   return kExitOk;
