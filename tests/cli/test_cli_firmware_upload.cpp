@@ -77,7 +77,7 @@ TEST_F(CliFirmwareUploadTest, OptionsPickTheLoaderAndFailuresExitOne) {
       {{"--lpt", "lpt1"}, 2, "--lpt"},
       {{"--lpt", "sim", "--address", "7FE0"}, 2, "--address"},
       {{"--lpt", "sim", "--command", "XL"}, 2, "--command"},
-      {{"--lpt", "sim", "--trace-port", work.str() + "no/such/dir/trace"}, 1, "port trace"},
+      {{"--lpt", "sim", "--trace-port", work.str() + "no/such/dir/trace"}, 1, "traza del puerto"},
   };
   for (const auto& c : cases) {
     auto args = Cli({"firmware", "upload", work.str() + "image.bin", "--port", "sim"});
