@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/parallel_backend_chooser.h"
+#include "assembly/parallel_backend_chooser.h"
 
 #include "shell/own_texts.h"
 
 namespace tevarro {
 
-ParallelBackendChooser::ParallelBackendChooser(Session& session, std::unique_ptr<PortBackends> backends)
-    : session_(session), backends_(backends ? std::move(backends) : std::make_unique<PortBackends>()) {
+ParallelBackendChooser::ParallelBackendChooser(Session& session, std::unique_ptr<PortBackends> backends,
+                                               ParallelBackendRequest request)
+    : session_(session),
+      backends_(backends ? std::move(backends) : std::make_unique<PortBackends>()),
+      request_(std::move(request)) {
   session_.configuration.AddListener(this);
 }
 
@@ -20,19 +23,34 @@ void ParallelBackendChooser::ParallelBaseChanged(std::uint16_t) { Apply(); }
 void ParallelBackendChooser::Apply() {
   error_.clear();
   LptChoice choice;
-  std::unique_ptr<PortIo> io;
-  if (!ParseLptChoice(session_.settings.AccesoParalelo, choice, error_)) {
+  if (request_.fixed) {
+    choice = *request_.fixed;
+    // "direct:278" addresses that port whatever "Paralelo" says.
+    if (choice.base) session_.parallel_port.SetBase(*choice.base);
+  } else if (!ParseLptChoice(session_.settings.AccesoParalelo, choice, error_)) {
     // A hand-edited value the program cannot read: the automatic choice serves.
     choice = LptChoice{};
     error_.clear();
   }
+  std::unique_ptr<PortIo> io;
+  PortIo* chosen = nullptr;
   bool took_direct = false;
-  if (choice.kind != LptBackendKind::Simulated)
+  if (choice.kind != LptBackendKind::Simulated) {
     io = backends_->Create(choice, session_.parallel_port.base(), error_, &took_direct);
-  else
+    chosen = io.get();
+  } else if (request_.simulated != nullptr) {
+    chosen = request_.simulated;
+  } else {
     error_ = OwnMessage(OwnText::SimulatedPortOnly);
+  }
+  std::unique_ptr<TracedPortIo> trace;
+  if (chosen != nullptr && request_.trace_path) {
+    // Reopened for appending with each backend, so the file holds the whole run in order.
+    trace = TracedPortIo::Open(*chosen, *request_.trace_path, error_);
+    chosen = trace.get();
+  }
   std::string notice;
-  if (took_direct && io) {
+  if (took_direct && chosen != nullptr) {
     notice = AutomaticTookDirectNotice(session_.catalogue.Own(OwnText::AutomaticTookDirect),
                                        session_.parallel_port.base());
   }
@@ -45,7 +63,9 @@ void ParallelBackendChooser::Apply() {
   notice_ = std::move(notice);
   session_.absent_port.SetReason(error_);
   // The old backend goes only after the session holds the new one (or none).
-  session_.parallel_port.SetIo(io ? *io : static_cast<PortIo&>(session_.absent_port));
+  session_.parallel_port.SetIo(chosen != nullptr ? *chosen : static_cast<PortIo&>(session_.absent_port));
+  current_ = chosen;
+  trace_ = std::move(trace);
   io_ = std::move(io);
 }
 

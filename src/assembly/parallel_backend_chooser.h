@@ -1,32 +1,48 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The windowed program's parallel backend: chosen from AccesoParalelo at ParallelBase when the
-// settings are loaded, and again whenever either is chosen anew on the configuration page.
+// The parallel backend of a session: the one --lpt names, or the one AccesoParalelo names at
+// ParallelBase, chosen again whenever either is chosen anew on the configuration page; the
+// simulated decoder's cable for "sim"; wrapped in the port trace when one is asked for.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/parallel_backends.h"
+#include "platform/traced_port_io.h"
 #include "session/session.h"
 
 namespace tevarro {
+
+struct ParallelBackendRequest {
+  // --lpt: this backend, whatever the settings say (its base too, for "direct:BASE"); unset: the
+  // settings' AccesoParalelo.
+  std::optional<LptChoice> fixed;
+  // The simulated decoder's cable, which "sim" stands for; null: "sim" is refused.
+  PortIo* simulated = nullptr;
+  // --trace-port: every access is appended to this file as well.
+  std::optional<std::string> trace_path;
+};
 
 class ParallelBackendChooser final : public ConfigurationListener {
  public:
   // Listens to the session's configuration from now on (before LoadSettings, so that the
   // loaded choice is applied).
-  explicit ParallelBackendChooser(Session& session, std::unique_ptr<PortBackends> backends = nullptr);
+  explicit ParallelBackendChooser(Session& session, std::unique_ptr<PortBackends> backends = nullptr,
+                                  ParallelBackendRequest request = {});
   ~ParallelBackendChooser() override;
   ParallelBackendChooser(const ParallelBackendChooser&) = delete;
   ParallelBackendChooser& operator=(const ParallelBackendChooser&) = delete;
 
-  // Builds the backend the settings name and gives it to the session's port access; a choice
-  // that cannot be built leaves the session without a port, and the reason in error(). When the
-  // automatic choice settles on direct register access, the firmware and JTAG logs say so, in
-  // the window's language, once for each base.
+  // Builds the backend the request or the settings name and gives it to the session's port
+  // access; a choice that cannot be built leaves the session without a port, and the reason in
+  // error(). When the automatic choice settles on direct register access, the firmware and JTAG
+  // logs say so, in the window's language, once for each base.
   void Apply();
   const std::string& error() const { return error_; }
   // The last such notice; empty while ppdev or a named backend serves the port.
   const std::string& notice() const { return notice_; }
+  // The backend the session's port access uses now (the trace, when there is one), or null.
+  PortIo* io() const { return current_; }
 
   void ParallelBaseChanged(std::uint16_t base) override;
   void ParallelAccessChanged() override { Apply(); }
@@ -34,7 +50,10 @@ class ParallelBackendChooser final : public ConfigurationListener {
  private:
   Session& session_;
   std::unique_ptr<PortBackends> backends_;
+  ParallelBackendRequest request_;
   std::unique_ptr<PortIo> io_;
+  std::unique_ptr<TracedPortIo> trace_;
+  PortIo* current_ = nullptr;
   std::string error_;
   std::string notice_;
 };

@@ -101,10 +101,8 @@ int Upload(Context& ctx, std::vector<std::string> raw) {
   ParseLptOption(args);
 
   CliSession serial(ctx);
-  if (!serial.StartSerial(args)) return kExitFailed;
+  if (!serial.StartSerialAndParallel(args)) return kExitFailed;
   Session& session = serial.session();
-  ParallelBackend lpt(ctx);
-  if (!lpt.Start(args, session, serial.simulator())) return kExitFailed;
   FirmwareUpload& upload = session.firmware_upload;
   if (address) {
     const std::string text = ParseAddressOption(*address);
@@ -135,7 +133,7 @@ int Upload(Context& ctx, std::vector<std::string> raw) {
   upload.Send();
   if (!upload.running()) return kExitFailed;  // the file could not be read: its message is shown
   const bool ran = serial.RunUntilOperationEnds();
-  const bool saved = lpt.Finish() && serial.Finish();
+  const bool saved = serial.Finish();
   return ran && saved && upload.last_outcome() == UploadOutcome::Succeeded ? kExitOk : kExitFailed;
 }
 

@@ -16,7 +16,6 @@
 #include "session/session.h"
 #include "shell/hex.h"
 #include "sim/simulated_decoder.h"
-#include "sim/simulated_trap.h"
 #include "eeprom/eeprom_files.h"
 #include "capture/picture_files.h"
 #include "tuning/tuning_tab.h"
@@ -29,9 +28,8 @@ namespace {
 // and the parallel backend --lpt names; log lines of JtagLog go to standard output as they come.
 class JtagSession {
  public:
-  explicit JtagSession(Context& ctx) : cli_(ctx), backend_(ctx) {
+  explicit JtagSession(Context& ctx) : cli_(ctx) {
     cli_.StartOffline();
-    cli_.session().trap_file.set_program_dir(ctx.program_dir);
     cli_.EchoLog(cli_.session().jtag_log);
     if (ctx.progress != nullptr && ctx.progress->active()) {
       // The page's progress bar and status values, as a line at the foot of the terminal.
@@ -50,22 +48,16 @@ class JtagSession {
     if (progress_ != 0) cli_.session().jtag.display.changed.Disconnect(progress_);
   }
 
-  // False with the reason on standard error.
-  bool Start(const ArgParser& args) {
-    if (!backend_.Start(args, cli_.session(), nullptr)) return false;
-    // On the simulated cable the trap comes from the simulator; real hardware needs trap.bin.
-    if (backend_.simulator() != nullptr) cli_.session().jtag.SetTrapSource(&simulated_trap_);
-    return true;
-  }
-  bool Finish() { return backend_.Finish(); }
+  // False with the reason on standard error. On the simulated cable the trap comes from the
+  // simulator; real hardware needs trap.bin.
+  bool Start(const ArgParser& args) { return cli_.StartParallel(args); }
+  bool Finish() { return cli_.Finish(); }
 
   Session& session() { return cli_.session(); }
   CliDialogs& dialogs() { return cli_.dialogs(); }
 
  private:
   CliSession cli_;
-  ParallelBackend backend_;
-  sim::SimulatedTrapSource simulated_trap_;
   int progress_ = 0;
 };
 

@@ -9,9 +9,10 @@
 #include <iostream>
 #include <string>
 
+#include "assembly/simulator_run.h"
 #include "cli/cli.h"
+#include "cli/cli_session.h"
 #include "sim/fault_switches.h"
-#include "sim/simulated_decoder.h"
 
 namespace tevarro::cli {
 
@@ -28,8 +29,9 @@ std::string Usage() {
          "  --link PATH       make PATH a symbolic link to the device (replacing an older link)\n"
          "  --fault KIND[:N]  make the decoder misbehave, to rehearse a failure (repeatable):\n" +
          sim::FaultSwitchHelp() +
-         "  The boot-loader and JTAG switches act where a program drives the simulated parallel port\n"
-         "  (tevarro --simulate); this command serves the serial side only.\n";
+         "  This command serves the serial side only, so it takes the service monitor's switches; the\n"
+         "  boot loader's and the JTAG target's act where a program drives the simulated parallel port\n"
+         "  itself (tevarro --simulate, or a tevarro-cli command with --lpt sim).\n";
 }
 
 // Points link at target through a new link renamed over it, so an older link is replaced in
@@ -69,10 +71,18 @@ int RunSimulateCommand(Context& ctx, std::vector<std::string> raw) {
   if (!args.Positionals().empty()) throw UsageError("unexpected argument '" + args.Positionals()[0] + "'");
   const auto state = args.Get("--sim-state");
   const auto link = args.Get("--link");
-  sim::SimulatorFaults faults;
-  for (const auto& fault_text : args.GetAll("--fault")) {
+  const std::vector<std::string> faults = args.GetAll("--fault");
+  for (const auto& fault_text : faults) {
+    sim::SimulatorFaults ignored;
     std::string why;
-    if (!sim::ApplyFaultSwitch(fault_text, faults, why)) throw UsageError("--fault: " + why);
+    if (!sim::ApplyFaultSwitch(fault_text, ignored, why)) throw UsageError("--fault: " + why);
+  }
+  // Taken without effect, such a switch would let a rehearsal pass that should have failed.
+  if (const auto beyond = SwitchesBeyondTheServiceMonitor(faults); !beyond.empty()) {
+    throw UsageError("--fault " + beyond.front() +
+                     " acts on the simulated parallel port, which this command does not serve (it runs the "
+                     "serial side only); rehearse it with tevarro --simulate, or a tevarro-cli command with "
+                     "--lpt sim");
   }
 
   // The signals are taken by sigwait below, never by a handler: blocked before the serving
@@ -84,20 +94,18 @@ int RunSimulateCommand(Context& ctx, std::vector<std::string> raw) {
   sigaddset(&stop_signals, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
 
-  sim::SimulatedDecoder decoder;
-  std::string error;
-  if (state && !decoder.LoadState(*state, error)) {
-    ctx.err << "Cannot load the simulated decoder's state: " << error << '\n';
-    return kExitFailed;
-  }
-  decoder.SetFaults(faults.monitor);
-  decoder.SetBootLoaderFaults(faults.boot_loader);
-  decoder.jtag_target().faults = faults.jtag;
-  const std::string path = decoder.StartSerial(error);
+  // The settings' language, for the messages said while it serves.
+  CliSession cli(ctx);
+  cli.StartOffline();
+  SimulatorRun run;
+  Message failure;
+  std::string path;
+  if (run.Start(state, faults, failure)) path = run.ServeSerial(failure);
   if (path.empty()) {
-    ctx.err << "Cannot start the simulated decoder: " << error << '\n';
+    cli.dialogs().ShowError(failure);
     return kExitFailed;
   }
+  std::string error;
   if (link && !MakeLink(*link, path, error)) {
     ctx.err << error << '\n';
     return kExitFailed;
@@ -108,10 +116,9 @@ int RunSimulateCommand(Context& ctx, std::vector<std::string> raw) {
   int signal_number = 0;
   sigwait(&stop_signals, &signal_number);
 
-  decoder.StopSerial();
   if (link) RemoveLinkIfOurs(*link, path);
-  if (state && !decoder.SaveState(*state, error)) {
-    ctx.err << "Cannot save the simulated decoder's state: " << error << '\n';
+  if (!run.Finish(failure)) {
+    cli.dialogs().ShowError(failure);
     return kExitFailed;
   }
   return kExitOk;
