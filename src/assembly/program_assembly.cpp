@@ -136,6 +136,7 @@ bool ProgramAssembly::StartSession() {
   session_->Start(OfflineStart(std::move(ports)));
   session_->tuning_tables.decimal_separator = UserDecimalSeparator();
   session_->trap_file.set_program_dir(options_.program_dir);
+  if (options_.session_started) options_.session_started(*session_);
   return ok;
 }
 

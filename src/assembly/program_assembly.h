@@ -68,6 +68,10 @@ struct ProgramOptions {
   // How the front end's user asks for the simulated decoder, for the usage errors
   // ("--port sim or --lpt sim", "--simulate").
   std::string simulate_hint = "--port sim or --lpt sim";
+
+  // Called once the session has read its settings and language, before any port opens: what
+  // the opening says is then said in that language.
+  std::function<void(Session&)> session_started;
 };
 
 // Whether the options reach the simulated decoder through the serial port, or the parallel port.

@@ -86,6 +86,8 @@ ProgramOptions CliSession::OptionsOf(const ArgParser& args, bool serial, bool pa
   }
   options.sim_state = args.Get("--sim-state");
   options.faults = args.GetAll("--fault");
+  // What the start says (a port that cannot be opened) in the settings' language.
+  options.session_started = [this](Session& session) { dialogs_.SetCatalogue(&session.catalogue); };
   if (const std::string why = CheckProgramOptions(options); !why.empty()) throw UsageError(why);
   return options;
 }

@@ -166,15 +166,15 @@ int main(int argc, char** argv) {
   int status = 0;
   // An error while the window is built (before the event loop guards it) is shown too.
   try {
+    // The core's own messages (a port or a file that fails) in the window's language, from the
+    // start on, and never after the session is gone.
+    line->options.session_started = [&dialogs](tevarro::Session& session) { dialogs.SetCatalogue(&session.catalogue); };
     tevarro::ProgramAssembly program(line->options, host);
-    // The core's own messages (a port or a file that fails) in the window's language.
     struct CatalogueInDialogs {
       tevarro::QtDialogs& dialogs;
       ~CatalogueInDialogs() { dialogs.SetCatalogue(nullptr); }
     } catalogue_in_dialogs{dialogs};
-    const bool assembled = program.Assemble();
-    dialogs.SetCatalogue(program.catalogue());
-    if (!assembled) {
+    if (!program.Assemble()) {
       const std::string why = tevarro::Render(program.error(), program.catalogue());
       std::cerr << "tevarro: " << why << '\n';
       dialogs.ShowError(program.error());
