@@ -69,7 +69,7 @@ HostServices CliSession::Host() {
   return host;
 }
 
-ProgramOptions CliSession::OptionsOf(const ArgParser& args, bool serial, bool parallel) const {
+ProgramOptions CliSession::OptionsOf(const ArgParser& args, bool serial, bool parallel) {
   ProgramOptions options;
   options.data = ctx_.data_folders;
   options.program_dir = ctx_.program_dir;

@@ -105,7 +105,7 @@ class CliSession {
 
  private:
   // The options of args for the links a command uses; throws UsageError for a wrong line.
-  ProgramOptions OptionsOf(const ArgParser& args, bool serial, bool parallel) const;
+  ProgramOptions OptionsOf(const ArgParser& args, bool serial, bool parallel);
   // Runs the stages; false (the reason on standard error) or a UsageError when one failed.
   bool Started(bool ok);
 
