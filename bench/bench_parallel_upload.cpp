@@ -4,9 +4,10 @@
 // byte needs; the program's own work per byte should stay a small fraction of that.
 //
 // Counters reported:
-//   accesses_per_byte    port reads and writes per data byte (the described handshake needs 6:
-//                        the Busy read, the data write, the control read, strobe low, strobe high
-//                        and the acknowledge read; the bare Busy/Strobe handshake needs 4)
+//   accesses_per_byte    port reads and writes per data byte (5: the Busy read, the data write,
+//                        strobe low, strobe high and the acknowledge read, the strobe starting from
+//                        the control value the operation last wrote; the bare Busy/Strobe
+//                        handshake needs 4)
 //   KiB_per_s_at_1us     the throughput those accesses allow at 1 us each
 //   cpu_share_percent    the program's time per byte over the port time per byte at 1 us
 #include <benchmark/benchmark.h>

@@ -127,7 +127,7 @@ bool ProgramAssembly::StartSession() {
   } else if (options_.serial != SerialUse::None) {
     serial_port_ = std::make_unique<QtSerialPort>();
     ports = serial_port_->AvailablePorts();
-  } else {
+  } else if (options_.list_serial_ports) {
     ports = ListSerialPorts();
   }
   HostServices host = host_;

@@ -47,6 +47,10 @@ struct ProgramOptions {
   std::string program_dir;
 
   SerialUse serial = SerialUse::None;
+  // SerialUse::None: whether the serial ports the system lists are given to the settings (the
+  // stored port index refers to them). Listing them costs more than the rest of a table export,
+  // so a command whose result does not depend on that index goes without.
+  bool list_serial_ports = true;
   // SerialUse::Named: a device path, or "sim"; empty: the port the settings name.
   std::string port;
   // Laid over the serial settings before the port opens (--baud, --parity ...).

@@ -101,8 +101,10 @@ bool CliSession::Started(bool ok) {
   return false;
 }
 
-void CliSession::StartOffline() {
-  program_ = std::make_unique<ProgramAssembly>(OptionsOf(ArgParser("", {}), false, false), Host());
+void CliSession::StartOffline(SerialPortList ports) {
+  ProgramOptions options = OptionsOf(ArgParser("", {}), false, false);
+  options.list_serial_ports = ports == SerialPortList::Needed;
+  program_ = std::make_unique<ProgramAssembly>(std::move(options), Host());
   Started(program_->StartSession());
 }
 

@@ -6,7 +6,7 @@
 // way to run until an operation ends. A command that touches no decoder starts it offline.
 //
 //   CliSession cli(ctx);
-//   cli.StartOffline();                     // settings, language and lists; no port
+//   cli.StartOffline();                     // settings, language and lists; no port, none listed
 //
 //   ArgParser args(kUsage, raw);
 //   AddSerialOptions(args);                 // --port --baud --data-bits --parity --stop-bits --flow
@@ -59,9 +59,16 @@ class CliSession {
   CliSession(const CliSession&) = delete;
   CliSession& operator=(const CliSession&) = delete;
 
-  // Loads the settings and language from ctx.data_dir and applies them, with the serial ports the
-  // system lists (the stored port index refers to them); no port is built or opened.
-  void StartOffline();
+  // Whether an offline start lists the serial ports. Only a command whose result depends on the
+  // stored port index (settings show, where an index outside the list becomes -1) needs them;
+  // listing them costs more than the rest of a table export, so the others go without, and the
+  // index then means nothing to them.
+  enum class SerialPortList { NotNeeded, Needed };
+
+  // Loads the settings and language from ctx.data_dir and applies them; no port is built or
+  // opened. With SerialPortList::Needed the serial ports the system lists come first (the stored
+  // port index refers to them).
+  void StartOffline(SerialPortList ports = SerialPortList::NotNeeded);
 
   // Loads the settings and language from ctx.data_dir, lays the serial options over the serial
   // settings, starts the simulated decoder for --port sim (with --sim-state loaded), and opens the

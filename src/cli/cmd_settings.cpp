@@ -27,7 +27,7 @@ int Show(Context& ctx, std::vector<std::string> args) {
   if (!parser.Positionals().empty()) throw UsageError("settings show takes no arguments");
 
   CliSession cli(ctx);
-  cli.StartOffline();
+  cli.StartOffline(CliSession::SerialPortList::Needed);  // Puerto is shown as the index into them
   const Settings& settings = cli.session().settings;
   const Configuration& configuration = cli.session().configuration;
 

@@ -2,6 +2,7 @@
 #include "jtag/debug_link.h"
 
 #include <array>
+#include <utility>
 
 #include "jtag/jtag_signals.h"
 
@@ -19,6 +20,8 @@ constexpr int kAcknowledgeWait = 64;
 
 void DebugLink::EnterLinkMode() {
   if (tap_.link_mode()) return;
+  // The link comes up in whatever state the target's DCU is in: the next request drains first.
+  link_idle_ = false;
   tap_.TapReset();
   tap_.ShiftIR(jtag::kIrLength, jtag::kIrDebugLink);
   for (bool tms : {true, false, false}) tap_.JtagClock(tms, false, false);
@@ -52,7 +55,10 @@ bool DebugLink::LinkSendByte(std::uint8_t byte) {
   bool previous = false;  // the first sample counts as following a 0
   bool seen = false;
   for (int k = 0; k < 8; ++k) {
-    const bool s = tap_.JtagClock(false, ((byte >> k) & 1u) != 0, true);
+    // Once the acknowledge is seen no later sample can change the result: the byte's remaining
+    // data clocks go out unsampled. The target gets the same clocks and the same TDI.
+    const bool s = tap_.JtagClock(false, ((byte >> k) & 1u) != 0, !seen);
+    if (seen) continue;
     if (s && !previous) seen = true;
     previous = s;
   }
@@ -89,41 +95,85 @@ void DebugLink::SendAcknowledge() {
   for (bool tdi : {false, true, false}) tap_.JtagClock(false, tdi, false);
 }
 
-int DebugLink::ReadBlock(std::uint32_t address, std::span<std::uint8_t> buffer) {
-  if (!Drain(kDrainLimitRead)) return 0;
-  bool ok = LinkSendByte(jtag::kRequestReadBlock);
-  ok = LinkSendWord(address) && ok;
-  std::uint8_t length = 0;
-  if (!LinkReceiveByte(length)) return 0;
-  int n = length & 0xFC;
-  if (n == 0) n = 256;
-  for (int i = 0; i < n; ++i) {
-    std::uint8_t b = 0;
-    if (!LinkReceiveByte(b)) return 0;
-    // Bytes beyond the caller's room are still taken off the link, but never stored.
-    if (static_cast<std::size_t>(i) < buffer.size()) buffer[static_cast<std::size_t>(i)] = b;
+template <typename Send>
+auto DebugLink::Request(int drain_limit, Send send) -> decltype(send(std::declval<RequestEnd&>())) {
+  using Result = decltype(send(std::declval<RequestEnd&>()));
+  EnterLinkMode();
+  // The drain runs before a request only when the link's state is unknown, or always when the
+  // configuration asks for it. After a request that ended cleanly the target has sent all it had
+  // and the line is idle, so the next request goes straight out: the target sees the same request
+  // on the same idle line, only without the idle clocks of a drain that would have found nothing.
+  const bool drained = !link_idle_ || settings_.VaciarEnlaceJtag;
+  link_idle_ = false;
+  if (drained && !Drain(drain_limit)) {
+    tap_.ParkClock();  // a request ends with TCK low, however it ends (see below)
+    return Result{};
   }
-  return ok ? n : 0;
+  RequestEnd end;
+  Result result = send(end);
+  if (!end.ok && !drained) {
+    // Failed without the drain it would have had: drained now, and sent once more before it
+    // counts as failed. The target sees a drain and then the request whole, as it would have
+    // with the drain in front of the first attempt; the bytes it took of that attempt belong to
+    // an interrupted request, which a target gives up as the drain's idle clocks pass.
+    end = RequestEnd{};
+    result = Drain(drain_limit) ? send(end) : Result{};
+  }
+  link_idle_ = end.ok && end.idle;
+  // TCK down after the request's last clock: between requests (a repaint, the stop check, the end
+  // of the operation) the port rests as it did when every clock ended with TCK low.
+  tap_.ParkClock();
+  return result;
+}
+
+int DebugLink::ReadBlock(std::uint32_t address, std::span<std::uint8_t> buffer) {
+  return Request(kDrainLimitRead, [&](RequestEnd& end) {
+    bool ok = LinkSendByte(jtag::kRequestReadBlock);
+    ok = LinkSendWord(address) && ok;
+    std::uint8_t length = 0;
+    if (!LinkReceiveByte(length)) return 0;
+    int n = length & 0xFC;
+    if (n == 0) n = 256;
+    for (int i = 0; i < n; ++i) {
+      std::uint8_t b = 0;
+      if (!LinkReceiveByte(b)) return 0;
+      // Bytes beyond the caller's room are still taken off the link, but never stored.
+      if (static_cast<std::size_t>(i) < buffer.size()) buffer[static_cast<std::size_t>(i)] = b;
+    }
+    end.ok = ok;
+    // A block shorter than a full one is taken as announced, but the next request drains first:
+    // a target that answers short is not one to trust to be idle.
+    end.idle = n == 256;
+    return ok ? n : 0;
+  });
 }
 
 int DebugLink::WriteBlock(std::uint32_t address, const std::uint8_t* data, int n) {
-  if (!Drain(kDrainLimitWrite)) return 0;
-  SendAcknowledge();
-  bool ok = LinkSendByte(static_cast<std::uint8_t>(n & 0xFC));
-  ok = LinkSendWord(address) && ok;
-  for (int i = 0; i < n; ++i) {
-    if (!LinkSendByte(data[i])) return 0;
-  }
-  return ok ? n : 0;
+  return Request(kDrainLimitWrite, [&](RequestEnd& end) {
+    SendAcknowledge();
+    bool ok = LinkSendByte(static_cast<std::uint8_t>(n & 0xFC));
+    ok = LinkSendWord(address) && ok;
+    for (int i = 0; i < n; ++i) {
+      if (!LinkSendByte(data[i])) return 0;
+    }
+    end.ok = ok;
+    end.idle = true;
+    return ok ? n : 0;
+  });
 }
 
 bool DebugLink::WriteWord(std::uint32_t address, std::uint32_t value) {
-  if (!Drain(kDrainLimitWrite)) return false;
-  SendAcknowledge();
-  bool ok = LinkSendByte(jtag::kRequestWriteWord);
-  ok = LinkSendWord(address) && ok;
-  ok = LinkSendWord(value) && ok;
-  return ok;
+  return Request(kDrainLimitWrite, [&](RequestEnd& end) {
+    SendAcknowledge();
+    bool ok = LinkSendByte(jtag::kRequestWriteWord);
+    ok = LinkSendWord(address) && ok;
+    ok = LinkSendWord(value) && ok;
+    end.ok = ok;
+    // Acknowledges only, as for a block write: the link is idle after it. The one word write
+    // that sets the target to work of its own, a trap command, is followed by ForgetLinkState.
+    end.idle = true;
+    return ok;
+  });
 }
 
 bool DebugLink::ReadWord(std::uint32_t address, std::uint32_t& value) {

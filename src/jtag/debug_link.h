@@ -7,6 +7,7 @@
 // On top of them three requests: read block, write block, write word.
 #include <cstdint>
 #include <span>
+#include <utility>
 
 #include "jtag/tap_driver.h"
 #include "shell/settings.h"
@@ -17,7 +18,8 @@ class DebugLink {
  public:
   DebugLink(TapDriver& tap, const Settings& settings) : tap_(tap), settings_(settings) {}
 
-  // Loads the link instruction and stays in Shift-DR, unless that is done already.
+  // Loads the link instruction and stays in Shift-DR, unless that is done already; when it loads
+  // it, the link's state is unknown until a request has drained it.
   void EnterLinkMode();
   // Waits WStartBits clocks at most for a data packet (longer while the target acknowledges).
   bool LinkReceiveByte(std::uint8_t& byte);
@@ -36,14 +38,31 @@ class DebugLink {
   bool ReadWord(std::uint32_t address, std::uint32_t& value);
 
   TapDriver& tap() { return tap_; }
+  // Whether the next request may skip its drain: the last one ended cleanly in this link mode.
+  bool link_known_idle() const { return link_idle_; }
+  // The target was set to work of its own (a trap command started): whatever it does on the link
+  // is not ours to know, so the next request drains first.
+  void ForgetLinkState() { link_idle_ = false; }
 
  private:
+  // How a request's exchange ended: every byte acknowledged and received, and whether the link is
+  // then known to be idle.
+  struct RequestEnd {
+    bool ok = false;
+    bool idle = false;
+  };
+  // The frame of every request: link mode, the drain when the link's state is unknown (or always,
+  // by the configuration), the exchange, one more drained attempt when an undrained one failed,
+  // TCK left low. A drain that does not end fails the request unsent.
+  template <typename Send>
+  auto Request(int drain_limit, Send send) -> decltype(send(std::declval<RequestEnd&>()));
   // Discards what the target is still sending; false when it has not stopped after limit bytes.
   bool Drain(int limit);
   void SendAcknowledge();
 
   TapDriver& tap_;
   const Settings& settings_;
+  bool link_idle_ = false;
 };
 
 }  // namespace tevarro

@@ -7,28 +7,45 @@ namespace tevarro {
 
 bool TapDriver::JtagClock(bool tms, bool tdi, bool sample) {
   const std::uint16_t data = static_cast<std::uint16_t>(port_.base() + lpt::kData);
-  bool tdo = false;
-  if (sample) tdo = (port_.PortIn(static_cast<std::uint16_t>(port_.base() + lpt::kStatus)) & jtag::kTdo) != 0;
   const std::uint8_t v = static_cast<std::uint8_t>((tms ? jtag::kTms : 0) | (tdi ? jtag::kTdi : 0) |
                                                    (dcu_reset_ ? jtag::kDcuReset : 0));
-  // TMS and TDI change while TCK is low; a write that changes nothing is skipped, which keeps long
-  // shifts of constant TMS and TDI at two writes per clock.
-  if (!last_written_ || *last_written_ != v) {
-    port_.PortOut(data, v);
-    last_written_ = v;
-  }
+  // One write per edge: the write that brings TCK down also carries this clock's TMS and TDI,
+  // instead of a TCK-low write with the old lines followed by a set-up write with the new ones.
+  // The target takes TMS and TDI only on the rising edge and both are settled a half period
+  // before it, so it sees the same levels at every rising edge. Skipped when TCK is already low
+  // with these lines (the first clock after ParkClock with nothing changed).
+  if (!last_written_ || *last_written_ != v) port_.PortOut(data, v);
   const auto half = static_cast<std::uint32_t>(settings_.DuracionTCK);
   port_.DelayCycles(half);
-  port_.PortOut(data, static_cast<std::uint8_t>(v | jtag::kTck));
+  // TDO is read with TCK low, just before the rising edge. The write above is the falling edge a
+  // separate TCK-low write used to make at the end of the previous clock; the target moves TDO on
+  // that edge, so the read finds the same bit the earlier read at the start of the clock found.
+  bool tdo = false;
+  if (sample) tdo = (port_.PortIn(static_cast<std::uint16_t>(port_.base() + lpt::kStatus)) & jtag::kTdo) != 0;
+  const auto high = static_cast<std::uint8_t>(v | jtag::kTck);
+  port_.PortOut(data, high);
+  last_written_ = high;
+  // TCK stays high until the next clock lowers it (with its own TMS/TDI), or ParkClock at the end
+  // of a sequence, instead of a TCK-low write of its own here. The target acts on rising edges and
+  // a TCK held high only lengthens the high half, so it sees the same clocks.
   port_.DelayCycles(half);
-  port_.PortOut(data, v);
   return tdo;
+}
+
+void TapDriver::ParkClock() {
+  if (!last_written_ || (*last_written_ & jtag::kTck) == 0) return;
+  const auto low = static_cast<std::uint8_t>(*last_written_ & ~jtag::kTck);
+  port_.PortOut(static_cast<std::uint16_t>(port_.base() + lpt::kData), low);
+  last_written_ = low;
 }
 
 void TapDriver::SetDcuReset(bool level) {
   dcu_reset_ = level;
   last_written_.reset();
   JtagClock(false, false, false);
+  // The new level rests with TCK low, as it did when every clock ended with its own TCK-low
+  // write: a reset-line change is always followed by a pause or ends the operation.
+  ParkClock();
   link_mode_ = false;
 }
 
@@ -55,6 +72,7 @@ void TapDriver::StartJtag(LogView& log, const MessageCatalogue& catalogue) {
   log.Append(catalogue.Text(Key::DcuResetOn));
   port_.DelayMs(100);
   TapReset();
+  ParkClock();  // the 100 ms pause with TCK low, as after any clock before
   log.Append(catalogue.Text(Key::DcuRunTestIdle));
   port_.DelayMs(100);
 }
@@ -73,6 +91,7 @@ std::uint32_t TapDriver::ReadIdcode() {
     if (JtagClock(k == 31, false, true)) code |= 1u << k;
   }
   JtagClock(true, false, false);
+  ParkClock();  // the operation logs and ends next: TCK low, as after any clock before
   return code;
 }
 

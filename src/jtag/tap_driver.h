@@ -16,9 +16,14 @@ class TapDriver {
  public:
   TapDriver(PortAccess& port, const Settings& settings) : port_(port), settings_(settings) {}
 
-  // One TCK period; returns TDO as sampled before the rising edge (false without sampling).
+  // One TCK period: TCK down with the new TMS and TDI in one write, TDO read when sampled, TCK
+  // up. Returns TDO as sampled before the rising edge (false without sampling). TCK is left high:
+  // the next clock lowers it, or ParkClock does at the end of a sequence.
   bool JtagClock(bool tms, bool tdi, bool sample);
-  // Sets the DCU reset line; the new level goes out with one clock of TMS 0.
+  // Brings TCK down after the last clock of a sequence, the other lines unchanged; nothing when
+  // TCK is low already. SetDcuReset, ReadIdcode, StartJtag and every debug-link request end with it.
+  void ParkClock();
+  // Sets the DCU reset line; the new level goes out with one clock of TMS 0, TCK left low.
   void SetDcuReset(bool level);
   // Test-Logic-Reset, then Run-Test/Idle.
   void TapReset();
@@ -39,7 +44,7 @@ class TapDriver {
  private:
   PortAccess& port_;
   const Settings& settings_;
-  std::optional<std::uint8_t> last_written_;  // unknown at start and after a reset-line change
+  std::optional<std::uint8_t> last_written_;  // TCK included; unknown at start and after a reset-line change
   bool dcu_reset_ = false;
   bool link_mode_ = false;
 };

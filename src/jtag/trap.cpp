@@ -70,6 +70,8 @@ bool Trap::RunTrapCommand(Words parameters, std::uint32_t command, int polls) {
 }
 
 bool Trap::PollUntilDone(std::uint32_t t, int polls) {
+  // The command word has just gone out and the routine is at work: the first poll drains.
+  d_.link.ForgetLinkState();
   std::uint32_t status = 0;
   for (int i = 0; i <= polls; ++i) {
     // A poll that cannot be read is no answer yet, not a finished command: a routine busy with

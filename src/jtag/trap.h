@@ -49,7 +49,8 @@ class Trap {
   // The parameter words in ascending offset order, then the command; then waits for bit 0 of the
   // command word. polls: how many further reads before giving up.
   bool RunTrapCommand(Words parameters, std::uint32_t command, int polls);
-  // Reads the command word at t until bit 0 is set, at most polls further times after the first.
+  // Right after the command word: reads the command word at t until bit 0 is set, at most polls
+  // further times after the first.
   bool PollUntilDone(std::uint32_t t, int polls);
 
   TargetMemory& memory_;

@@ -35,6 +35,9 @@ bool ParallelLink::PollUntil(Condition done, std::int64_t limit_ms) {
 }
 
 void ParallelLink::OpenLink() {
+  // A new operation: whatever happened on the port since the last one, its control values come
+  // from the register again.
+  control_.reset();
   port_.PortOut(Data(), 0x00);
   std::uint8_t c = ReadControl();
   c = static_cast<std::uint8_t>((c | kSelectIn | kInit) & ~(kIrqEnable | kAutoFeed | kStrobe));
@@ -126,7 +129,11 @@ ByteResult ParallelLink::SendLinkByte(std::uint8_t value) {
     if (!free) return ByteResult::Busy;  // the data lines keep the previous byte
   }
   port_.PortOut(Data(), value);
-  std::uint8_t c = static_cast<std::uint8_t>(ReadControl() | kStrobe);
+  // The strobe starts from the control value this operation wrote last, not from a read of the
+  // register: nothing but this operation writes the control register while it runs (JTAG never
+  // does), so the value is the one a read would return and the port gets the same two writes.
+  // That saves one of the six accesses of every byte; on ppdev the read was free anyway.
+  std::uint8_t c = static_cast<std::uint8_t>(OwnControl() | kStrobe);
   WriteControl(c);
   port_.DelayCycles(settings_.RetardoStrobe);
   c = static_cast<std::uint8_t>(c & ~kStrobe);

@@ -5,6 +5,7 @@
 // pulse after a failed byte and the idle line pattern. Every control write starts from a value
 // read from the control register, and every wait is bounded by its setting.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "parallel/port_access.h"
@@ -43,8 +44,18 @@ class ParallelLink {
   std::uint16_t Data() const { return port_.base(); }
   std::uint16_t Status() const;
   std::uint16_t Control() const;
-  std::uint8_t ReadControl() { return port_.PortIn(Control()); }
-  void WriteControl(std::uint8_t value) { port_.PortOut(Control(), value); }
+  std::uint8_t ReadControl() {
+    const std::uint8_t value = port_.PortIn(Control());
+    control_ = value;
+    return value;
+  }
+  void WriteControl(std::uint8_t value) {
+    port_.PortOut(Control(), value);
+    control_ = value;
+  }
+  // The control register as this operation last wrote (or read) it; read afresh when the
+  // operation has not touched it yet.
+  std::uint8_t OwnControl() { return control_ ? *control_ : ReadControl(); }
   // Polls until done() holds, giving up when the clock passes start + limit_ms; done()'s last
   // answer.
   template <typename Condition>
@@ -57,6 +68,7 @@ class ParallelLink {
   const MessageCatalogue& catalogue_;
   RepaintHost* repaint_;
   std::string link_state_;
+  std::optional<std::uint8_t> control_;  // forgotten when an operation opens the link
 };
 
 }  // namespace tevarro

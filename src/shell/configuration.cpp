@@ -98,6 +98,7 @@ void Configuration::SetOption(CheckOption option, bool checked) {
     case CheckOption::VerificarJtag: settings_.VerificarJtag = checked; break;
     case CheckOption::ForzarJtag: settings_.ForzarJtag = checked; break;
     case CheckOption::AddFirmwareCRC: settings_.AddFirmwareCRC = checked; break;
+    case CheckOption::VaciarEnlaceJtag: settings_.VaciarEnlaceJtag = checked; break;
   }
 }
 

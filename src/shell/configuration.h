@@ -45,7 +45,7 @@ enum class ConfigList {
   CaptureSize,
 };
 
-enum class CheckOption { Checksum, VerificarJtag, ForzarJtag, AddFirmwareCRC };
+enum class CheckOption { Checksum, VerificarJtag, ForzarJtag, AddFirmwareCRC, VaciarEnlaceJtag };
 enum class PictureFormat { Wide16_9, Standard4_3, Original };
 enum class SatelliteField { A, B };
 

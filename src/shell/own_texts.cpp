@@ -171,6 +171,8 @@ const std::array<OwnTextRow, kOwnTextCount> kOwnTexts = {{
      "ppdev is not available on this system."},
     {OwnText::SimulatedPortOnly, "Tevarro.SimulatedPortOnly", "El puerto paralelo simulado sólo existe con el decodificador simulado (--simulate, --lpt sim).",
      "The simulated parallel port exists only with the simulated decoder (--simulate, --lpt sim)."},
+    {OwnText::DrainBeforeEveryRequest, "Tevarro.DrainBeforeEveryRequest", "Vaciar el enlace antes de cada petición",
+     "Drain the link before every request"},
     {OwnText::AutomaticTookDirect, "Tevarro.AutomaticTookDirect",
      "Ningún dispositivo ppdev sirve el puerto paralelo en {1} (ppdev no está cargado, o el núcleo no conoce ningún "
      "puerto ahí): se usa el acceso directo a los registros, que necesita root o CAP_SYS_RAWIO. Cargue ppdev "

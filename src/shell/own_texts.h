@@ -92,6 +92,7 @@ enum class OwnText : std::size_t {
   PortTraceNotOpened,        // {1} path, {2} the system's words
   PpdevUnavailable,
   SimulatedPortOnly,
+  DrainBeforeEveryRequest,  // the configuration page's check box for VaciarEnlaceJtag
   AutomaticTookDirect,       // {1} base
   PortPermissionRootOnly,  // {1} device
   PortWentAway,            // {1} device

@@ -92,6 +92,9 @@ struct Settings {
   bool VerificarJtag = true;
   bool ForzarJtag = false;
   bool AddFirmwareCRC = false;
+  // Drain the JTAG debug link before every request, not only when its state is unknown: for a
+  // target that needs it. A key of our own.
+  bool VaciarEnlaceJtag = false;
 
   // Track-bar values, in the widths the program stores them.
   std::uint8_t RetardoStrobe = 10;

@@ -134,9 +134,11 @@ constexpr std::array kKeys = {
     Bool("ForzarJtag", &F<&S::ForzarJtag>, false),
     Bool("AddFirmwareCRC", &F<&S::AddFirmwareCRC>, false),
     Track32("WStartBits", &F<&S::WStartBits>, 1024, T::WStartBits),
+    // Our own: 1 drains the JTAG debug link before every request (0: only when its state is unknown).
+    Bool("VaciarEnlaceJtag", &F<&S::VaciarEnlaceJtag>, false),
 };
 
-constexpr std::array<std::string_view, 74> kSaveOrder = {
+constexpr std::array<std::string_view, 75> kSaveOrder = {
     "Top", "Left", "WindowWidth", "WindowHeight", "Form2Width", "Form2Height", "Form3Width", "Form3Height",
     "Puerto", "Velocidad", "BitsDatos", "ControlFlujo", "FirmDireccion", "Paridad", "BitsParada", "Idioma",
     "Paralelo", "AccesoParalelo",
@@ -150,6 +152,7 @@ constexpr std::array<std::string_view, 74> kSaveOrder = {
     "PestañaActiva", "OpenDLgInitialDir", "SaveDLgInitialDir", "DirecJtag", "LongJtag", "TCS", "TPT", "SR",
     "NumCanales", "NumTransp", "LNB-low", "LNB-high", "Sat-A", "Sat-B", "CalidadJPEG", "Tamano", "Formato4:3",
     "Formato16:9", "FormatoOriginal", "AddFirmwareCRC", "TrapAdr", "WStartBits",
+    "VaciarEnlaceJtag",  // our own, beside the other debug-link setting
     "Flash1Start", "Flash1Type", "Flash2Start", "Flash2Type",
     "Model", "VerificarJtag", "ForzarJtag",
 };

@@ -358,9 +358,11 @@ QWidget* ConfigurationPage::BuildJtagGroup() {
   AddCaption(force_jtag_, Key::ForceAllBlocksCaption);
   add_crc_ = new QCheckBox;
   AddCaption(add_crc_, Key::AddFirmwareChecksumCaption);
+  drain_every_request_ = new QCheckBox;  // its caption is one of our own texts (Retranslate)
   for (auto [box, option] : {std::pair{verify_jtag_, CheckOption::VerificarJtag},
                              std::pair{force_jtag_, CheckOption::ForzarJtag},
-                             std::pair{add_crc_, CheckOption::AddFirmwareCRC}}) {
+                             std::pair{add_crc_, CheckOption::AddFirmwareCRC},
+                             std::pair{drain_every_request_, CheckOption::VaciarEnlaceJtag}}) {
     v->addWidget(box);
     connect(box, &QCheckBox::toggled, this, [this, option = option](bool on) {
       if (!refreshing_) config_.SetOption(option, on);
@@ -464,6 +466,7 @@ void ConfigurationPage::Refresh() {
   verify_jtag_->setChecked(s.VerificarJtag);
   force_jtag_->setChecked(s.ForzarJtag);
   add_crc_->setChecked(s.AddFirmwareCRC);
+  drain_every_request_->setChecked(s.VaciarEnlaceJtag);
   // Radio buttons of one group are exclusive; with none of the three chosen none is checked.
   for (QRadioButton* b : {format_16_9_, format_4_3_, format_original_}) b->setAutoExclusive(false);
   format_16_9_->setChecked(s.Formato16_9);
@@ -496,6 +499,7 @@ void ConfigurationPage::Retranslate() {
       b->setText(text);
     }
   }
+  drain_every_request_->setText(Q(session_.catalogue.Own(OwnText::DrainBeforeEveryRequest)));
   Refresh();
 }
 

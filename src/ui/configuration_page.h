@@ -92,6 +92,7 @@ class ConfigurationPage : public QWidget {
   QCheckBox* verify_jtag_ = nullptr;
   QCheckBox* force_jtag_ = nullptr;
   QCheckBox* add_crc_ = nullptr;
+  QCheckBox* drain_every_request_ = nullptr;  // VaciarEnlaceJtag
   QRadioButton* format_16_9_ = nullptr;
   QRadioButton* format_4_3_ = nullptr;
   QRadioButton* format_original_ = nullptr;

@@ -21,6 +21,9 @@ namespace {
 constexpr char kFitterName[] = "tevarro-column-fitter";
 
 // What each model column needs: its heading and its widest cell, with the margins the style draws.
+// Only the filled rows cost a measurement: a cell with the same text as the one above it is as wide
+// as that one, so the run of blank slots after a table (hundreds of identical rows) is measured at
+// its first row and then only compared.
 std::vector<int> ContentWidths(const QTableView* grid) {
   const QAbstractItemModel* model = grid->model();
   std::vector<int> widths;
@@ -34,9 +37,19 @@ std::vector<int> ContentWidths(const QTableView* grid) {
   const int heading_margin = 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid) + 4;
   for (int c = 0; c < columns; ++c) {
     int w = heading.horizontalAdvance(model->headerData(c, Qt::Horizontal).toString()) + heading_margin;
+    QString above;
+    bool above_valid = false;
     for (int r = 0; r < rows; ++r) {
-      const QVariant text = model->data(model->index(r, c));
-      if (text.isValid()) w = std::max(w, cell.horizontalAdvance(text.toString()) + cell_margin);
+      const QVariant data = model->data(model->index(r, c));
+      if (!data.isValid()) {
+        above_valid = false;
+        continue;
+      }
+      QString text = data.toString();
+      if (above_valid && text == above) continue;
+      w = std::max(w, cell.horizontalAdvance(text) + cell_margin);
+      above = std::move(text);
+      above_valid = true;
     }
     widths[static_cast<std::size_t>(c)] = w;
   }

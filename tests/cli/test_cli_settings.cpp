@@ -103,5 +103,21 @@ TEST(CliSettings, ShowWithoutAFileWritesNothing) {
   EXPECT_EQ(RunCli(dir, "settings show extra").status, 2);
 }
 
+TEST(CliSettings, TheDebugLinkDrainChoiceRoundTripsBesideWStartBits) {
+  // Our own key: missing means "drain when needed" (0); set, it is shown and saved as written.
+  TempDir dir;
+  auto shown = [&dir] {
+    const std::string out = RunCli(dir, "settings show").out;
+    const auto at = out.find("WStartBits=1024\nVaciarEnlaceJtag=");
+    return at == std::string::npos ? std::string("missing") : out.substr(at + 33, 1);
+  };
+  EXPECT_EQ(shown(), "0");
+  ASSERT_EQ(RunCli(dir, "settings set VaciarEnlaceJtag=1").status, 0);
+  EXPECT_NE(ReadFileBytes(dir.path() / "Tevarro.ini").find("[TForm1]\r\nVaciarEnlaceJtag=1\r\n"), std::string::npos);
+  EXPECT_EQ(shown(), "1");
+  ASSERT_EQ(RunCli(dir, "settings set VaciarEnlaceJtag=0").status, 0);
+  EXPECT_EQ(shown(), "0");
+}
+
 }  // namespace
 }  // namespace tevarro

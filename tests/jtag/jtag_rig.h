@@ -25,7 +25,8 @@ struct JtagRig {
   JtagRig() : memories(sim::DemoMemories()), target(memories) {
     port.Attach(&target);
     sim::UseDemoFlashChips(settings);
-    // The target answers at once; a short start search keeps the failure paths quick.
+    // A short start search keeps the failure paths quick. It still waits out a block read's
+    // preparation: the target acknowledges every 32 clocks meanwhile, which starts it again.
     settings.WStartBits = 64;
     service.SetTrapSource(&trap_source);
   }

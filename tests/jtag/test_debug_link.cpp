@@ -6,6 +6,7 @@
 
 #include "jtag/jtag_signals.h"
 #include "jtag_rig.h"
+#include "wire_trace.h"
 
 namespace tevarro {
 namespace {
@@ -177,6 +178,107 @@ TEST(Trap, ACommandThatNeverCompletesFails) {
   EXPECT_TRUE(rig.WithTrap([&] { erased = rig.service.trap.EraseChip(sim::kSimFlash2Base); }));
   EXPECT_FALSE(erased);
   EXPECT_TRUE(std::any_of(rig.memories.flash2.begin(), rig.memories.flash2.end(), [](auto b) { return b != 0xFF; }));
+}
+
+// Which requests drain first. A drain on a quiet target is WStartBits sampled clocks of TDI 0 before
+// the request's first packet; a request that goes straight out sends its first packet at once.
+enum class Req { ReadWord, WriteWord, WriteBlock, ReadBlock, Restart };
+struct DrainStep {
+  Req request;
+  bool drained;
+};
+struct DrainCase {
+  const char* name;
+  void (*set)(JtagRig&);
+  std::vector<DrainStep> steps;
+};
+
+TEST(DebugLinkDrain, RunsOnlyWhenTheLinksStateIsUnknown) {
+  const DrainCase cases[] = {
+      {"after a clean request the next goes straight out", [](JtagRig&) {},
+       {{Req::ReadWord, true}, {Req::ReadWord, false}, {Req::WriteBlock, false}, {Req::ReadBlock, false}}},
+      {"the configuration drains before every request", [](JtagRig& r) { r.settings.VaciarEnlaceJtag = true; },
+       {{Req::ReadWord, true}, {Req::ReadWord, true}, {Req::WriteBlock, true}, {Req::ReadBlock, true}}},
+      {"a word write ends idle, as a block write does", [](JtagRig&) {},
+       {{Req::WriteWord, true}, {Req::ReadWord, false}, {Req::WriteWord, false}, {Req::WriteWord, false}}},
+      {"a short block is not trusted to end idle",
+       [](JtagRig& r) { r.target.faults.short_block_length = 0x40; },  // reads 1, 3, 5... are short
+       {{Req::ReadBlock, true}, {Req::ReadBlock, true}, {Req::ReadBlock, false}, {Req::ReadBlock, true}}},
+      {"entering link mode again", [](JtagRig&) {},
+       {{Req::ReadWord, true}, {Req::Restart, false}, {Req::ReadWord, true}, {Req::ReadWord, false}}},
+  };
+  for (const DrainCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    JtagRig rig;
+    testing::WireRecorder recorder(rig.port);
+    rig.access.SetIo(recorder);
+    c.set(rig);
+    rig.service.tap.StartJtag(rig.log, rig.catalogue);
+    const std::vector<std::uint8_t> words(8, 0x3C);
+    std::vector<std::uint8_t> block(256);
+    for (std::size_t i = 0; i < c.steps.size(); ++i) {
+      SCOPED_TRACE(i);
+      const std::size_t from = recorder.edges.size();
+      std::uint32_t value = 0;
+      switch (c.steps[i].request) {
+        case Req::ReadWord: ASSERT_TRUE(rig.service.link.ReadWord(0x3000, value)); break;
+        case Req::WriteWord: ASSERT_TRUE(rig.service.link.WriteWord(0x40040000, 0x12345678)); break;
+        case Req::WriteBlock: ASSERT_EQ(rig.service.link.WriteBlock(0x40040000, words.data(), 8), 8); break;
+        case Req::ReadBlock: ASSERT_GT(rig.service.link.ReadBlock(sim::kSimFlash1Base, block), 0); break;
+        case Req::Restart: rig.service.tap.StartJtag(rig.log, rig.catalogue); continue;
+      }
+      EXPECT_EQ(recorder.SampledIdleBeforeFirstPacket(from), c.steps[i].drained ? rig.settings.WStartBits : 0);
+    }
+    rig.service.tap.EndJtag(rig.log, rig.catalogue);
+  }
+}
+
+TEST(DebugLinkDrain, AFailureWithoutTheDrainIsDrainedAndSentOnceMore) {
+  // The target drops the next N packets unacknowledged (and does not take them). A read request
+  // is five packets, all of which the PC sends even when the first goes unacknowledged.
+  struct Case {
+    const char* name;
+    bool warm;  // a clean request went first, so the failing one skips its drain
+    int drops;
+    bool sending_at_drain;
+    bool ok;
+    int packets;  // data packets the PC sent for the request
+  };
+  const Case cases[] = {
+      {"sent again after the drain, and succeeds", true, 1, false, true, 5 + 5},
+      {"sent again, fails again: failed", true, 5 + 1, false, false, 5 + 5},
+      {"drained already: not sent again", false, 1, false, false, 5},
+      {"a drain that never ends: failed unsent", false, 0, true, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JtagRig rig;
+    testing::WireRecorder recorder(rig.port);
+    rig.access.SetIo(recorder);
+    rig.service.tap.StartJtag(rig.log, rig.catalogue);
+    std::uint32_t value = 0;
+    if (c.warm) {
+      ASSERT_TRUE(rig.service.link.ReadWord(0x3000, value));
+    } else {
+      rig.service.link.EnterLinkMode();
+    }
+    rig.target.faults.dropped_acknowledges = c.drops;
+    rig.target.faults.sending_at_drain = c.sending_at_drain;
+    const std::size_t from = recorder.edges.size();
+    value = 0;
+    EXPECT_EQ(rig.service.link.ReadWord(0x3000, value), c.ok);
+    EXPECT_EQ(recorder.PcDataPackets(from), c.packets);
+    if (c.ok) {
+      EXPECT_EQ(value, 0x00000004u);  // the DCU status word the target holds
+    }
+    EXPECT_EQ(rig.service.link.link_known_idle(), c.ok);
+    // Whatever happened, a working target answers the next request.
+    rig.target.faults = sim::JtagTargetFaults{};
+    EXPECT_TRUE(rig.service.link.ReadWord(0x3000, value));
+    EXPECT_EQ(value, 0x00000004u);
+    rig.service.tap.EndJtag(rig.log, rig.catalogue);
+    EXPECT_TRUE(rig.dialogs.shown.empty());
+  }
 }
 
 }  // namespace

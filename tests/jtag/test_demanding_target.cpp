@@ -77,8 +77,9 @@ TEST(StartSearch, WaitsOnWhileTheTargetAcknowledgesThatItIsPreparing) {
 
 TEST(Drain, ABlockReadGivenUpHalfwayIsTakenOffTheLinkBeforeTheNextRequest) {
   // The identical test's first read of the block falls silent past the start search, so the PC
-  // gives it up; the target then sends the rest of it, which the erase request's drain must take
-  // off the link before the request goes out.
+  // gives it up; the target then sends the rest of it, which a drain must take off the link before
+  // the next request goes out (the read's own second attempt: after the trap's clean load it had
+  // gone out undrained).
   JtagRig rig;
   rig.target.faults.keeps_sending = 100;
   const auto data = Pattern(0x2000, 0x31);  // flash 2's second block, 4000-5FFF

@@ -19,7 +19,7 @@ namespace {
 
 struct SessionRig : testing::SimulatedCableSession {
   SessionRig() {
-    session->settings.WStartBits = 64;  // the simulated target answers at once
+    session->settings.WStartBits = 64;  // quick failures; above the target's 32-clock keep-alives
     session->jtag_transfers.show_page.Connect([this](JtagConsumer c) { shown.push_back(c); });
   }
   JtagTransferResult Receive(JtagSource source, const char* address = nullptr, const char* length = nullptr) {

@@ -61,34 +61,35 @@ INSTANTIATE_TEST_SUITE_P(
         IdcodeCase{sim::JtagProcessor::Sti5510, true, false, 0xFFFFFFFF, "FFFFFFFF", Key::BadCpuCode, ""},
         IdcodeCase{sim::JtagProcessor::Sti5510, false, true, 0x00000000, "00000000", Key::UnknownCpuCode, ""}));
 
-// A port that records every write, to count the driver's accesses.
+// A port that records every access in order: a write as its value, a read as -1.
 class RecordingPort : public PortIo {
  public:
   std::uint8_t PortIn(std::uint16_t) override {
-    ++reads;
+    accesses.push_back(-1);
     return 0;
   }
-  void PortOut(std::uint16_t, std::uint8_t v) override { writes.push_back(v); }
+  void PortOut(std::uint16_t, std::uint8_t v) override { accesses.push_back(v); }
   bool OpenPortAccess(std::uint16_t, std::uint16_t, std::string&) override { return true; }
   bool ClosePortAccess(std::uint16_t, std::uint16_t) override { return true; }
   bool NeedsPermission() const override { return false; }
-  std::vector<std::uint8_t> writes;
-  int reads = 0;
+  std::vector<int> accesses;
 };
 
-TEST(TapDriver, ClocksWriteTheSetupOnlyWhenALineChanges) {
+TEST(TapDriver, ClocksWriteOncePerEdgeAndChangeTheLinesWithTheFallingOne) {
   RecordingPort port;
   testing::VirtualClock clock;
   PortAccess access(port, clock);
   Settings settings;
   TapDriver tap(access, settings);
-  tap.SetDcuReset(true);  // forgets the last value: its clock writes all three
-  EXPECT_EQ(port.writes, (std::vector<std::uint8_t>{0x08, 0x0A, 0x08}));
-  port.writes.clear();
-  tap.JtagClock(false, false, true);  // same lines: TCK high and low only
-  tap.JtagClock(true, true, false);   // TMS and TDI change while TCK is low
-  EXPECT_EQ(port.writes, (std::vector<std::uint8_t>{0x0A, 0x08, 0x0D, 0x0F, 0x0D}));
-  EXPECT_EQ(port.reads, 1);
+  tap.SetDcuReset(true);  // forgets the last value: the new level, TCK up, TCK down
+  EXPECT_EQ(port.accesses, (std::vector<int>{0x08, 0x0A, 0x08}));
+  port.accesses.clear();
+  tap.JtagClock(false, false, true);  // TCK is low with these lines already: the sample, TCK up
+  tap.JtagClock(true, true, false);   // TCK down with the new TMS and TDI in one write, TCK up
+  tap.JtagClock(true, true, true);    // TCK down, the sample, TCK up
+  tap.ParkClock();                    // the end of a sequence: TCK down, nothing else changed
+  tap.ParkClock();                    // and only once
+  EXPECT_EQ(port.accesses, (std::vector<int>{-1, 0x0A, 0x0D, 0x0F, 0x0D, -1, 0x0F, 0x0D}));
 }
 
 TEST(TapDriver, InstructionScanReturnsTheCapturedBits) {

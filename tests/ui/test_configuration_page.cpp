@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -101,6 +102,23 @@ class ConfigurationPageTest : public QObject {
     QCOMPARE(session.settings.RetardoBusy, std::int64_t(500));
     QCOMPARE(page.Slider(TrackBarId::RetardoBusy)->value(), 500);
     QCOMPARE(channels->currentText(), QString("2000"));
+  }
+
+  void TheDebugLinkDrainIsACheckBoxOfOurOwnSavedUnderItsKey() {
+    Session session(Host(), host_.dir.str());
+    session.Start(OfflineStart());
+    ConfigurationPage page(session, session.configuration);
+    QCheckBox* box = nullptr;
+    for (QCheckBox* b : page.findChildren<QCheckBox*>())
+      if (b->text() == QString::fromUtf8("Vaciar el enlace antes de cada petición")) box = b;
+    QVERIFY(box != nullptr);
+    QVERIFY(!box->isChecked());  // by default the link drains only when its state is unknown
+    box->click();
+    QVERIFY(session.settings.VaciarEnlaceJtag);
+    QCOMPARE(session.configuration.SaveSettings(), std::string());
+    QVERIFY(testing::ReadFileBytes(host_.dir.path() / "Tevarro.ini").find("VaciarEnlaceJtag=1") != std::string::npos);
+    box->click();
+    QVERIFY(!session.settings.VaciarEnlaceJtag);
   }
 
   void TablePositionsSetByATableLoadShowWhenThePageComesBack() {
