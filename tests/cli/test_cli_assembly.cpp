@@ -4,10 +4,13 @@
 // settings' parallel backend, and the decimal separator the window uses too.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <signal.h>
 
+#include <cstdint>
+#include <filesystem>
+
 #include "run_process.h"
+#include "sim/demo_tables.h"
 #include "support/fakes.h"
 
 namespace tevarro::testing {
@@ -131,31 +134,39 @@ TEST_F(CliAssemblyTest, WithoutLptTheSettingsChooseTheParallelBackend) {
 }
 
 TEST_F(CliAssemblyTest, FrequenciesUseTheLocalesDecimalSeparatorWithoutTheLocaleInstalled) {
-  const std::string image = work.str() + "flash.bin";
-  ASSERT_EQ(Run({"jtag", "receive", "--source", "flash", "--lpt", "sim", "-o", image}).exit_code, 0);
-  // The first transponder at 1612000 kHz moved by half a kilohertz, so that its text has decimals.
+  auto export_transponders = [this](const std::string& image, const std::string& locale) {
+    std::vector<std::string> args = Cli({"tables", "export", image, "--kind", "flash", "--page", "transponders",
+                                         "--format", "txt", "-o", work.str() + "t.txt"});
+    args.insert(args.begin(), {"/usr/bin/env", "-u", "LANG", "-u", "LC_ALL", "-u", "LC_NUMERIC", locale});
+    const auto r = RunProcess(args, "");
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    return ReadFileBytes(work.path() / "t.txt");
+  };
   auto big_endian = [](std::uint32_t v) {
     return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
                        static_cast<char>(v)};
   };
-  std::string bytes = ReadFileBytes(image);
-  const auto at = bytes.find(big_endian(1612000000));
-  ASSERT_NE(at, std::string::npos);
-  bytes.replace(at, 4, big_endian(1612000500));
+  const std::string image = work.str() + "flash.bin";
+  const auto demo = sim::DemoFlashTableImage();
+  std::string bytes(demo.begin(), demo.end());
+  WriteFileBytes(image, bytes);
+  // The first transponder moved by half a kilohertz, so that its frequency has decimals.
+  const std::string text = export_transponders(image, "LC_ALL=C");
+  const std::size_t line = text.find("\n1\t") + 3;
+  const std::string khz = text.substr(line, text.find('\t', line) - line);
+  const auto hz = static_cast<std::uint32_t>(std::stoul(khz) * 1000);
+  const auto at = bytes.find(big_endian(hz));
+  ASSERT_NE(at, std::string::npos) << khz;
+  bytes.replace(at, 4, big_endian(hz + 500));
   WriteFileBytes(image, bytes);
   struct Case {
     const char* locale;
-    const char* frequency;
+    std::string frequency;
   };
-  for (const Case& c : {Case{"LC_ALL=es_ES.UTF-8", "\t1612000,5\t"}, Case{"LC_ALL=C", "\t1612000.5\t"},
-                        Case{"LC_NUMERIC=de_DE.UTF-8", "\t1612000,5\t"}}) {
+  for (const Case& c : {Case{"LC_ALL=es_ES.UTF-8", "\t" + khz + ",5\t"}, Case{"LC_ALL=C", "\t" + khz + ".5\t"},
+                        Case{"LC_NUMERIC=de_DE.UTF-8", "\t" + khz + ",5\t"}}) {
     SCOPED_TRACE(c.locale);
-    std::vector<std::string> args = Cli({"tables", "export", image, "--kind", "flash", "--page", "transponders",
-                                         "--format", "txt", "-o", work.str() + "t.txt"});
-    args.insert(args.begin(), {"/usr/bin/env", "-u", "LANG", "-u", "LC_ALL", "-u", "LC_NUMERIC", c.locale});
-    const auto r = RunProcess(args, "");
-    ASSERT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_NE(ReadFileBytes(work.path() / "t.txt").find(c.frequency), std::string::npos);
+    EXPECT_NE(export_transponders(image, c.locale).find(c.frequency), std::string::npos);
   }
 }
 
