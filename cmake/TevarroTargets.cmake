@@ -36,8 +36,13 @@ function(tevarro_core_library name)
 endfunction()
 
 # A test folder becomes one GoogleTest executable linking the listed libraries.
+# COST: how long its tests take beside the others; a parallel run starts the costly ones first, so
+# that none of them is left running alone at the end.
 function(tevarro_gtest folder)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "COST" "LIBS" ${ARGN})
+  if(NOT ARG_COST)
+    set(ARG_COST 0)
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT sources)
     return()
@@ -46,5 +51,6 @@ function(tevarro_gtest folder)
   target_include_directories(test_${folder} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(test_${folder} PRIVATE ${ARG_LIBS} tevarro_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(test_${folder} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TEVARRO_SOURCE_DIR=${CMAKE_SOURCE_DIR};TEVARRO_BUILD_DIR=${CMAKE_BINARY_DIR}")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TEVARRO_SOURCE_DIR=${CMAKE_SOURCE_DIR};TEVARRO_BUILD_DIR=${CMAKE_BINARY_DIR}"
+               COST ${ARG_COST})
 endfunction()
