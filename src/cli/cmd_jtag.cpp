@@ -15,7 +15,6 @@
 #include "shell/safe_file.h"
 #include "session/session.h"
 #include "shell/hex.h"
-#include "sim/simulated_decoder.h"
 #include "eeprom/eeprom_files.h"
 #include "capture/picture_files.h"
 #include "tuning/tuning_tab.h"
