@@ -119,7 +119,7 @@ EepromPage::EepromPage(Session& session, QWidget* parent) : QWidget(parent), ses
   auto* delegate = new EepromCellDelegate(session_.eeprom_image, grid_);
   grid_->setItemDelegate(delegate);
   text_delegate_ = new EepromTextDelegate(grid_);
-  text_delegate_->cursor = [this] { return CurrentAddress() < 0 ? TextCursorAddress() : -1; };
+  text_delegate_->cursor = [this] { return TextCursorAddress(); };
   text_delegate_->marked = [this](int address) {
     return grid_->selectionModel()->isSelected(
         model_->index(address / EepromImage::kColumns, address % EepromImage::kColumns));
@@ -209,7 +209,7 @@ EepromPage::~EepromPage() {
 
 int EepromPage::TextCursorAddress() const {
   const QModelIndex current = grid_->currentIndex();
-  if (!current.isValid()) return -1;
+  if (!current.isValid() || current.column() != EepromGridModel::kAsciiColumn) return -1;
   return current.row() * EepromImage::kColumns + text_offset_;
 }
 

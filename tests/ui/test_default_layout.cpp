@@ -12,6 +12,10 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QFile>
+#include <QFontDatabase>
+#include <QPushButton>
+#include <QToolButton>
 #include <QtTest>
 
 #include "session/session.h"
@@ -88,6 +92,48 @@ class DefaultLayoutTest : public QObject {
       const QRect r = tabs->tabRect(i);
       QVERIFY2(r.left() >= 0 && r.right() < tabs->width(), qPrintable(tabs->tabText(i)));
       QVERIFY2(r.width() >= tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)), qPrintable(tabs->tabText(i)));
+    }
+  }
+
+  // In the wordier Spanish and in English: every tool of the hex editor is in view (none behind an
+  // overflow arrow), and the text column is in view or reached by the grid's scroll bar, under its
+  // heading.
+  void EepromToolsAreAllInViewAndTheTextColumnIsReachableInBothLanguages() {
+    for (const char* language : {"0", "1"}) {
+      testing::FakeHost host;
+      for (const char* name : {"Castellano", "English"}) {
+        const std::string from = std::string(TEVARRO_SOURCE_DIR) + "/data/INIs/" + name + ".ini";
+        QVERIFY(QFile::copy(QString::fromStdString(from), QString::fromStdString(host.dir.str() + name + ".ini")));
+      }
+      testing::WriteFileBytes(host.dir.str() + "Tevarro.ini",
+                              std::string("[TForm1]\r\nIdioma0=Castellano\r\nIdioma1=English\r\nIdioma=") + language +
+                                  "\r\n");
+      Session session(host.Services(), host.dir.str());
+      session.Start();
+      TForm1 w(session);
+      w.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&w));
+      QCOMPARE(w.size(), QSize(736, 657));
+      QTest::qWait(20);
+      EepromPage* page = w.EepromView();
+      QCOMPARE(page->ButtonAt(EepromPage::kReceive)->text(), QString(language[0] == '0' ? "Recibir" : "Receive"));
+      for (int t = 0; t < EepromPage::kToolCount; ++t) {
+        QToolButton* tool = page->ToolAt(static_cast<EepromPage::Tool>(t));
+        QVERIFY2(tool->isVisible(), qPrintable(tool->text()));
+        const QRect in_page(tool->mapTo(page, QPoint(0, 0)), tool->size());
+        QVERIFY2(page->rect().contains(in_page), qPrintable(tool->text()));
+        QVERIFY2(tool->width() >= tool->sizeHint().width(), qPrintable(tool->text()));
+        QVERIFY2(!tool->toolTip().isEmpty(), qPrintable(tool->text()));
+      }
+      QTableView* grid = page->HexGrid();
+      const int text_right = grid->columnViewportPosition(16) + grid->columnWidth(16);
+      const int characters = QFontMetrics(QFontDatabase::systemFont(QFontDatabase::FixedFont)).horizontalAdvance(QString(16, 'M'));
+      QVERIFY(grid->columnWidth(16) >= characters);
+      QVERIFY2(text_right <= grid->viewport()->width() || grid->horizontalScrollBar()->maximum() >= text_right - grid->viewport()->width(),
+               qPrintable(QString("text column ends at %1, view %2").arg(text_right).arg(grid->viewport()->width())));
+      QVERIFY(grid->horizontalHeader()->isVisible());
+      // And the hex cells show their two digits whole.
+      VerifyColumnsShowTheirContent(grid);
     }
   }
 
