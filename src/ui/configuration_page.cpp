@@ -146,13 +146,15 @@ void ConfigurationPage::AddTrack(QGridLayout* grid, int row, TrackBarId id) {
   t.label = Label(e.label_key);
   t.slider = new QSlider(Qt::Horizontal);
   t.slider->setRange(e.min, e.max);
-  t.slider->setMinimumWidth(70);
+  t.slider->setMinimumWidth(50);
   // The number beside the bar edits the same setting: a 0..10000 range on a short bar cannot be
   // set to one unit by dragging.
   t.value = new QSpinBox;
   t.value->setRange(e.min, e.max);
   t.value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   t.value->setKeyboardTracking(false);
+  // Typed, or stepped with the arrow keys: without its arrows the page keeps the window's width.
+  t.value->setButtonSymbols(QAbstractSpinBox::NoButtons);
   grid->addWidget(t.label, row, 0);
   grid->addWidget(t.slider, row, 1);
   grid->addWidget(t.value, row, 2);
