@@ -1,6 +1,7 @@
 // The window at its default size with this machine's fonts: nothing a technician needs is cut or
 // pushed behind a second scroll bar.
 #include <QAbstractItemModel>
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -70,6 +71,20 @@ void VerifyDialogShowsEverythingWhole(QDialog* dialog, QTableView* list) {
   QVERIFY(dialog->minimumWidth() <= dialog->width() && dialog->minimumHeight() <= dialog->height());
 }
 
+// The widgets Tab reaches on a page, in Tab order (a combo box's or spin box's own line edit is the
+// box).
+std::vector<QWidget*> TabChain(QWidget* page) {
+  std::vector<QWidget*> chain;
+  for (QWidget* w = page->nextInFocusChain(); w != page; w = w->nextInFocusChain()) {
+    if (!page->isAncestorOf(w) || !w->isVisibleTo(page) || !(w->focusPolicy() & Qt::TabFocus)) continue;
+    bool inside_box = false;
+    for (QWidget* p = w->parentWidget(); p != nullptr && p != page; p = p->parentWidget())
+      inside_box = inside_box || qobject_cast<QComboBox*>(p) != nullptr || qobject_cast<QAbstractSpinBox*>(p) != nullptr;
+    if (!inside_box && w->focusProxy() == nullptr) chain.push_back(w);
+  }
+  return chain;
+}
+
 }  // namespace
 
 class DefaultLayoutTest : public QObject {
@@ -134,6 +149,34 @@ class DefaultLayoutTest : public QObject {
       QVERIFY(grid->horizontalHeader()->isVisible());
       // And the hex cells show their two digits whole.
       VerifyColumnsShowTheirContent(grid);
+    }
+  }
+
+  // Tab goes down each column of a page and then on to the next: it never jumps back up to a
+  // control above the one it left in the same column.
+  void TabOrderFollowsTheLayoutOnEveryPage() {
+    Session session(host_.Services(), host_.dir.str());
+    session.Start();
+    TForm1 w(session);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    for (int i = 0; i < kNumPages; ++i) {
+      w.Pages()->setCurrentIndex(i);
+      QTest::qWait(10);
+      QWidget* page = w.Page(static_cast<PageIndex>(i));
+      const std::vector<QWidget*> chain = TabChain(page);
+      for (std::size_t k = 1; k < chain.size(); ++k) {
+        const QRect a(chain[k - 1]->mapTo(page, QPoint(0, 0)), chain[k - 1]->size());
+        const QRect b(chain[k]->mapTo(page, QPoint(0, 0)), chain[k]->size());
+        const bool same_column = a.left() < b.right() && b.left() < a.right();
+        QVERIFY2(!same_column || b.bottom() > a.top(),
+                 qPrintable(QString("page %1: %2 \"%3\" then %4 \"%5\" above it")
+                                .arg(i)
+                                .arg(chain[k - 1]->metaObject()->className())
+                                .arg(chain[k - 1]->property("text").toString())
+                                .arg(chain[k]->metaObject()->className())
+                                .arg(chain[k]->property("text").toString())));
+      }
     }
   }
 
