@@ -146,7 +146,7 @@ void ConfigurationPage::AddTrack(QGridLayout* grid, int row, TrackBarId id) {
   t.label = Label(e.label_key);
   t.slider = new QSlider(Qt::Horizontal);
   t.slider->setRange(e.min, e.max);
-  t.slider->setMinimumWidth(50);
+  t.slider->setMinimumWidth(40);
   // The number beside the bar edits the same setting: a 0..10000 range on a short bar cannot be
   // set to one unit by dragging.
   t.value = new QSpinBox;
@@ -155,6 +155,7 @@ void ConfigurationPage::AddTrack(QGridLayout* grid, int row, TrackBarId id) {
   t.value->setKeyboardTracking(false);
   // Typed, or stepped with the arrow keys: without its arrows the page keeps the window's width.
   t.value->setButtonSymbols(QAbstractSpinBox::NoButtons);
+  t.value->setFixedWidth(t.value->fontMetrics().horizontalAdvance(QString::number(e.max) + "0") + 12);
   grid->addWidget(t.label, row, 0);
   grid->addWidget(t.slider, row, 1);
   grid->addWidget(t.value, row, 2);

@@ -211,6 +211,7 @@ class DefaultLayoutTest : public QObject {
     Session session(host_.Services(), host_.dir.str());
     session.Start();
     TForm1 w(session);
+    w.SetDemonstration(true);  // the port described as the simulated decoder, as --simulate shows it
     w.Pages()->setCurrentIndex(kPageConfiguration);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
