@@ -101,16 +101,24 @@ void Apply(QTableView* grid, std::span<const int> rule) {
   // numbers as a model column, the first section.
   QHeaderView* header = grid->horizontalHeader();
   std::size_t first = 0;
+  int row_heading_excess = 0;
   if (!grid->verticalHeader()->isHidden()) {
-    grid->verticalHeader()->setFixedWidth(std::max(rule[0], grid->verticalHeader()->sizeHint().width()));
-    first = 1;
+    const int row_heading = std::max(rule[0], grid->verticalHeader()->sizeHint().width());
+    grid->verticalHeader()->setFixedWidth(row_heading);
+    row_heading_excess = row_heading - rule[0];
+    // A model that has the row numbers as its first column too, hidden: the rule's columns are
+    // the model's.
+    first = grid->isColumnHidden(0) ? 0 : 1;
   }
   std::vector<int> widths(rule.begin() + static_cast<std::ptrdiff_t>(first), rule.end());
+  // The last column takes the rest of the width by the rule: what the row heading needs beyond
+  // its share comes out of it.
+  if (first == 0 && !widths.empty()) widths.back() -= row_heading_excess;
   auto* fitter = static_cast<ColumnFitter*>(grid->findChild<QObject*>(kFitterName, Qt::FindDirectChildrenOnly));
   const std::vector<int> content = fitter != nullptr ? fitter->Content() : ContentWidths(grid);
   for (std::size_t i = 0; i < widths.size() && i < content.size(); ++i) widths[i] = std::max(widths[i], content[i]);
   for (int c = 0; c < header->count() && c < static_cast<int>(widths.size()); ++c)
-    header->resizeSection(c, std::max(widths[static_cast<std::size_t>(c)], 1));
+    if (!grid->isColumnHidden(c)) header->resizeSection(c, std::max(widths[static_cast<std::size_t>(c)], 1));
 }
 
 }  // namespace

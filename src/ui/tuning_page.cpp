@@ -133,7 +133,11 @@ TuningPage::TuningPage(Session& session, QWidget* parent) : QWidget(parent), ses
     models_[p] = new TuningTableModel(tables, kind, session_.catalogue, this);
     grid->setModel(models_[p]);
     grid->setObjectName(p == 0 ? "ChannelGrid" : "TransponderGrid");
-    grid->verticalHeader()->hide();
+    // The slot numbers stand in the grid's row heading rather than in its first column, so that
+    // they stay in view while the grid is scrolled sideways to SAT at a narrow window.
+    grid->setColumnHidden(0, true);
+    // By pixels: by whole columns, a last column cut by a few pixels could not be scrolled to.
+    grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 4);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);

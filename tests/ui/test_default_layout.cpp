@@ -46,6 +46,7 @@ void VerifyColumnsShowTheirContent(QTableView* grid) {
   const QFontMetrics cells = grid->fontMetrics();
   const QFontMetrics headings = grid->horizontalHeader()->fontMetrics();
   for (int c = 0; c < model->columnCount(); ++c) {
+    if (grid->isColumnHidden(c)) continue;  // the row numbers, shown in the row heading instead
     const int width = grid->columnWidth(c);
     const QString heading = model->headerData(c, Qt::Horizontal).toString();
     QVERIFY2(headings.horizontalAdvance(heading) + 4 <= width, qPrintable(grid->objectName() + " " + heading));
@@ -201,10 +202,22 @@ class DefaultLayoutTest : public QObject {
       const QRect in_page(c->mapTo(page, QPoint(0, 0)), c->size());
       QVERIFY(page->rect().contains(in_page));
     }
+    // Every column, SAT too, is in view or reached by the grid's scroll bar, with the row numbers
+    // and the headings still in view.
+    auto verify_sat_reachable = [](QTableView* grid) {
+      QTest::qWait(50);  // the scroll bar follows the columns on the next turn of the loop
+      const int right = grid->horizontalHeader()->length();
+      QVERIFY2(right <= grid->viewport()->width() + grid->horizontalScrollBar()->maximum(),
+               qPrintable(QString("SAT ends at %1, view %2").arg(right).arg(grid->viewport()->width())));
+      QVERIFY(grid->verticalHeader()->isVisible() && grid->horizontalHeader()->isVisible());
+      QVERIFY(grid->verticalHeader()->width() >= grid->fontMetrics().horizontalAdvance(QString::number(grid->model()->rowCount())));
+    };
     VerifyColumnsShowTheirContent(page->ChannelGrid());
+    verify_sat_reachable(page->ChannelGrid());
     page->TablePages()->setCurrentIndex(1);
     QTest::qWait(20);
     VerifyColumnsShowTheirContent(page->TransponderGrid());
+    verify_sat_reachable(page->TransponderGrid());
   }
 
   void ConfigurationPageNeedsNoSidewaysScrolling() {
