@@ -206,6 +206,9 @@ QWidget* ConfigurationPage::BuildParallelGroup() {
     Refresh();
   });
   parallel_served_ = new QLabel;
+  // What serves the port can be long (a device path, the simulated decoder): it wraps rather
+  // than widen the page.
+  parallel_served_->setWordWrap(true);
   f->addWidget(parallel_served_, ++r, 1, 1, 3);
   f->setRowStretch(++r, 1);
   return g;

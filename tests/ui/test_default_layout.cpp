@@ -13,7 +13,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QFontDatabase>
 #include <QPushButton>
 #include <QToolButton>
@@ -221,7 +223,15 @@ class DefaultLayoutTest : public QObject {
   }
 
   void ConfigurationPageNeedsNoSidewaysScrolling() {
-    Session session(host_.Services(), host_.dir.str());
+    // With the shipped data directory: its language, chip and model files fill the page's lists.
+    testing::FakeHost host;
+    for (const QString& name : QDir(QString(TEVARRO_SOURCE_DIR) + "/data/INIs").entryList(QDir::Files))
+      QVERIFY(QFile::copy(QString(TEVARRO_SOURCE_DIR) + "/data/INIs/" + name, QString::fromStdString(host.dir.str()) + name));
+    QFile settings(QString::fromStdString(host.dir.str()) + "Tevarro.ini");
+    QVERIFY(settings.open(QIODevice::Append));
+    settings.write("\r\nIdioma=0\r\n");  // Castellano, the wordier
+    settings.close();
+    Session session(host.Services(), host.dir.str());
     session.Start();
     TForm1 w(session);
     w.SetDemonstration(true);  // the port described as the simulated decoder, as --simulate shows it
@@ -230,10 +240,14 @@ class DefaultLayoutTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QTest::qWait(20);
     for (QScrollArea* area : w.ConfigurationView()->findChildren<QScrollArea*>()) {
+      QString widest;
+      for (QGroupBox* g : area->widget()->findChildren<QGroupBox*>())
+        widest += QString(" [%1: %2]").arg(g->title()).arg(g->minimumSizeHint().width());
       QVERIFY2(!area->horizontalScrollBar()->isVisible(),
-               qPrintable(QString("content needs %1, view has %2")
+               qPrintable(QString("content needs %1, view has %2;%3")
                               .arg(area->widget()->minimumSizeHint().width())
-                              .arg(area->viewport()->width())));
+                              .arg(area->viewport()->width())
+                              .arg(widest)));
     }
     QVERIFY(!ScrollAreaAround(w.ConfigurationView())->horizontalScrollBar()->isVisible());
   }
