@@ -18,6 +18,7 @@ struct SimulatorFaults {
   ServiceMonitorFaults monitor;
   BootLoaderFaults boot_loader;
   JtagTargetFaults jtag;
+  ParallelPortFaults port;
 };
 
 struct FaultSwitch {

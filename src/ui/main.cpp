@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
     decoder->SetFaults(faults.monitor);
     decoder->SetBootLoaderFaults(faults.boot_loader);
     decoder->jtag_target().faults = faults.jtag;
+    decoder->parallel_port().SetFaults(faults.port);
     std::string path = decoder->StartSerial(error);
     if (path.empty()) {
       QMessageBox::critical(nullptr, "Tevarro", QString::fromStdString("Cannot start the simulated decoder: " + error));
