@@ -120,7 +120,7 @@ bool CliSession::StartSerial(const ArgParser& args) {
   }
   OpenError error;
   if (!port_->Open(parameters_, error)) {
-    ctx_.err << OpenFailureText(error) << '\n';
+    ctx_.err << OneLine(Render(OpenFailureText(error), session_->catalogue)) << '\n';
     return false;
   }
   return true;
@@ -153,10 +153,6 @@ bool CliSession::RunUntil(const std::function<bool()>& done) {
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   return true;
-}
-
-bool CliSession::RunUntilOperationEnds() {
-  return RunUntil([this] { return !session_->serial_link.ReplyTimerActive() && session_->work_tabs.Enabled(); });
 }
 
 bool CliSession::Finish() {

@@ -326,8 +326,8 @@ int Send(Context& ctx, std::vector<std::string> raw) {
         ctx.err << error << '\n';
         return kExitFailed;
       }
-      if (auto format_error = ReadEepromFile(*format, content, s.eeprom_image, s.catalogue)) {
-        ctx.err << OneLine(*format_error) << '\n';
+      if (auto format_error = ReadEepromFile(*format, content, s.eeprom_image)) {
+        ctx.err << OneLine(Render(*format_error, s.catalogue)) << '\n';
         return kExitFailed;
       }
       break;

@@ -6,27 +6,27 @@
 
 namespace tevarro {
 
-std::string OpenFailureText(const OpenError& e) {
+Message OpenFailureText(const OpenError& e) {
   // The name as typed may hold any byte; a message shows it escaped.
   const std::string device = PrintablePath(e.device);
   switch (e.reason) {
-    case OpenFailure::NotFound: return OwnMessage(OwnText::PortNotFound, {device});
-    case OpenFailure::NotASerialPort: return OwnMessage(OwnText::PortNotSerial, {device});
+    case OpenFailure::NotFound: return Message(OwnText::PortNotFound, {device});
+    case OpenFailure::NotASerialPort: return Message(OwnText::PortNotSerial, {device});
     // Debian and most others give serial devices to dialout; the device's own group is surer.
     case OpenFailure::Permission: {
       const std::string group = e.group.empty() ? "dialout" : e.group;
       // Joining root's group would give away far more than a port: point to the usual group.
-      if (group == "root" || group == "0") return OwnMessage(OwnText::PortPermissionRootOnly, {device});
-      return OwnMessage(OwnText::PortPermission, {device, group});
+      if (group == "root" || group == "0") return Message(OwnText::PortPermissionRootOnly, {device});
+      return Message(OwnText::PortPermission, {device, group});
     }
-    case OpenFailure::InUse: return OwnMessage(OwnText::PortInUse, {device});
+    case OpenFailure::InUse: return Message(OwnText::PortInUse, {device});
     case OpenFailure::None:
     case OpenFailure::Other: break;
   }
-  return OwnMessage(OwnText::PortOpenFailed, {device, e.system_text.empty() ? "unknown error" : e.system_text});
+  return Message(OwnText::PortOpenFailed, {device, e.system_text.empty() ? Message::Raw("?") : Message::Raw(e.system_text)});
 }
 
-bool OpenOrExplain(SerialPort& port, const SerialParameters& parameters, std::string& message) {
+bool OpenOrExplain(SerialPort& port, const SerialParameters& parameters, Message& message) {
   OpenError error;
   if (port.Open(parameters, error)) return true;
   if (error.device.empty()) error.device = parameters.port_name;
@@ -61,9 +61,9 @@ void SerialPortController::SerialSettingsChanged(bool reopen) {
     return;
   }
   const SerialParameters& p = configuration_.serial_parameters();
-  std::string error;
+  Message error;
   if (!port_->Configure(p, error)) {
-    dialogs_.ShowError(OwnMessage(OwnText::PortRefusedSettings, {p.port_name, error}));
+    dialogs_.ShowError(Message(OwnText::PortRefusedSettings, {p.port_name, error}));
   }
 }
 

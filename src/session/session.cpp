@@ -10,11 +10,11 @@ Session::Session(HostServices host_services, DataFolders folders)
       file_dialogs(*host.dialogs, settings),
       configuration(settings, catalogue, data_folders),
       serial_port_controller(host.serial_port, configuration, *host.dialogs),
-      serial_link(SerialLinkDeps{host.serial_port, *host.timers, *host.dialogs, catalogue, work_tabs}),
-      terminal(serial_link, settings, terminal_log),
+      serial_link(SerialLinkDeps{host.serial_port, *host.timers, *host.dialogs, busy}),
+      terminal(serial_link, terminal_log),
       eeprom_fields(eeprom_image, settings, catalogue),
       eeprom_transfer(EepromTransferDeps{serial_link, eeprom_image, eeprom_fields, eeprom_log, terminal_log,
-                                         *host.dialogs, catalogue, work_tabs, *host.clock}),
+                                         *host.clock}),
       eeprom_files(eeprom_image, eeprom_fields, file_dialogs, *host.dialogs, catalogue),
       eeprom_editor(EepromEditorDeps{eeprom_image, eeprom_fields, eeprom_files, eeprom_transfer, file_dialogs,
                                      *host.dialogs, catalogue}),
@@ -23,17 +23,18 @@ Session::Session(HostServices host_services, DataFolders folders)
       capture(settings, catalogue, *host.dialogs, file_dialogs),
       parallel_port(host.port_io ? *host.port_io : absent_port, *host.clock),
       firmware_upload(FirmwareUploadDeps{serial_link, parallel_port, settings, firmware_log, terminal_log,
-                                         *host.dialogs, file_dialogs, catalogue, work_tabs, channel_list,
-                                         host.repaint}),
-      port_check(serial_link, firmware_log, *host.dialogs, work_tabs),
+                                         file_dialogs, catalogue, channel_list}),
+      port_check(serial_link, firmware_log),
       trap_file(std::string(), data_dir),
       jtag(JtagServiceDeps{parallel_port, settings, jtag_log, host.repaint ? *host.repaint : no_repaint}),
       jtag_hand_over(tuning_tables, tuning_tab, capture, eeprom_image, eeprom_fields),
       jtag_transfers(JtagTransferDeps{jtag, parallel_port, settings, catalogue, jtag_log, eeprom_log, file_dialogs,
                                       jtag_hand_over, jtag_hand_over}) {
-  // -- the pages follow the busy token: disabled while any operation holds the decoder's links
+  // -- the pages follow the busy token: disabled while any operation holds the decoder's links.
+  // A terminal command is the exception: the page stays usable while it waits, so that the next
+  // line can be typed before the reply comes; other operations are refused meanwhile.
   busy.changed.Connect([this](BusyOwner holder) {
-    if (holder == BusyOwner::None) {
+    if (holder == BusyOwner::None || holder == BusyOwner::Terminal) {
       work_tabs.EnableWorkTabs();
     } else {
       work_tabs.DisableWorkTabs();

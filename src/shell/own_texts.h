@@ -85,6 +85,33 @@ enum class OwnText : std::size_t {
   PortPermissionRootOnly,  // {1} device
   PortWentAway,            // {1} device
   ReplyTooLong,            // {1} the longest reply taken
+  SerialPortNotOpen,
+  SerialWriteFailed,       // {1} device, {2} the system's words
+  // Who holds the decoder's links, and a start refused because of it.
+  LinksBusy,               // {1} one of the holders below
+  HolderEepromTransfer,
+  HolderTerminal,
+  HolderFirmwareUpload,
+  HolderPortCheck,
+  HolderJtag,
+  HolderDoctor,
+  HolderBackup,
+  HolderRestore,
+  // The serial operations: the port check's two answers, what a stop left done and undone, an
+  // upload given up.
+  ParallelPortGood,
+  ParallelPortFaulty,
+  EepromStoppedRead,         // {1} rows read, {2} rows not read
+  EepromStoppedWritten,      // {1} rows written, {2} rows not written
+  EepromStoppedVerified,     // {1} rows verified, {2} rows not verified
+  EepromStoppedNoneRead,     // {1} rows not read
+  EepromStoppedNoneWritten,  // {1} rows not written
+  EepromStoppedNoneVerified, // {1} rows not verified
+  UploadStopped,             // {1} bytes sent, {2} bytes in all, {3} the address of the first byte not sent
+  UploadAbandoned,           // {1} failed bytes, {2} bytes sent, {3} bytes in all
+  UploadRecoveryAbandoned,   // {1} the byte position, {2} bytes in all
+  TerminalStopped,           // {1} commands sent
+  FirmwareTooShort,          // {1} file, {2} its size, {3} the size needed (hex)
   // The bench doctor: its dialog, its checks and what each says it saw.
   DoctorButton,
   DoctorTitle,

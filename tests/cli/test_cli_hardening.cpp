@@ -291,7 +291,7 @@ TEST_F(CliHardeningTest, ADecoderThatGoesAwayEndsTheTransferAtOnce) {
   simulator.Wait();
   const auto r = read.Wait();
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_NE(r.err.find("went away"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("ha desaparecido"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("Modo de Servicio"), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(Path("out.txt")));
 }

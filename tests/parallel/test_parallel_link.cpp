@@ -37,7 +37,7 @@ class LinkRig : public ::testing::Test {
   Settings settings;
   FakeDialogs dialogs;
   MessageCatalogue catalogue;
-  ParallelLink link{access, settings, dialogs, catalogue, nullptr};
+  ParallelLink link{access, settings, dialogs, nullptr};
 };
 
 TEST_F(LinkRig, OpensNegotiatesTerminatesAndSendsBytesIntoTheLoader) {

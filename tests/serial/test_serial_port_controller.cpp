@@ -19,6 +19,9 @@ class SerialPortControllerTest : public ::testing::Test {
   SerialPortControllerTest() {
     port.open = false;
     configuration.AddListener(&controller);
+    // The advice is read here as a window set to English shows it.
+    english.SetLocale("en");
+    dialogs.catalogue = &english;
   }
   void Load(const std::string& settings_text = "[TForm1]\n") {
     WriteFileBytes(dir.path() / std::string(kSettingsFileName), settings_text);
@@ -29,6 +32,7 @@ class SerialPortControllerTest : public ::testing::Test {
   TempDir dir;
   Settings settings;
   MessageCatalogue catalogue;
+  MessageCatalogue english;
   FakeSerialPort port;
   FakeDialogs dialogs;
   Configuration configuration{settings, catalogue, dir.str()};
@@ -115,6 +119,26 @@ TEST_F(SerialPortControllerTest, EachOpenFailureHasItsOwnAdvice) {
     EXPECT_NE(dialogs.LastText().find(c.advice), std::string::npos) << dialogs.LastText();
     EXPECT_EQ(dialogs.LastText().find("-aG root"), std::string::npos) << dialogs.LastText();
   }
+}
+
+// The port's reason inside our own sentence: both in the window's language, never half and half
+// ("Otro programa está usando ... did not accept the new settings: The serial port ...").
+TEST_F(SerialPortControllerTest, ARefusedSettingIsSaidInOneLanguageWithItsReasonInside) {
+  Load();
+  ASSERT_TRUE(port.open);
+  port.configure_error = Message(OwnText::PortInUse, {"/dev/ttyS0"});
+  MessageCatalogue spanish;
+  for (const MessageCatalogue* language : {&spanish, &english}) {
+    dialogs.catalogue = language;
+    configuration.ChooseSpeed(10);
+  }
+  ASSERT_EQ(dialogs.shown.size(), 2u);
+  EXPECT_EQ(dialogs.shown[0].text,
+            "El puerto serie \"/dev/ttyS0\" no ha aceptado los nuevos parámetros: Otro programa está usando el puerto "
+            "serie /dev/ttyS0. Cierre ese programa (un terminal, un gestor de módems) y vuelva a elegir el puerto.");
+  EXPECT_EQ(dialogs.shown[1].text,
+            "The serial port \"/dev/ttyS0\" did not accept the new settings: The serial port /dev/ttyS0 is in use by "
+            "another program. Close that program (a terminal, a modem manager) and choose the port again.");
 }
 
 TEST_F(SerialPortControllerTest, NoPortsMeansNoSelectionAndNoOpen) {
