@@ -86,12 +86,24 @@ void CliSession::StartOffline(SerialPortList ports) {
 }
 
 bool CliSession::StartSerial(const ArgParser& args) {
+  if (!PrepareSerial(args)) return false;
+  if (parameters_.port_name.empty()) throw UsageError("no serial port: give --port DEVICE (or --port sim)");
+  if (sim_state_ && !simulator_) throw UsageError("--sim-state goes with --port sim");
+  OpenError error;
+  if (!port_->Open(parameters_, error)) {
+    ctx_.err << OneLine(Render(OpenFailureText(error), session_->catalogue)) << '\n';
+    return false;
+  }
+  return true;
+}
+
+bool CliSession::PrepareSerial(const ArgParser& args) {
   ApplySerialOptions(args, parameters_);  // checks the values before anything starts
   port_ = std::make_unique<QtSerialPort>();
   session_ = std::make_unique<Session>(Host(), ctx_.data_folders);
   dialogs_.SetCatalogue(&session_->catalogue);
   decisions_.SetCatalogue(&session_->catalogue);
-  // The port is opened below, with the options laid over the settings.
+  // The port is opened afterwards, with the options laid over the settings.
   session_->Start(OfflineStart());
   Configuration& configuration = session_->configuration;
   // The six serial settings as the windowed program would give them to the port.
@@ -100,7 +112,6 @@ bool CliSession::StartSerial(const ArgParser& args) {
   ApplySerialOptions(args, parameters_);
 
   const std::string port = args.GetOr("--port", parameters_.port_name);
-  if (port.empty()) throw UsageError("no serial port: give --port DEVICE (or --port sim)");
   sim_state_ = args.Get("--sim-state");
   if (port == kSimulatedPort) {
     simulator_ = std::make_unique<sim::SimulatedDecoder>();
@@ -115,13 +126,7 @@ bool CliSession::StartSerial(const ArgParser& args) {
       return false;
     }
   } else {
-    if (sim_state_) throw UsageError("--sim-state goes with --port sim");
     parameters_.port_name = port;
-  }
-  OpenError error;
-  if (!port_->Open(parameters_, error)) {
-    ctx_.err << OneLine(Render(OpenFailureText(error), session_->catalogue)) << '\n';
-    return false;
   }
   return true;
 }

@@ -70,6 +70,10 @@ class CliSession {
   // port. False when the port cannot be opened (the reason already on standard error). Throws
   // UsageError when neither --port nor the settings name a port, or for a bad option value.
   bool StartSerial(const ArgParser& args);
+  // As StartSerial, but the port is left closed for the caller to open (the bench doctor, whose
+  // first check is that open), and no port at all is not an error: parameters() then names none.
+  // False only when the simulated decoder cannot start.
+  bool PrepareSerial(const ArgParser& args);
 
   Session& session() { return *session_; }
   CliDialogs& dialogs() { return dialogs_; }

@@ -31,6 +31,16 @@ ParallelBackend::~ParallelBackend() {
 }
 
 bool ParallelBackend::Start(const ArgParser& args, Session& session, sim::SimulatedDecoder* simulator) {
+  return Start(args, session, simulator, nullptr);
+}
+
+bool ParallelBackend::Start(const ArgParser& args, Session& session, sim::SimulatedDecoder* simulator,
+                            std::string& unavailable) {
+  return Start(args, session, simulator, &unavailable);
+}
+
+bool ParallelBackend::Start(const ArgParser& args, Session& session, sim::SimulatedDecoder* simulator,
+                            std::string* unavailable) {
   const LptChoice choice = ParseLptOption(args);
   if (choice.base) session.parallel_port.SetBase(*choice.base);
   const std::uint16_t base = session.parallel_port.base();
@@ -54,7 +64,13 @@ bool ParallelBackend::Start(const ArgParser& args, Session& session, sim::Simula
     bool took_direct = false;
     hardware_ = backends_.Create(choice, base, error, &took_direct);
     if (!hardware_) {
-      ctx_.err << error << '\n';
+      if (unavailable == nullptr) {
+        ctx_.err << error << '\n';
+      } else {
+        *unavailable = error;
+        session.absent_port.SetReason(error);
+        session.parallel_port.SetIo(session.absent_port);
+      }
       return false;
     }
     if (took_direct) {

@@ -44,6 +44,10 @@ class ParallelBackend {
   // serial side, or a decoder of its own (with --sim-state) when none is given. False with the
   // reason on standard error; throws UsageError for a bad option value.
   bool Start(const ArgParser& args, Session& session, sim::SimulatedDecoder* simulator);
+  // As Start, but a hardware backend that cannot be built is not reported: its reason goes into
+  // unavailable and the session keeps its absent port, which gives that reason to every
+  // operation (the bench doctor reports it as its finding).
+  bool Start(const ArgParser& args, Session& session, sim::SimulatedDecoder* simulator, std::string& unavailable);
 
   // The decoder whose cable serves the port, or null for a hardware backend.
   sim::SimulatedDecoder* simulator() const { return simulator_; }
@@ -54,6 +58,8 @@ class ParallelBackend {
   bool Finish();
 
  private:
+  bool Start(const ArgParser& args, Session& session, sim::SimulatedDecoder* simulator, std::string* unavailable);
+
   Context& ctx_;
   PortBackends backends_;
   std::unique_ptr<PortIo> hardware_;

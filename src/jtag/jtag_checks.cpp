@@ -19,7 +19,7 @@ bool InFrame(BusyOwner within, PortAccess& port, TapDriver& tap, LogView& log, O
              Work work) {
   BusyLease lease(ctx.busy, BusyOwner::Jtag, within);
   if (!lease.taken()) {
-    ReportError(ctx, r, OwnText::JtagBusy);
+    ReportError(ctx, r, BusyRefusal(ctx.busy.holder()));
     return false;
   }
   log.Append(Key::OpeningLpt);

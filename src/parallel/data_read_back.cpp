@@ -18,7 +18,7 @@ DataReadBackResult ReadBackDataRegister(PortAccess& port, const DataReadBackRequ
   r.total = std::size(kPatterns);
   BusyLease lease(ctx.busy, BusyOwner::ParallelReadBack, request.within);
   if (!lease.taken()) {
-    ReportError(ctx, r, OwnText::JtagBusy);
+    ReportError(ctx, r, BusyRefusal(ctx.busy.holder()));
     return r;
   }
   PortOperation permission(port);

@@ -66,6 +66,7 @@ Doctor::Doctor(Session& session, SerialDeviceProbe& probe)
 
 Doctor::~Doctor() {
   next_->Stop();
+  if (monitor_connection_ != 0) session_.terminal.finished.Disconnect(monitor_connection_);
   if (running_) session_.busy.Release(BusyOwner::Doctor);
 }
 
@@ -74,7 +75,7 @@ bool Doctor::Start(const DoctorRequest& request, OperationContext ctx) {
   DoctorResult result;
   result.total = kDoctorCheckCount;
   if (!ctx.busy.TryTake(BusyOwner::Doctor)) {
-    ReportError(ctx, result, OwnText::JtagBusy);
+    ReportError(ctx, result, BusyRefusal(ctx.busy.holder()));
     result_ = result;
     return false;
   }
@@ -186,10 +187,36 @@ void Doctor::Run(CheckRow& row) {
 }
 
 void Doctor::StartMonitorQuery(CheckRow& row) {
-  // TODO(doctor): the terminal command operation, once it reports its reply.
+  // Through the terminal, as a technician would type it: the command and its answer land in the
+  // terminal log, where they can be looked at afterwards. The checksum goes on whatever the
+  // terminal's own setting: without it the monitor could not take the command at all.
+  Terminal& terminal = session_.terminal;
+  monitor_connection_ = terminal.finished.Connect([this, &row](const TerminalResult& r) {
+    session_.terminal.finished.Disconnect(monitor_connection_);
+    monitor_connection_ = 0;
+    MonitorAnswered(row, r);
+  });
+  OperationContext inner = Inner();
+  if (terminal.Start(TerminalCommand{kRowRead, true, BusyOwner::Doctor}, inner)) return;
+  terminal.finished.Disconnect(monitor_connection_);
+  monitor_connection_ = 0;
   MonitorAnswer answer;
   answer.command = kRowRead;
-  answer.not_sent = Message::Raw("-");
+  const TerminalResult& refused = terminal.last_result();
+  // Refused by the links' holder, or a stop asked for just now.
+  answer.not_sent = refused.messages.empty() ? Message(OwnText::DoctorSummaryStopped) : refused.messages.front().text;
+  Ended(row, MonitorFindings(answer, request_.serial_parameters));
+}
+
+void Doctor::MonitorAnswered(CheckRow& row, const TerminalResult& r) {
+  MonitorAnswer answer;
+  answer.command = r.sent;
+  answer.reply = r.reply;
+  answer.partial = r.abandoned;
+  answer.timeout_s = SerialLink::kReplyTimeoutMs / 1000;
+  // The terminal says nothing of a missing reply; what it did say is why the command never went
+  // out (the write failed, the port went away).
+  if (!r.reply && !r.messages.empty()) answer.not_sent = r.messages.front().text;
   Ended(row, MonitorFindings(answer, request_.serial_parameters));
 }
 

@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "serial/serial_device_probe.h"
+#include "serial/terminal.h"
 #include "session/doctor_findings.h"
 #include "session/session.h"
 #include "shell/observable.h"
@@ -61,6 +62,7 @@ class Doctor {
   void RunNext();
   void Run(CheckRow& row);
   void StartMonitorQuery(CheckRow& row);
+  void MonitorAnswered(CheckRow& row, const TerminalResult& result);
   void Ended(CheckRow& row, CheckRow done);
   void Finish();
   // The check row must be skipped for: left out, stopped, or an earlier check it needs failed.

@@ -2,6 +2,7 @@
 #include "session/doctor_findings.h"
 
 #include <algorithm>
+#include <cctype>
 #include <set>
 
 #include "jtag/jtag_signals.h"
@@ -36,6 +37,13 @@ const Processor* Known(std::uint32_t code) {
 // IEEE 1149.1: an identification code ends in a 1, and 0x7F is no manufacturer's number (it
 // marks a longer one the register has no room for).
 constexpr bool IdcodeShaped(std::uint32_t code) { return (code & 1u) != 0 && ((code >> 1) & 0x7FFu) != 0x7Fu; }
+
+// A row read's good reply: four characters, then the row's 32 hexadecimal digits.
+bool RowReplyShaped(const std::string& line) {
+  return line.size() >= 36 && line.compare(0, 4, "$?C0") != 0 &&
+         std::all_of(line.begin() + 4, line.begin() + 36,
+                     [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+}
 
 // Devices in bypass between the processor and TDO each put a 0 in front of its code.
 constexpr int kLongestShift = 3;
@@ -135,13 +143,12 @@ CheckRow MonitorFindings(const MonitorAnswer& a, const SerialParameters& p) {
   if (a.reply) {
     const std::string& line = *a.reply;
     if (line.compare(0, 4, "$?C0") == 0) return Row(kCheck, CheckVerdict::Warn, OwnText::DoctorMonitorRefused);
-    // A row read's reply: four characters, then the row's 32 hexadecimal digits.
-    const bool row = line.size() >= 36 && std::all_of(line.begin() + 4, line.begin() + 36, [](char c) {
-                       return std::isxdigit(static_cast<unsigned char>(c)) != 0;
-                     });
-    if (row) return Row(kCheck, CheckVerdict::Ok, Message(OwnText::DoctorMonitorOk, {a.command}));
+    if (RowReplyShaped(line)) return Row(kCheck, CheckVerdict::Ok, Message(OwnText::DoctorMonitorOk, {a.command}));
   }
   const std::string bytes = a.reply ? *a.reply : a.partial;
+  if (!a.reply && RowReplyShaped(bytes)) {
+    return Row(kCheck, CheckVerdict::Fail, Message(OwnText::DoctorMonitorNoLineEnd, {std::to_string(bytes.size())}));
+  }
   if (bytes.empty()) {
     return Row(kCheck, CheckVerdict::Fail, Message(OwnText::DoctorMonitorSilent, {std::to_string(a.timeout_s), baud}));
   }
@@ -165,7 +172,8 @@ CheckRow ParallelFindings(const DataReadBackResult& r, std::uint16_t base, const
     case ReadBackFinding::NotOpened: break;
   }
   if (r.refusal.empty()) return Row(kCheck, CheckVerdict::Fail, Message(OwnText::DoctorNotRun, {FirstReason(r)}));
-  return Row(kCheck, CheckVerdict::Fail, Message(OwnText::DoctorLptNotOpened, {backend, r.refusal}));
+  // The backend's refusal names the port and says what to do already.
+  return Row(kCheck, CheckVerdict::Fail, r.refusal);
 }
 
 CheckRow IdcodeFindings(const IdcodeSampleResult& r, std::int64_t duracion_tck) {
@@ -201,8 +209,9 @@ CheckRow IdcodeFindings(const IdcodeSampleResult& r, std::int64_t duracion_tck) 
       }
     }
   }
+  // Nothing of the JTAG page works on a processor it does not know.
   if (IdcodeShaped(code)) {
-    return Row(kCheck, CheckVerdict::Warn,
+    return Row(kCheck, CheckVerdict::Fail,
                Message(OwnText::DoctorIdcodeUnknown, {Hex8(code), IntToHex((code >> 1) & 0x7FF, 3),
                                                       IntToHex((code >> 12) & 0xFFFF, 4), IntToHex(code >> 28, 1)}));
   }

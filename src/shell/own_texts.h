@@ -93,6 +93,7 @@ enum class OwnText : std::size_t {
   HolderTerminal,
   HolderFirmwareUpload,
   HolderPortCheck,
+  HolderParallelReadBack,
   HolderJtag,
   HolderDoctor,
   HolderBackup,
@@ -155,9 +156,9 @@ enum class OwnText : std::size_t {
   DoctorMonitorSilent,  // {1} seconds, {2} baud
   DoctorMonitorGarbage,  // {1} bytes, {2} the first of them, {3} baud, {4} frame
   DoctorMonitorRefused,
+  DoctorMonitorNoLineEnd,  // {1} bytes
   DoctorMonitorNotSent,  // {1} why
   DoctorLptOk,  // {1} base, {2} backend
-  DoctorLptNotOpened,  // {1} backend, {2} its reason
   DoctorLptConstant,  // {1} base, {2} backend, {3} the byte
   DoctorLptWrongBits,  // {1} base, {2} backend, {3} bit mask
   DoctorIdcodeOk,  // {1} reads, {2} code, {3} processor
