@@ -70,13 +70,6 @@ sim::SimulatorFaults FaultsOf(const ArgParser& args) {
   return faults;
 }
 
-void Misbehave(sim::SimulatedDecoder& decoder, const sim::SimulatorFaults& faults) {
-  decoder.SetFaults(faults.monitor);
-  decoder.SetBootLoaderFaults(faults.boot_loader);
-  decoder.jtag_target().faults = faults.jtag;
-  decoder.parallel_port().SetFaults(faults.port);
-}
-
 }  // namespace
 
 int RunDoctorCommand(Context& ctx, std::vector<std::string> raw) {
@@ -103,8 +96,8 @@ int RunDoctorCommand(Context& ctx, std::vector<std::string> raw) {
       unavailable.empty()) {
     return kExitFailed;
   }
-  if (serial.simulator() != nullptr) Misbehave(*serial.simulator(), faults);
-  if (lpt.simulator() != nullptr && lpt.simulator() != serial.simulator()) Misbehave(*lpt.simulator(), faults);
+  if (serial.simulator() != nullptr) sim::SetFaults(*serial.simulator(), faults);
+  if (lpt.simulator() != nullptr && lpt.simulator() != serial.simulator()) sim::SetFaults(*lpt.simulator(), faults);
   request.serial_parameters = serial.parameters();
 
   SystemSerialProbe probe;

@@ -3,6 +3,8 @@
 
 #include <charconv>
 
+#include "sim/simulated_decoder.h"
+
 namespace tevarro::sim {
 
 namespace {
@@ -118,6 +120,13 @@ bool ApplyFaultSwitch(std::string_view fault_text, SimulatorFaults& faults, std:
   for (const FaultSwitch& s : FaultSwitches()) names += (names.empty() ? "" : ", ") + std::string(s.name);
   error = "no fault named '" + std::string(name) + "' (faults: " + names + ")";
   return false;
+}
+
+void SetFaults(SimulatedDecoder& decoder, const SimulatorFaults& faults) {
+  decoder.SetFaults(faults.monitor);
+  decoder.SetBootLoaderFaults(faults.boot_loader);
+  decoder.jtag_target().faults = faults.jtag;
+  decoder.parallel_port().SetFaults(faults.port);
 }
 
 std::string FaultSwitchHelp() {

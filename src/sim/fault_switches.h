@@ -37,6 +37,10 @@ const std::vector<FaultSwitch>& FaultSwitches();
 // such switch or N is missing or out of range.
 bool ApplyFaultSwitch(std::string_view fault_text, SimulatorFaults& faults, std::string& error);
 
+class SimulatedDecoder;
+// Sets every part of decoder to misbehave as faults say.
+void SetFaults(SimulatedDecoder& decoder, const SimulatorFaults& faults);
+
 // The switches as --help shows them: one "KIND[:N]  effect" line each, indented.
 std::string FaultSwitchHelp();
 // The switches on one line: "no-reply, error-replies:N, ...".
