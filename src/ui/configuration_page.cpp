@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "session/session.h"
+#include "ui/doctor_dialog.h"
 #include "shell/configuration.h"
 
 namespace tevarro {
@@ -57,7 +58,15 @@ ConfigurationPage::ConfigurationPage(Session& session, Configuration& configurat
     config_.RestoreDefaultSettings();
     Refresh();
   });
+  doctor_ = new QPushButton(content);
+  connect(doctor_, &QPushButton::clicked, this, [this] {
+    // Window-modal and its own: the page stays as it was behind it, and it goes when closed.
+    auto* dialog = new DoctorDialog(session_, nullptr, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+  });
   auto* bottom = new QHBoxLayout;
+  bottom->addWidget(doctor_);
   bottom->addStretch();
   bottom->addWidget(defaults_);
   grid->addLayout(bottom, 2, 0, 1, 2);
@@ -500,6 +509,7 @@ void ConfigurationPage::Retranslate() {
     }
   }
   drain_every_request_->setText(Q(session_.catalogue.Own(OwnText::DrainBeforeEveryRequest)));
+  doctor_->setText(Q(session_.catalogue.Own(OwnText::DoctorButton)));
   Refresh();
 }
 
