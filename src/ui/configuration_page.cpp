@@ -60,8 +60,10 @@ ConfigurationPage::ConfigurationPage(Session& session, Configuration& configurat
   });
   doctor_ = new QPushButton(content);
   connect(doctor_, &QPushButton::clicked, this, [this] {
-    // Window-modal and its own: the page stays as it was behind it, and it goes when closed.
-    auto* dialog = new DoctorDialog(session_, nullptr, this);
+    // Window-modal and its own: the page stays as it was behind it, and it goes when closed. Its
+    // parent is the main window, not this page, which the doctor's run disables with the other
+    // work pages (and a disabled parent would take the stop button with it).
+    auto* dialog = new DoctorDialog(session_, nullptr, window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
   });

@@ -18,6 +18,7 @@
 #include "support/fakes.h"
 #include "ui/configuration_page.h"
 #include "ui/doctor_dialog.h"
+#include "ui/main_window.h"
 
 using namespace tevarro;
 
@@ -197,17 +198,31 @@ class DoctorDialogTest : public QObject {
     QVERIFY(!dialog.isVisible());
   }
 
-  void TheConfigurationPageOpensIt() {
+  // In the whole window: the run disables the work pages, "Configuración" among them, and the
+  // dialog's stop button stays live.
+  void TheConfigurationPageOpensItAndItsStopStaysLiveWhileTheRunHoldsThePages() {
     Bench bench;
-    ConfigurationPage page(*bench.session, bench.session->configuration);
-    page.show();
-    QCOMPARE(page.DoctorButton()->text(), QString::fromUtf8("Diagnóstico"));
-    page.DoctorButton()->click();
-    auto* dialog = page.findChild<DoctorDialog*>();
+    TForm1 window(*bench.session);
+    window.show();
+    auto* page = qobject_cast<ConfigurationPage*>(window.Page(kPageConfiguration));
+    QVERIFY(page != nullptr);
+    QCOMPARE(page->DoctorButton()->text(), QString::fromUtf8("Diagnóstico"));
+    page->DoctorButton()->click();
+    auto* dialog = window.findChild<DoctorDialog*>();
     QVERIFY(dialog != nullptr);
     QVERIFY(dialog->isVisible());
+    QVERIFY(dialog->isModal());
+    int live_checks = 0;
+    connect(dialog->Table()->model(), &QAbstractItemModel::dataChanged, dialog, [&] {
+      if (!dialog->running()) return;
+      QVERIFY(!page->isEnabled());
+      QVERIFY(dialog->StopButton()->isEnabled());
+      ++live_checks;
+    });
     QSignalSpy finished(dialog, &DoctorDialog::Finished);
     QVERIFY(finished.wait(20000));
+    QVERIFY(live_checks > 0);
+    QVERIFY(page->isEnabled());
     QPointer<DoctorDialog> gone(dialog);
     dialog->CloseButton()->click();
     QTRY_VERIFY(gone.isNull());
