@@ -4,6 +4,8 @@
 // and is worked from the keyboard. TEVARRO_SHOTS=DIR also saves its pictures there.
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
+#include <QTabWidget>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -125,8 +127,6 @@ class DoctorDialogTest : public QObject {
     QVERIFY(!bench.session->busy.Held());
     QVERIFY(bench.dialogs.shown.empty());
 
-    // Readable at its size, which sits within the main window's default one.
-    QVERIFY(dialog.width() <= 756 && dialog.height() <= 687);
     EverySentenceFits(table);
     SaveShot(&dialog, "doctor-healthy");
   }
@@ -198,12 +198,20 @@ class DoctorDialogTest : public QObject {
     QVERIFY(!dialog.isVisible());
   }
 
-  // In the whole window: the run disables the work pages, "Configuración" among them, and the
-  // dialog's stop button stays live.
+  // In the whole window at its first-start size (which the dialog fits in): the run disables the work pages,
+  // "Configuración" among them, and the dialog's stop button stays live.
   void TheConfigurationPageOpensItAndItsStopStaysLiveWhileTheRunHoldsThePages() {
-    Bench bench;
+    OpenFromTheWindow(nullptr, "bien", "doctor-window-healthy");
+    OpenFromTheWindow("tdo-stuck-high", "fallo", "doctor-window-tdo-stuck-high");
+  }
+
+ private:
+  void OpenFromTheWindow(const char* fault, const QString& idcode_verdict, const QString& shot) {
+    Bench bench(fault);
     TForm1 window(*bench.session);
     window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.Pages()->setCurrentIndex(kPageConfiguration);
     auto* page = qobject_cast<ConfigurationPage*>(window.Page(kPageConfiguration));
     QVERIFY(page != nullptr);
     QCOMPARE(page->DoctorButton()->text(), QString::fromUtf8("Diagnóstico"));
@@ -212,6 +220,7 @@ class DoctorDialogTest : public QObject {
     QVERIFY(dialog != nullptr);
     QVERIFY(dialog->isVisible());
     QVERIFY(dialog->isModal());
+    QVERIFY(dialog->width() <= window.width() && dialog->height() <= window.height());
     int live_checks = 0;
     connect(dialog->Table()->model(), &QAbstractItemModel::dataChanged, dialog, [&] {
       if (!dialog->running()) return;
@@ -223,6 +232,21 @@ class DoctorDialogTest : public QObject {
     QVERIFY(finished.wait(20000));
     QVERIFY(live_checks > 0);
     QVERIFY(page->isEnabled());
+    QCOMPARE(dialog->Table()->item(3, 1)->text(), idcode_verdict);
+    EverySentenceFits(dialog->Table());
+    if (!qgetenv("TEVARRO_SHOTS").isEmpty()) {
+      // The offscreen platform composes no windows: the dialog is laid over the window where a
+      // window manager would centre it.
+      QPixmap picture = window.grab();
+      QPainter painter(&picture);
+      const QRect at(QPoint((picture.width() - dialog->width()) / 2, (picture.height() - dialog->height()) / 2),
+                     dialog->size());
+      painter.drawPixmap(at.topLeft(), dialog->grab());
+      painter.setPen(QPen(Qt::darkGray, 2));
+      painter.drawRect(at.adjusted(-1, -1, 0, 0));
+      painter.end();
+      QVERIFY(picture.save(QString::fromUtf8(qgetenv("TEVARRO_SHOTS")) + "/" + shot + ".png"));
+    }
     QPointer<DoctorDialog> gone(dialog);
     dialog->CloseButton()->click();
     QTRY_VERIFY(gone.isNull());
