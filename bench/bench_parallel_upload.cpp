@@ -38,7 +38,7 @@ class NullPort final : public PortIo {
     return lpt::status::kBusy | lpt::status::kAck | lpt::status::kFault | lpt::status::kSelect;
   }
   void PortOut(std::uint16_t, std::uint8_t) override { ++accesses; }
-  bool OpenPortAccess(std::uint16_t, std::uint16_t, std::string&) override { return true; }
+  bool OpenPortAccess(std::uint16_t, std::uint16_t, Message&) override { return true; }
   bool ClosePortAccess(std::uint16_t, std::uint16_t) override { return true; }
   bool NeedsPermission() const override { return false; }
   std::uint64_t accesses = 0;

@@ -21,9 +21,9 @@ struct PtySession {
     SerialParameters parameters;
     parameters.port_name = decoder.StartSerial(error);
     if (parameters.port_name.empty()) return false;
-    Message reason;
-    if (!OpenOrExplain(port, parameters, reason)) {
-      error = Render(reason, nullptr);
+    Message why;
+    if (!OpenOrExplain(port, parameters, why)) {
+      error = Render(why, nullptr);
       return false;
     }
     host.dialogs = &dialogs;

@@ -41,7 +41,7 @@ class RecordingPort final : public PortIo {
     return value;
   }
   void PortOut(std::uint16_t address, std::uint8_t value) override { inner_.PortOut(address, value); }
-  bool OpenPortAccess(std::uint16_t b, std::uint16_t e, std::string& error) override {
+  bool OpenPortAccess(std::uint16_t b, std::uint16_t e, tevarro::Message& error) override {
     return inner_.OpenPortAccess(b, e, error);
   }
   bool ClosePortAccess(std::uint16_t b, std::uint16_t e) override { return inner_.ClosePortAccess(b, e); }

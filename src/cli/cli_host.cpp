@@ -3,7 +3,10 @@
 
 #include <ostream>
 
+#include "shell/display_text.h"
+#include "shell/hex.h"
 #include "shell/hex_text.h"
+#include "shell/own_texts.h"
 
 namespace tevarro::cli {
 
@@ -19,7 +22,8 @@ std::string OneLine(const std::string& text) {
       in_break = false;
     }
   }
-  return out;
+  // A decoder's reply or a name inside the message must not drive the terminal it is read on.
+  return EscapeControlCharacters(out);
 }
 
 std::string CliDialogs::Line(const Message& text) const { return OneLine(Render(text, catalogue_)); }
@@ -59,6 +63,17 @@ bool CliDecisions::ConfirmChipErase(const ChipErase& erase) {
   return confirm_chip_erase;
 }
 
-std::size_t CliDecisions::ChooseSection(const std::vector<SectionChoice>&) { return 0; }
+std::size_t CliDecisions::ChooseSection(const std::vector<SectionChoice>& rows) {
+  const auto& wanted = rows.front().signature == "TCS" ? tcs_position : tpt_position;
+  if (!section_options || !wanted) return 0;
+  std::string listed;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (HexToInt64(rows[i].position_text) == *wanted) return i;
+    listed += (i ? ", " : "") + rows[i].position_text;
+  }
+  section_error = Message(OwnText::NoTableAtPosition,
+                          {rows.front().signature, IntToHex(static_cast<std::uint64_t>(*wanted), 1), listed});
+  return 0;
+}
 
 }  // namespace tevarro::cli

@@ -8,10 +8,7 @@
 #include "cli/cli_session.h"
 #include "cli/parallel_options.h"
 #include "cli/stop_signals.h"
-#include "platform/system_serial_probe.h"
 #include "session/doctor.h"
-#include "sim/fault_switches.h"
-#include "sim/simulated_decoder.h"
 
 namespace tevarro::cli {
 
@@ -61,47 +58,25 @@ DoctorRequest GroupsOf(const ArgParser& args) {
   return request;
 }
 
-sim::SimulatorFaults FaultsOf(const ArgParser& args) {
-  sim::SimulatorFaults faults;
-  for (const std::string& text : args.GetAll("--fault")) {
-    std::string why;
-    if (!sim::ApplyFaultSwitch(text, faults, why)) throw UsageError("--fault: " + why);
-  }
-  return faults;
-}
-
 }  // namespace
 
 int RunDoctorCommand(Context& ctx, std::vector<std::string> raw) {
   ArgParser args(kUsage, std::move(raw));
   AddSerialOptions(args);
   AddParallelOptions(args);
-  args.Value("--only").Value("--fault");
+  args.Value("--only");
   if (!args.Parse(ctx.out)) return kExitOk;
   if (!args.Positionals().empty()) throw UsageError("unexpected argument '" + args.Positionals()[0] + "'");
   DoctorRequest request = GroupsOf(args);
-  const sim::SimulatorFaults faults = FaultsOf(args);
-  const bool simulated = args.GetOr("--port", "") == "sim" || args.GetOr("--lpt", "") == "sim";
-  if (!args.GetAll("--fault").empty() && !simulated) throw UsageError("--fault goes with --port sim or --lpt sim");
-  ParseLptOption(args);  // a bad --lpt is a usage error before anything starts
 
-  CliSession serial(ctx);
-  if (!serial.PrepareSerial(args)) return kExitFailed;
-  Session& session = serial.session();
-  ParallelBackend lpt(ctx);
-  std::string unavailable;
-  // A backend that cannot be had is the parallel check's finding, not the end of the command;
-  // only a trace file that cannot be written is.
-  if ((request.parallel || request.jtag) && !lpt.Start(args, session, serial.simulator(), unavailable) &&
-      unavailable.empty()) {
-    return kExitFailed;
-  }
-  if (serial.simulator() != nullptr) sim::SetFaults(*serial.simulator(), faults);
-  if (lpt.simulator() != nullptr && lpt.simulator() != serial.simulator()) sim::SetFaults(*lpt.simulator(), faults);
-  request.serial_parameters = serial.parameters();
+  CliSession cli(ctx);
+  // The serial port is only built, never opened unless its check runs; the parallel backend is
+  // built when a check needs it, or when --lpt sim names the decoder for both links.
+  if (!cli.StartForChecks(args, true, request.parallel || request.jtag || args.Has("--lpt"))) return kExitFailed;
+  Session& session = cli.session();
+  request.serial_parameters = cli.parameters();
 
-  SystemSerialProbe probe;
-  Doctor doctor(session, probe);
+  Doctor doctor(session);
   doctor.row_changed.Connect([&](const CheckRow& row) {
     if (row.verdict == CheckVerdict::Pending || row.verdict == CheckVerdict::Running) return;
     ctx.out << CheckName(row.check) << '\t' << VerdictName(row.verdict) << '\t'
@@ -113,8 +88,8 @@ int RunDoctorCommand(Context& ctx, std::vector<std::string> raw) {
 
   StopSignalScope stop_signals;
   if (!doctor.Start(request, session.Context())) return kExitFailed;  // the refusal is on standard error
-  if (!serial.RunUntil([&result] { return result.has_value(); })) return kExitFailed;
-  const bool saved = serial.Finish() && lpt.Finish();
+  if (!cli.RunUntil([&result] { return result.has_value(); })) return kExitFailed;
+  const bool saved = cli.Finish();
   if (result->outcome == Outcome::Cancelled && StopExitStatus() != 0) return StopExitStatus();
   return saved && result->failures() == 0 ? kExitOk : kExitFailed;
 }

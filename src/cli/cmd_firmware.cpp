@@ -12,6 +12,7 @@
 #include "shell/configuration_lists.h"
 #include "jtag/firmware_checksum.h"
 #include "shell/hex.h"
+#include "shell/language.h"
 #include "shell/log_view.h"
 #include "shell/safe_file.h"
 
@@ -32,11 +33,18 @@ int ChecksumBlock(Context& ctx, std::vector<std::string> raw) {
   if (args.Positionals().size() > 1) throw UsageError("too many arguments");
   const auto out = args.Get("-o");
 
-  std::string bytes, error;
+  std::string bytes;
+  Message error;
   // Well above the largest flash chip a decoder carries.
   constexpr std::uint64_t kMaxFirmwareFileBytes = 64ull << 20;
+  // Said in the language the settings start the programs in; this command builds no session.
+  auto say = [&ctx](const Message& m) {
+    MessageCatalogue catalogue;
+    LoadStartLanguage(catalogue, ctx.data_folders);
+    ctx.err << Render(m, catalogue) << '\n';
+  };
   if (!ReadWholeFile(in, bytes, error, kMaxFirmwareFileBytes)) {
-    ctx.err << error << '\n';
+    say(error);
     return kExitFailed;
   }
   const std::size_t needed = out ? kChecksumBlockOffset + kChecksumBlockSize : kChecksumBlockOffset;
@@ -56,7 +64,7 @@ int ChecksumBlock(Context& ctx, std::vector<std::string> raw) {
   }
   PlaceFirmwareChecksumBlock(image, log);
   if (!WriteFileSafely(*out, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()), error)) {
-    ctx.err << error << '\n';
+    say(error);
     return kExitFailed;
   }
   return kExitOk;
@@ -108,11 +116,10 @@ int Upload(Context& ctx, std::vector<std::string> raw) {
   ParseLptOption(args);
 
   CliSession serial(ctx);
-  if (!serial.StartSerial(args)) return kExitFailed;
+  if (!serial.StartSerialAndParallel(args)) return kExitFailed;
   Session& session = serial.session();
-  ParallelBackend lpt(ctx);
-  if (!lpt.Start(args, session, serial.simulator())) return kExitFailed;
-  std::string bytes, error;
+  std::string bytes;
+  Message error;
   if (!ReadWholeFile(in, bytes, error)) {
     // The page's words for a file it cannot read, as scripts have always seen them.
     serial.dialogs().ShowError(Key::FileInUse);
@@ -151,12 +158,11 @@ int Upload(Context& ctx, std::vector<std::string> raw) {
   StopSignalScope stop_signals;
   OperationContext operation = session.Context();
   if (!upload.Start(std::move(request), operation)) {
-    lpt.Finish();
     serial.Finish();
     return kExitFailed;
   }
   const bool ran = serial.RunUntil([&result] { return result.has_value(); });
-  const bool saved = lpt.Finish() && serial.Finish();
+  const bool saved = serial.Finish();
   if (ran && result->outcome == Outcome::Cancelled) return StopExitStatus();
   return ran && saved && result->ok() ? kExitOk : kExitFailed;
 }

@@ -9,9 +9,11 @@
 #include <iostream>
 #include <string>
 
+#include "assembly/simulator_run.h"
 #include "cli/cli.h"
+#include "cli/cli_session.h"
+#include "shell/display_text.h"
 #include "sim/fault_switches.h"
-#include "sim/simulated_decoder.h"
 
 namespace tevarro::cli {
 
@@ -28,18 +30,19 @@ std::string Usage() {
          "  --link PATH       make PATH a symbolic link to the device (replacing an older link)\n"
          "  --fault KIND[:N]  make the decoder misbehave, to rehearse a failure (repeatable):\n" +
          sim::FaultSwitchHelp() +
-         "  The boot-loader and JTAG switches act where a program drives the simulated parallel port\n"
-         "  (tevarro --simulate); this command serves the serial side only.\n";
+         "  This command serves the serial side only, so it takes the service monitor's switches; the\n"
+         "  boot loader's and the JTAG target's act where a program drives the simulated parallel port\n"
+         "  itself (tevarro --simulate, or a tevarro-cli command with --lpt sim).\n";
 }
 
 // Points link at target through a new link renamed over it, so an older link is replaced in
 // one step. Refuses to replace anything that is not a symbolic link.
-bool MakeLink(const std::string& link, const std::string& target, std::string& error) {
+bool MakeLink(const std::string& link, const std::string& target, Message& error) {
   namespace fs = std::filesystem;
   std::error_code ec;
   const auto status = fs::symlink_status(link, ec);
   if (fs::exists(status) && !fs::is_symlink(status)) {
-    error = link + " exists and is not a symbolic link; choose another --link path";
+    error = Message(OwnText::SimLinkNotALink, {EscapeControlCharacters(link)});
     return false;
   }
   const std::string fresh = link + ".new";
@@ -48,7 +51,7 @@ bool MakeLink(const std::string& link, const std::string& target, std::string& e
   if (!ec) fs::rename(fresh, link, ec);
   if (ec) {
     fs::remove(fresh, ec);
-    error = "cannot create the link " + link + ": " + ec.message();
+    error = Message(OwnText::SimLinkFailed, {EscapeControlCharacters(link), ec.message()});
     return false;
   }
   return true;
@@ -69,10 +72,18 @@ int RunSimulateCommand(Context& ctx, std::vector<std::string> raw) {
   if (!args.Positionals().empty()) throw UsageError("unexpected argument '" + args.Positionals()[0] + "'");
   const auto state = args.Get("--sim-state");
   const auto link = args.Get("--link");
-  sim::SimulatorFaults faults;
-  for (const auto& fault_text : args.GetAll("--fault")) {
+  const std::vector<std::string> faults = args.GetAll("--fault");
+  for (const auto& fault_text : faults) {
+    sim::SimulatorFaults ignored;
     std::string why;
-    if (!sim::ApplyFaultSwitch(fault_text, faults, why)) throw UsageError("--fault: " + why);
+    if (!sim::ApplyFaultSwitch(fault_text, ignored, why)) throw UsageError("--fault: " + why);
+  }
+  // Taken without effect, such a switch would let a rehearsal pass that should have failed.
+  if (const auto beyond = SwitchesBeyondTheServiceMonitor(faults); !beyond.empty()) {
+    throw UsageError("--fault " + beyond.front() +
+                     " acts on the simulated parallel port, which this command does not serve (it runs the "
+                     "serial side only); rehearse it with tevarro --simulate, or a tevarro-cli command with "
+                     "--lpt sim");
   }
 
   // The signals are taken by sigwait below, never by a handler: blocked before the serving
@@ -84,34 +95,33 @@ int RunSimulateCommand(Context& ctx, std::vector<std::string> raw) {
   sigaddset(&stop_signals, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
 
-  sim::SimulatedDecoder decoder;
-  std::string error;
-  if (state && !decoder.LoadState(*state, error)) {
-    ctx.err << "Cannot load the simulated decoder's state: " << error << '\n';
-    return kExitFailed;
-  }
-  decoder.SetFaults(faults.monitor);
-  decoder.SetBootLoaderFaults(faults.boot_loader);
-  decoder.jtag_target().faults = faults.jtag;
-  const std::string path = decoder.StartSerial(error);
+  // The settings' language, for the messages said while it serves.
+  CliSession cli(ctx);
+  cli.StartOffline();
+  SimulatorRun run;
+  Message failure;
+  std::string path;
+  if (run.Start(state, faults, failure)) path = run.ServeSerial(failure);
   if (path.empty()) {
-    ctx.err << "Cannot start the simulated decoder: " << error << '\n';
+    cli.dialogs().ShowError(failure);
     return kExitFailed;
   }
+  const MessageCatalogue& catalogue = cli.session().catalogue;
+  auto say = [&ctx, &catalogue](const Message& m) { ctx.err << Render(m, catalogue) << '\n'; };
+  Message error;
   if (link && !MakeLink(*link, path, error)) {
-    ctx.err << error << '\n';
+    say(error);
     return kExitFailed;
   }
   ctx.out << path << std::endl;
-  if (ctx.err_is_terminal) ctx.err << "Simulated decoder on " << path << "; Ctrl+C ends it.\n";
+  if (ctx.err_is_terminal) say(Message(OwnText::SimServing, {path}));
 
   int signal_number = 0;
   sigwait(&stop_signals, &signal_number);
 
-  decoder.StopSerial();
   if (link) RemoveLinkIfOurs(*link, path);
-  if (state && !decoder.SaveState(*state, error)) {
-    ctx.err << "Cannot save the simulated decoder's state: " << error << '\n';
+  if (!run.Finish(failure)) {
+    cli.dialogs().ShowError(failure);
     return kExitFailed;
   }
   return kExitOk;

@@ -156,9 +156,7 @@ EepromFiles::EepromFiles(EepromImage& image, EepromFields& fields, SharedFileDia
 
 bool EepromFiles::ReadImage(const std::string& path, EepromFileFormat format, EepromImage& image, Message& error) {
   std::string content;
-  std::string reason;
-  if (!ReadWholeFile(path, content, reason, kMaxEepromFileBytes)) {
-    error = Message::Raw(reason);
+  if (!ReadWholeFile(path, content, error, kMaxEepromFileBytes)) {
     return false;
   }
   if (auto format_error = ReadEepromFile(format, content, image)) {
@@ -170,9 +168,7 @@ bool EepromFiles::ReadImage(const std::string& path, EepromFileFormat format, Ee
 
 bool EepromFiles::WriteImage(const std::string& path, EepromFileFormat format, const EepromImage& image,
                              Message& error) {
-  std::string reason;
-  if (WriteFileSafely(path, WriteEepromFile(format, image), reason)) return true;
-  error = Message::Raw(reason);
+  if (WriteFileSafely(path, WriteEepromFile(format, image), error)) return true;
   return false;
 }
 

@@ -169,7 +169,8 @@ bool FirmwareUpload::Send(OperationContext& ctx) {
   }
   const auto choice = deps_.file_dialogs.Open(deps_.catalogue.Text(Key::FirmwareFileFilter), 1);
   if (!choice) return false;
-  std::string bytes, error;
+  std::string bytes;
+  Message error;
   if (!ReadWholeFile(choice->path, bytes, error)) {
     ReportError(ctx, refused, Key::FileInUse);
     result_ = refused;

@@ -160,7 +160,8 @@ bool QtSerialPort::Write(std::string_view bytes, Message& error) {
   }
   const qint64 written = port_.write(bytes.data(), static_cast<qint64>(bytes.size()));
   if (written != static_cast<qint64>(bytes.size())) {
-    error = Message(OwnText::SerialWriteFailed, {port_.portName().toStdString(), port_.errorString().toStdString()});
+    error = Message(OwnText::SerialWriteFailed,
+                    {PrintablePath(SerialDevicePath(parameters_.port_name)), port_.errorString().toStdString()});
     port_.clearError();
     return false;
   }

@@ -46,7 +46,7 @@ class SerialPort {
   // The ports present on the system, sorted by name.
   virtual std::vector<SerialPortInfo> AvailablePorts() const = 0;
   // Called on the user-interface thread when an open port fails for good (the device was
-  // removed, the other side hung up); the port is closed by then. The text says what happened.
+  // removed, the other side hung up); the port is closed by then. The message says what happened.
   virtual void SetErrorHandler(std::function<void(const Message& message)> handler) { (void)handler; }
 };
 

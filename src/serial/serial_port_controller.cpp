@@ -23,7 +23,8 @@ Message OpenFailureText(const OpenError& e) {
     case OpenFailure::None:
     case OpenFailure::Other: break;
   }
-  return Message(OwnText::PortOpenFailed, {device, e.system_text.empty() ? Message::Raw("?") : Message::Raw(e.system_text)});
+  if (e.system_text.empty()) return Message(OwnText::PortOpenFailed, {device, Message(OwnText::UnknownError)});
+  return Message(OwnText::PortOpenFailed, {device, e.system_text});
 }
 
 bool OpenOrExplain(SerialPort& port, const SerialParameters& parameters, Message& message) {
@@ -34,8 +35,16 @@ bool OpenOrExplain(SerialPort& port, const SerialParameters& parameters, Message
   return false;
 }
 
-SerialPortController::SerialPortController(SerialPort* port, const Configuration& configuration, DialogHost& dialogs)
-    : port_(port), configuration_(configuration), dialogs_(dialogs) {}
+SerialPortController::SerialPortController(SerialPort* port, Configuration& configuration, DialogHost& dialogs)
+    : port_(port), configuration_(configuration), dialogs_(dialogs) {
+  settings_connection_ = configuration_.serial_settings_applied.Connect([this](bool reopen) { SerialSettingsChanged(reopen); });
+  port_connection_ = configuration_.port_chosen.Connect([this](bool name_changed) { SerialPortChosen(name_changed); });
+}
+
+SerialPortController::~SerialPortController() {
+  configuration_.serial_settings_applied.Disconnect(settings_connection_);
+  configuration_.port_chosen.Disconnect(port_connection_);
+}
 
 bool SerialPortController::Open() {
   if (port_ == nullptr) return false;
@@ -63,7 +72,7 @@ void SerialPortController::SerialSettingsChanged(bool reopen) {
   const SerialParameters& p = configuration_.serial_parameters();
   Message error;
   if (!port_->Configure(p, error)) {
-    dialogs_.ShowError(Message(OwnText::PortRefusedSettings, {p.port_name, error}));
+    dialogs_.ShowError(Message(OwnText::PortRefusedSettings, {PrintablePath(p.port_name), error}));
   }
 }
 

@@ -49,9 +49,7 @@ bool TerminalHistory::Open(const std::string& path, Message& error) {
     position_ = 0;
     return true;
   }
-  std::string reason;
-  if (!ReadWholeFile(path, content, reason)) {
-    error = Message::Raw(reason);
+  if (!ReadWholeFile(path, content, error)) {
     position_ = 0;
     return false;
   }
@@ -82,10 +80,7 @@ bool TerminalHistory::Add(std::string_view line, Message& error) {
 
 bool TerminalHistory::Save(Message& error) {
   if (path_.empty()) return true;
-  std::string reason;
-  if (WriteFileSafely(path_, FileText(entries_), reason)) return true;
-  error = Message::Raw(reason);
-  return false;
+  return WriteFileSafely(path_, FileText(entries_), error);
 }
 
 std::string TerminalHistory::Older(std::string_view draft) {

@@ -52,14 +52,38 @@ class Doctor::Collector final : public DialogHost {
   void SetClipboardText(const std::string&) override {}
 };
 
+namespace {
+
+// A host with no way to ask the system: the device is taken to be there and ours, and the open
+// that follows says otherwise when it is not (it names no holder, no group membership).
+class OpenDecides final : public SerialDeviceProbe {
+ public:
+  SerialDeviceFacts Inspect(const std::string&) override {
+    SerialDeviceFacts f;
+    f.exists = true;
+    f.character_device = true;
+    f.may_open = true;
+    return f;
+  }
+};
+
+SerialDeviceProbe& ProbeOf(Session& session, SerialDeviceProbe* given, std::unique_ptr<SerialDeviceProbe>& fallback) {
+  if (given != nullptr) return *given;
+  if (session.host.serial_probe != nullptr) return *session.host.serial_probe;
+  fallback = std::make_unique<OpenDecides>();
+  return *fallback;
+}
+
+}  // namespace
+
 int DoctorResult::failures() const {
   int n = 0;
   for (const CheckRow& row : rows) n += row.verdict == CheckVerdict::Fail ? 1 : 0;
   return n;
 }
 
-Doctor::Doctor(Session& session, SerialDeviceProbe& probe)
-    : session_(session), probe_(probe), collector_(std::make_unique<Collector>()) {
+Doctor::Doctor(Session& session, SerialDeviceProbe* probe)
+    : session_(session), probe_(ProbeOf(session, probe, no_probe_)), collector_(std::make_unique<Collector>()) {
   next_ = session_.host.timers->CreateTimer();
   next_->SetHandler([this] { RunNext(); });
 }

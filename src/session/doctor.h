@@ -7,7 +7,7 @@
 // host's event loop runs between them too (the serial check waits for its reply anyway), so a
 // window repaints and its stop button works.
 //
-//   Doctor doctor(session, probe);
+//   Doctor doctor(session);                   // the host's serial probe, or none
 //   doctor.row_changed.Connect(...);          // each check as it starts and as it ends
 //   doctor.finished.Connect(...);             // the whole result
 //   doctor.Start(request, session.Context());
@@ -41,7 +41,9 @@ struct DoctorResult : Result {
 
 class Doctor {
  public:
-  Doctor(Session& session, SerialDeviceProbe& probe);
+  // probe: what the system says of the serial device; null: the host's (session.host), and
+  // without one the facts are left to the port's own open.
+  explicit Doctor(Session& session, SerialDeviceProbe* probe = nullptr);
   ~Doctor();
   Doctor(const Doctor&) = delete;
   Doctor& operator=(const Doctor&) = delete;
@@ -72,6 +74,7 @@ class Doctor {
   OperationContext Inner();
 
   Session& session_;
+  std::unique_ptr<SerialDeviceProbe> no_probe_;
   SerialDeviceProbe& probe_;
   std::unique_ptr<Collector> collector_;
   std::unique_ptr<OneShotTimer> next_;

@@ -159,7 +159,7 @@ CheckRow MonitorFindings(const MonitorAnswer& a, const SerialParameters& p) {
              Message(OwnText::DoctorMonitorGarbage, {std::to_string(bytes.size()), shown, baud, FrameText(p)}));
 }
 
-CheckRow ParallelFindings(const DataReadBackResult& r, std::uint16_t base, const std::string& backend) {
+CheckRow ParallelFindings(const DataReadBackResult& r, std::uint16_t base, const Message& backend) {
   constexpr DoctorCheck kCheck = DoctorCheck::ParallelPort;
   const std::string at = IntToHex(base, 4);
   switch (r.finding) {

@@ -55,7 +55,7 @@ struct MonitorAnswer {
 CheckRow MonitorFindings(const MonitorAnswer& answer, const SerialParameters& parameters);
 
 // base: ParallelBase; backend: what serves the port.
-CheckRow ParallelFindings(const DataReadBackResult& result, std::uint16_t base, const std::string& backend);
+CheckRow ParallelFindings(const DataReadBackResult& result, std::uint16_t base, const Message& backend);
 
 // duracion_tck: the setting now, for the advice to raise it.
 CheckRow IdcodeFindings(const IdcodeSampleResult& result, std::int64_t duracion_tck);

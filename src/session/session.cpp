@@ -40,8 +40,10 @@ Session::Session(HostServices host_services, DataFolders folders)
       work_tabs.DisableWorkTabs();
     }
   });
-  // -- serial port: opened, reopened and reconfigured as the configuration changes
-  configuration.AddListener(&serial_port_controller);
+  // -- tuning: which of several tables in an image to take is the host's question
+  tuning_tables.decisions = &decisions();
+  // -- serial port: opened, reopened and reconfigured as the configuration changes (the
+  // controller follows it by itself)
   // -- serial link: the logs its kind table names
   serial_link.SetLog(LinkLog::Eeprom, &eeprom_log);
   serial_link.SetLog(LinkLog::Firmware, &firmware_log);
@@ -50,10 +52,14 @@ Session::Session(HostServices host_services, DataFolders folders)
   eeprom_transfer.ConnectToLink();
   eeprom_fields.DecodeEepromFields();  // the erased image, until the first read or load
   // -- tuning tables: slot counts, satellite renames and symbol-rate reloads reach the tables
-  configuration.AddListener(&tuning_tables);
+  configuration.channel_count_applied.Connect([this](int rows) { tuning_tables.ChannelCountChanged(rows); });
+  configuration.transponder_count_applied.Connect([this](int rows) { tuning_tables.TransponderCountChanged(rows); });
+  configuration.satellite_renamed.Connect(
+      [this](const std::string& from, const std::string& to) { tuning_tables.SatelliteRenamed(from, to); });
+  configuration.symbol_rates_loaded.Connect([this] { tuning_tables.SymbolRatesChanged(); });
   // -- parallel port: the base follows the "Paralelo" choice
   parallel_port.SetBase(settings.ParallelBase);
-  configuration.AddListener(&parallel_base_listener);
+  configuration.parallel_base_applied.Connect([this](std::uint16_t base) { parallel_port.SetBase(base); });
   firmware_upload.ConnectToLink();
   port_check.ConnectToLink();
   // -- jtag: the user's trap.bin until a host on the simulated decoder says otherwise

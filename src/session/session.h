@@ -14,6 +14,7 @@
 #include "eeprom/eeprom_image.h"
 #include "eeprom/eeprom_transfer.h"
 #include "parallel/port_io.h"
+#include "serial/serial_device_probe.h"
 #include "serial/serial_link.h"
 #include "serial/serial_port.h"
 #include "serial/serial_port_controller.h"
@@ -58,6 +59,9 @@ struct HostServices {
   Decisions* decisions = nullptr;
   // The host's way to stop a long operation (a stop button, a signal); null: none.
   const StopRequest* stop = nullptr;
+  // What the system says of a serial device without opening it (the bench doctor); null: nothing,
+  // and the port's own open tells what it can.
+  SerialDeviceProbe* serial_probe = nullptr;
 };
 
 // How a session starts.
@@ -141,13 +145,9 @@ class Session {
   // -- parallel port
   // Stands in for host.port_io when a host gives none: every parallel operation is refused.
   AbsentPortIo absent_port;
-  // Register access over the chosen backend, at ParallelBase (kept up to date by the listener).
+  // Register access over the chosen backend, at ParallelBase (kept up to date from the
+  // configuration's changes).
   PortAccess parallel_port;
-  struct ParallelBaseListener final : ConfigurationListener {
-    explicit ParallelBaseListener(PortAccess& p) : port(p) {}
-    void ParallelBaseChanged(std::uint16_t base) override { port.SetBase(base); }
-    PortAccess& port;
-  } parallel_base_listener{parallel_port};
   // The channel list "Tabla canales FLASH" uploads: the tuning tables, rebuilt as a flash image.
   struct TuningChannelList final : ChannelListSource {
     explicit TuningChannelList(TuningTables& t) : tables(t) {}

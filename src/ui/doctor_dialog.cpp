@@ -9,7 +9,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "platform/system_serial_probe.h"
 #include "session/session.h"
 
 namespace tevarro {
@@ -44,11 +43,7 @@ QTableWidgetItem* Cell(const QString& text) {
 
 DoctorDialog::DoctorDialog(Session& session, SerialDeviceProbe* probe, QWidget* parent)
     : QDialog(parent), session_(session) {
-  if (probe == nullptr) {
-    own_probe_ = std::make_unique<SystemSerialProbe>();
-    probe = own_probe_.get();
-  }
-  doctor_ = std::make_unique<Doctor>(session_, *probe);
+  doctor_ = std::make_unique<Doctor>(session_, probe);
   doctor_->row_changed.Connect([this](const CheckRow& row) { Show(row); });
   doctor_->finished.Connect([this](const DoctorResult& r) { Ended(r); });
 

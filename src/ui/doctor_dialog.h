@@ -22,7 +22,7 @@ class Session;
 class DoctorDialog : public QDialog {
   Q_OBJECT
  public:
-  // probe: what the system says of the serial device; null: the system's own.
+  // probe: what the system says of the serial device; null: the host's.
   DoctorDialog(Session& session, SerialDeviceProbe* probe = nullptr, QWidget* parent = nullptr);
   ~DoctorDialog() override;
 
@@ -53,7 +53,6 @@ class DoctorDialog : public QDialog {
   void UpdateButtons();
 
   Session& session_;
-  std::unique_ptr<SerialDeviceProbe> own_probe_;
   StopFlag stop_;
   std::unique_ptr<Doctor> doctor_;
   QTableWidget* table_ = nullptr;

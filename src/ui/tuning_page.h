@@ -22,7 +22,6 @@ class Session;
 class TuningTableModel;
 class TForm2;
 class TForm3;
-class TForm4;
 class TForm5;
 enum class TableKind;
 enum class ChannelSortKey;
@@ -54,7 +53,6 @@ class TuningPage : public QWidget {
   QLabel* TransponderPositionText() const { return position_values_[1]; }
   TForm2* ChannelDialog() const { return form2_; }
   TForm3* TransponderDialog() const { return form3_; }
-  TForm4* SectionDialog() const { return form4_; }
   TForm5* SearchWindow() const { return form5_; }
 
   // The selected slots (1-based) of a grid; the current row when nothing is selected.
@@ -71,11 +69,9 @@ class TuningPage : public QWidget {
  private:
   TableKind ShownKind() const;
   void AfterFiles();
-  void RefreshSummary(int channel_slot);
-  void RefreshSelectedSummary();
-  void Search(const std::string& text);
+  // The " Transpondedor " and " Status " boxes as the core's summary says.
+  void DrawSummary();
   void Run(Button b);
-  void SelectChannel(int slot);
   // The selection follows the rows the last command moved (the core says where).
   void ApplySelection();
   void AfterEdit();
@@ -102,10 +98,10 @@ class TuningPage : public QWidget {
   QLabel* position_values_[2] = {};
   TForm2* form2_ = nullptr;
   TForm3* form3_ = nullptr;
-  TForm4* form4_ = nullptr;
   TForm5* form5_ = nullptr;
   int state_connection_ = 0;
   int files_connection_ = 0;
+  int summary_connection_ = 0;
   int resize_connection_ = 0;
 };
 

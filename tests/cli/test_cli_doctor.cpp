@@ -80,7 +80,7 @@ TEST_F(CliDoctorTest, EachFaultSwitchFailsItsOwnCheckWithItsOwnSentence) {
        "El monitor de servicio contestó a la lectura de una fila, pero la respuesta (38 bytes) nunca terminó", 1},
       {"error-replies:1", "ok warn ok ok ok ok", 1, "El monitor de servicio contestó \"$?C0\"", 0},
       {"lpt-dead", "ok ok fail skipped skipped skipped", 2,
-       "El registro de datos en 0378 (simulated decoder) lee FF se escriba lo que se escriba", 1},
+       "Decodificador simulado (demostración), en 0378: el registro de datos lee FF se escriba lo que se escriba", 1},
       {"tdo-stuck-high", "ok ok ok fail skipped skipped", 3, "TDO atascado en alto: las 16 lecturas dieron FFFFFFFF", 1},
       {"jtag-no-target", "ok ok ok fail skipped skipped", 3, "TDO atascado en alto", 1},
       {"tdo-stuck-low", "ok ok ok fail skipped skipped", 3, "TDO atascado en bajo: las 16 lecturas dieron 00000000", 1},
@@ -120,7 +120,7 @@ TEST_F(CliDoctorTest, OnlyRunsTheGroupsNamedAndSkipsTheOthers) {
   EXPECT_EQ(RunProcess(Args({"--port", "sim", "--fault", "no-such-fault"}), "").exit_code, 2);
   const ProcessResult real = RunProcess(Args({"--port", "/dev/ttyS0", "--fault", "garbage"}), "");
   EXPECT_EQ(real.exit_code, 2);
-  EXPECT_NE(real.err.find("--fault goes with --port sim or --lpt sim"), std::string::npos);
+  EXPECT_NE(real.err.find("--fault makes the simulated decoder misbehave"), std::string::npos) << real.err;
 }
 
 // What a bench without a decoder shows: a port that is not there fails its check and the monitor

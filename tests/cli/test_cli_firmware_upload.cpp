@@ -77,7 +77,7 @@ TEST_F(CliFirmwareUploadTest, OptionsPickTheLoaderAndFailuresExitOne) {
       {{"--lpt", "lpt1"}, 2, "--lpt"},
       {{"--lpt", "sim", "--address", "7FE0"}, 2, "--address"},
       {{"--lpt", "sim", "--command", "XL"}, 2, "--command"},
-      {{"--lpt", "sim", "--trace-port", work.str() + "no/such/dir/trace"}, 1, "port trace"},
+      {{"--lpt", "sim", "--trace-port", work.str() + "no/such/dir/trace"}, 1, "traza del puerto"},
   };
   for (const auto& c : cases) {
     auto args = Cli({"firmware", "upload", work.str() + "image.bin", "--port", "sim"});
@@ -120,9 +120,6 @@ TEST_F(CliFirmwareUploadTest, EveryBootLoaderFaultEndsTheUploadWithItsMessage) {
     auto args = Cli({"firmware", "upload", work.str() + "image.bin", "--port", "sim", "--lpt", "sim"});
     for (const auto& f : c.faults) args.insert(args.end(), {"--fault", f});
     const auto r = RunProcess(args, "");
-    if (r.exit_code == 2 && r.err.find("--fault") != std::string::npos) {
-      GTEST_SKIP() << "this build's commands take no --fault yet: " << r.err;
-    }
     EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
     EXPECT_NE(r.err.find(c.in_err), std::string::npos) << r.err;
     if (c.exit_code != 0) {

@@ -31,8 +31,8 @@ class LatchPort : public PortIo {
       written.push_back(value);
     }
   }
-  bool OpenPortAccess(std::uint16_t, std::uint16_t, std::string& error) override {
-    if (!grant) error = "/dev/parport0: add your user to the group lp";
+  bool OpenPortAccess(std::uint16_t, std::uint16_t, Message& error) override {
+    if (!grant) error = Message::Raw("/dev/parport0: add your user to the group lp");
     return grant;
   }
   bool ClosePortAccess(std::uint16_t, std::uint16_t) override { return true; }

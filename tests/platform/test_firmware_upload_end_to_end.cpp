@@ -41,8 +41,8 @@ class RefusingPort : public PortIo {
     return 0xFF;
   }
   void PortOut(std::uint16_t, std::uint8_t) override { ++accesses; }
-  bool OpenPortAccess(std::uint16_t, std::uint16_t, std::string& error) override {
-    error = "Direct register access at 378 needs root or CAP_SYS_RAWIO.";
+  bool OpenPortAccess(std::uint16_t, std::uint16_t, Message& error) override {
+    error = Message::Raw("Direct register access at 378 needs root or CAP_SYS_RAWIO.");
     return false;
   }
   bool ClosePortAccess(std::uint16_t, std::uint16_t) override { return true; }

@@ -18,7 +18,6 @@ class SerialPortControllerTest : public ::testing::Test {
  protected:
   SerialPortControllerTest() {
     port.open = false;
-    configuration.AddListener(&controller);
     // The advice is read here as a window set to English shows it.
     english.SetLocale("en");
     dialogs.catalogue = &english;
@@ -81,12 +80,12 @@ TEST_F(SerialPortControllerTest, AFailingOpenSaysWhatToDoAndTheNextChoiceTriesAg
   EXPECT_FALSE(port.open);
   ASSERT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(dialogs.shown[0].kind, "error");
-  EXPECT_NE(dialogs.LastText().find("/dev/ttyS0"), std::string::npos);
-  EXPECT_NE(dialogs.LastText().find("dialout"), std::string::npos) << "no group known: the usual one";
+  EXPECT_NE(English(dialogs.shown.back().message).find("/dev/ttyS0"), std::string::npos);
+  EXPECT_NE(English(dialogs.shown.back().message).find("dialout"), std::string::npos) << "no group known: the usual one";
   configuration.ChoosePort(1);
   EXPECT_FALSE(port.open);
   EXPECT_EQ(dialogs.shown.size(), 2u);  // one dialog per attempt
-  EXPECT_NE(dialogs.LastText().find("Close that program"), std::string::npos);
+  EXPECT_NE(English(dialogs.shown.back().message).find("Close that program"), std::string::npos);
   configuration.ChoosePort(1);
   EXPECT_TRUE(port.open);
   EXPECT_EQ(port.open_attempts, 3);
@@ -115,9 +114,9 @@ TEST_F(SerialPortControllerTest, EachOpenFailureHasItsOwnAdvice) {
     port.open_failure_group = c.group;
     configuration.ChoosePort(1);
     EXPECT_FALSE(port.open);
-    EXPECT_NE(dialogs.LastText().find("/dev/ttyUSB0"), std::string::npos) << dialogs.LastText();
-    EXPECT_NE(dialogs.LastText().find(c.advice), std::string::npos) << dialogs.LastText();
-    EXPECT_EQ(dialogs.LastText().find("-aG root"), std::string::npos) << dialogs.LastText();
+    EXPECT_NE(English(dialogs.shown.back().message).find("/dev/ttyUSB0"), std::string::npos) << English(dialogs.shown.back().message);
+    EXPECT_NE(English(dialogs.shown.back().message).find(c.advice), std::string::npos) << English(dialogs.shown.back().message);
+    EXPECT_EQ(English(dialogs.shown.back().message).find("-aG root"), std::string::npos) << English(dialogs.shown.back().message);
   }
 }
 
@@ -165,7 +164,6 @@ TEST_F(SerialPortControllerTest, ATypedDevicePathIsOpenedLikeAListedPort) {
 
 TEST_F(SerialPortControllerTest, AHostWithoutAPortOpensNothing) {
   SerialPortController none{nullptr, configuration, dialogs};
-  configuration.AddListener(&none);
   Load();
   EXPECT_FALSE(none.Open());
   configuration.ChoosePort(1);

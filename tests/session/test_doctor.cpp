@@ -47,7 +47,7 @@ struct DoctorBench {
     services.stop = &stop;
     session = std::make_unique<Session>(services, host.dir.str());
     session->Start(OfflineStart(std::vector<SerialPortInfo>{}));
-    doctor = std::make_unique<Doctor>(*session, probe);
+    doctor = std::make_unique<Doctor>(*session, &probe);
     doctor->row_changed.Connect([this](const CheckRow& row) { changes.push_back(row); });
     doctor->finished.Connect([this](const DoctorResult& r) { result = r; });
   }

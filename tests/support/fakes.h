@@ -186,5 +186,8 @@ std::filesystem::path SourceDir();
 // "Configuración": the tests that compare texts compare the Spanish ones, whatever locale
 // they run in (a first start would take the locale's language).
 void CopyShippedData(const std::filesystem::path& dir);
+// A message as it reads with an English language file loaded (the catalogue's own texts stay
+// Spanish; the program's own texts are English).
+std::string English(const Message& message);
 
 }  // namespace tevarro::testing

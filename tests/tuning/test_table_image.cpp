@@ -12,7 +12,9 @@ namespace tevarro::testing {
 namespace {
 
 // Records what the chooser was shown and answers with a fixed row.
-struct RecordingChooser : SectionChooser {
+struct RecordingChooser : Decisions {
+  AbortRetryIgnore OnBlockFailure(const BlockFailure&) override { return AbortRetryIgnore::Abort; }
+  bool ConfirmChipErase(const ChipErase&) override { return false; }
   std::vector<std::vector<SectionChoice>> asked;
   std::size_t answer = 0;
   std::size_t ChooseSection(const std::vector<SectionChoice>& rows) override {
@@ -61,7 +63,7 @@ TEST_F(TableImage, ChooserListsOneTablePerSectionWithItsDigits) {
   PutChannel(image, 0x60000 + 68, 1, {"Segunda", 0, 1, 1, 2, 3});
   RecordingChooser chooser;
   chooser.answer = 1;
-  tables.chooser = &chooser;
+  tables.decisions = &chooser;
   tables.image.Assign(Span(image));
   ASSERT_EQ(tables.ParseFlashTables(tables.image.Bytes(), false), kParseOk);
   ASSERT_EQ(chooser.asked.size(), 2u);
@@ -80,7 +82,7 @@ TEST_F(TableImage, ChooserIsAskedEvenWhenTheOtherKindIsMissing) {
   PutSignature(image, 0x10000, "TPT");
   PutSignature(image, 0x20000, "TPT");
   RecordingChooser chooser;
-  tables.chooser = &chooser;
+  tables.decisions = &chooser;
   tables.image.Assign(Span(image));
   EXPECT_EQ(tables.ParseFlashTables(tables.image.Bytes(), false), kNoChannelTable);
   EXPECT_EQ(chooser.asked.size(), 1u);
@@ -186,7 +188,7 @@ TEST_F(TableImage, StaleTablesAreErasedButNeverTheCurrentOnes) {
   PutSignature(image, 0x20000, "TCS");
   PutTransponder(image, 0x28000 + 68, 1, {1000000u, 42, 1});
   RecordingChooser chooser;
-  tables.chooser = &chooser;
+  tables.decisions = &chooser;
   Load(image);
   ASSERT_EQ(tables.channel_position.base, 0u);
   ASSERT_TRUE(tables.BuildFlashImage());
@@ -210,8 +212,8 @@ TEST_F(TableImage, RamSaveZeroesEverythingAfterTheRecords) {
   EXPECT_EQ(C(1, kName), "Ram Uno");
   EXPECT_EQ(C(1, kChannelSat), "");
   TempDir dir;
-  std::string error;
-  ASSERT_TRUE(tables.SaveTableImage(dir.str() + "ram.bin", error)) << error;
+  Message error;
+  ASSERT_TRUE(tables.SaveTableImage(dir.str() + "ram.bin", error)) << Render(error, nullptr);
   std::string saved = ReadFileBytes(dir.path() / "ram.bin");
   ASSERT_EQ(saved.size(), 40000u);
   EXPECT_EQ(saved.substr(0, 7), "Ram Uno");
@@ -232,8 +234,8 @@ TEST_F(TableImage, DemonstrationImageReadsBackAndSavesUnchanged) {
   EXPECT_EQ(T(3, kTone22k), "On");
   EXPECT_EQ(tables.Channel(9).colour, kRowRadio);
   TempDir dir;
-  std::string error;
-  ASSERT_TRUE(tables.SaveTableImage(dir.str() + "t.bin", error)) << error;
+  Message error;
+  ASSERT_TRUE(tables.SaveTableImage(dir.str() + "t.bin", error)) << Render(error, nullptr);
   EXPECT_EQ(ReadFileBytes(dir.path() / "t.bin"), std::string(image.begin(), image.end()));
 }
 
@@ -278,7 +280,7 @@ TEST_F(TableImage, RandomAndTruncatedImagesLoadWithoutReadingPastTheEnd) {
     }
     tables.ParseRamTable();
     TempDir dir;
-    std::string error;
+    Message error;
     EXPECT_TRUE(tables.SaveTableImage(dir.str() + "x.bin", error));
     EXPECT_EQ(ReadFileBytes(dir.path() / "x.bin").size(), size);
   }
@@ -314,7 +316,7 @@ TEST_F(TableImage, ChangingTheRateFileKeepsEachTransponderOnItsIndex) {
   EXPECT_EQ(T(1, kSr), "27500");
   EXPECT_EQ(T(2, kSr), "22000");
   TempDir dir;
-  std::string error;
+  Message error;
   ASSERT_TRUE(tables.SaveTableImage(dir.str() + "t.bin", error));
   auto saved = ReadFileBytes(dir.path() / "t.bin");
   EXPECT_EQ(saved[sim::kDemoTransponderTableAt + 68 + 9], 1);

@@ -160,7 +160,7 @@ class DoctorDialogTest : public QObject {
     QCOMPARE(dialog.windowTitle(), QString("Bench diagnosis"));
     QCOMPARE(table->horizontalHeaderItem(1)->text(), QString("Result"));
     QCOMPARE(Column(table, 1), (QStringList{"ok", "ok", "failed", "skipped", "skipped", "skipped"}));
-    QVERIFY(table->item(2, 2)->text().startsWith("The data register at 0378 (simulated decoder) reads FF whatever"));
+    QVERIFY(table->item(2, 2)->text().startsWith("Simulated decoder (demonstration), at 0378: the data register reads FF whatever"));
     QCOMPARE(dialog.Summary()->text(), QString("1 of 6 checks failed: follow what each says, in order."));
     QCOMPARE(dialog.CloseButton()->text(), QString("&Close"));
     EverySentenceFits(table);
