@@ -123,6 +123,23 @@ TEST_F(CliDoctorTest, OnlyRunsTheGroupsNamedAndSkipsTheOthers) {
   EXPECT_NE(real.err.find("--fault makes the simulated decoder misbehave"), std::string::npos) << real.err;
 }
 
+// A stop comes between checks: the row read under way gets its answer or its time-out, the checks
+// not begun are skipped, and the exit status is the signal's.
+TEST_F(CliDoctorTest, SigtermSkipsTheChecksNotBegun) {
+  ChildProcess run(Args({"--port", "sim", "--lpt", "sim", "--fault", "no-reply"}));
+  run.CloseInput();
+  // The first line comes once the signals set the stop request.
+  const std::string first = run.ReadOutputLine();
+  EXPECT_EQ(first.rfind("serial.port\tok\t", 0), 0u) << first;
+  run.Signal(SIGTERM);
+  const ProcessResult r = run.Wait();
+  EXPECT_EQ(r.exit_code, 143) << r.err;
+  const std::vector<Line> lines = Lines(first + "\n" + r.out);
+  ASSERT_EQ(lines.size(), 6u) << r.out;
+  EXPECT_EQ(Results(lines), "ok fail skipped skipped skipped skipped");
+  EXPECT_EQ(lines[2].text, "No comprobado: el diagnóstico se detuvo antes.");
+}
+
 // What a bench without a decoder shows: a port that is not there fails its check and the monitor
 // is not asked; a backend that cannot be had fails the parallel check, and the JTAG checks wait.
 TEST_F(CliDoctorTest, AMissingPortAndAMissingBackendAreFindingsNotErrors) {
