@@ -90,7 +90,11 @@ int RunDoctorCommand(Context& ctx, std::vector<std::string> raw) {
   if (!doctor.Start(request, session.Context())) return kExitFailed;  // the refusal is on standard error
   if (!cli.RunUntil([&result] { return result.has_value(); })) return kExitFailed;
   const bool saved = cli.Finish();
-  if (result->outcome == Outcome::Cancelled && StopExitStatus() != 0) return StopExitStatus();
+  if (result->outcome == Outcome::Cancelled && StopExitStatus() != 0) {
+    // The skipped lines say which checks were left; this says why.
+    session.host.dialogs->ShowInformation(Message(OwnText::DoctorSummaryStopped));
+    return StopExitStatus();
+  }
   return saved && result->failures() == 0 ? kExitOk : kExitFailed;
 }
 

@@ -86,6 +86,8 @@ DoctorDialog::DoctorDialog(Session& session, SerialDeviceProbe* probe, QWidget* 
   for (QPushButton* b : {stop_button_, again_, close_}) b->setAutoDefault(false);
   connect(stop_button_, &QPushButton::clicked, this, [this] {
     stop_.Request();
+    // The check under way ends first (a row read waits for its answer or its time-out).
+    summary_->setText(Q(session_.catalogue.Own(OwnText::StoppingOperation)));
     UpdateButtons();
   });
   connect(again_, &QPushButton::clicked, this, [this] { Run(); });
@@ -184,6 +186,7 @@ void DoctorDialog::Ended(const DoctorResult& result) {
 void DoctorDialog::reject() {
   if (doctor_->running()) {
     stop_.Request();
+    summary_->setText(Q(session_.catalogue.Own(OwnText::StoppingOperation)));
     close_when_done_ = true;
     UpdateButtons();
     return;
