@@ -42,7 +42,7 @@ QTableWidgetItem* Cell(const QString& text) {
 }  // namespace
 
 DoctorDialog::DoctorDialog(Session& session, SerialDeviceProbe* probe, QWidget* parent)
-    : QDialog(parent), session_(session) {
+    : QDialog(parent), session_(session), either_stop_(stop_, session.stop()) {
   doctor_ = std::make_unique<Doctor>(session_, probe);
   doctor_->row_changed.Connect([this](const CheckRow& row) { Show(row); });
   doctor_->finished.Connect([this](const DoctorResult& r) { Ended(r); });
@@ -140,9 +140,8 @@ void DoctorDialog::Run() {
   stop_button_->setFocus();
   again_->setEnabled(false);
   const OperationContext ctx = session_.Context();
-  // The dialog's own stop button, whatever the window's stop request is.
-  const bool started =
-      doctor_->Start(request, OperationContext{ctx.dialogs, ctx.decisions, ctx.repaint, stop_, ctx.clock, ctx.busy});
+  const bool started = doctor_->Start(
+      request, OperationContext{ctx.dialogs, ctx.decisions, ctx.repaint, either_stop_, ctx.clock, ctx.busy});
   if (!started) {
     // Another operation holds the links (it has been said in a box): nothing ran.
     summary_->setText(doctor_->result().messages.empty()

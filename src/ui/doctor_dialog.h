@@ -52,8 +52,18 @@ class DoctorDialog : public QDialog {
   void Ended(const DoctorResult& result);
   void UpdateButtons();
 
+  // The dialog's stop button, or the window's own stop request (its stop button, the question at
+  // close): either one stops the run.
+  struct EitherStop final : StopRequest {
+    EitherStop(const StopFlag& own, const StopRequest& window) : own(own), window(window) {}
+    bool Requested() const override { return own.Requested() || window.Requested(); }
+    const StopFlag& own;
+    const StopRequest& window;
+  };
+
   Session& session_;
   StopFlag stop_;
+  EitherStop either_stop_;
   std::unique_ptr<Doctor> doctor_;
   QTableWidget* table_ = nullptr;
   QLabel* summary_ = nullptr;
