@@ -153,6 +153,7 @@ enum class OwnText : std::size_t {
   DoctorStop,
   DoctorClose,
   DoctorRunAgain,
+  DoctorCopy,
   DoctorSummaryRunning,
   DoctorSummaryPassed,
   DoctorSummaryFailed,  // {1} failed, {2} checks

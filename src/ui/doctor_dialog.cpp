@@ -83,7 +83,8 @@ DoctorDialog::DoctorDialog(Session& session, SerialDeviceProbe* probe, QWidget* 
   stop_button_ = new QPushButton("&" + Q(c.Own(OwnText::DoctorStop)), this);
   again_ = new QPushButton("&" + Q(c.Own(OwnText::DoctorRunAgain)), this);
   close_ = new QPushButton("&" + Q(c.Own(OwnText::DoctorClose)), this);
-  for (QPushButton* b : {stop_button_, again_, close_}) b->setAutoDefault(false);
+  copy_ = new QPushButton(Q(c.Own(OwnText::DoctorCopy)), this);
+  for (QPushButton* b : {stop_button_, again_, close_, copy_}) b->setAutoDefault(false);
   connect(stop_button_, &QPushButton::clicked, this, [this] {
     stop_.Request();
     // The check under way ends first (a row read waits for its answer or its time-out).
@@ -92,10 +93,19 @@ DoctorDialog::DoctorDialog(Session& session, SerialDeviceProbe* probe, QWidget* 
   });
   connect(again_, &QPushButton::clicked, this, [this] { Run(); });
   connect(close_, &QPushButton::clicked, this, &DoctorDialog::reject);
+  connect(copy_, &QPushButton::clicked, this, [this] {
+    std::string lines;
+    for (const CheckRow& row : doctor_->result().rows) {
+      lines += std::string(CheckName(row.check)) + '\t' + std::string(VerdictName(row.verdict)) + '\t' +
+               Render(row.text, session_.catalogue) + '\n';
+    }
+    session_.host.dialogs->SetClipboardText(lines);
+  });
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(stop_button_);
   buttons->addStretch();
+  buttons->addWidget(copy_);
   buttons->addWidget(again_);
   buttons->addWidget(close_);
   auto* layout = new QVBoxLayout(this);
@@ -104,7 +114,8 @@ DoctorDialog::DoctorDialog(Session& session, SerialDeviceProbe* probe, QWidget* 
   layout->addLayout(buttons);
 
   setTabOrder(table_, stop_button_);
-  setTabOrder(stop_button_, again_);
+  setTabOrder(stop_button_, copy_);
+  setTabOrder(copy_, again_);
   setTabOrder(again_, close_);
   // Wide enough for each sentence in two or three lines, and within the main window's default
   // size, over which it opens.
@@ -142,6 +153,7 @@ void DoctorDialog::Run() {
   const OperationContext ctx = session_.Context();
   const bool started = doctor_->Start(
       request, OperationContext{ctx.dialogs, ctx.decisions, ctx.repaint, either_stop_, ctx.clock, ctx.busy});
+  ran_ = started;
   if (!started) {
     // Another operation holds the links (it has been said in a box): nothing ran.
     summary_->setText(doctor_->result().messages.empty()
@@ -197,6 +209,7 @@ void DoctorDialog::UpdateButtons() {
   const bool running = doctor_->running();
   stop_button_->setEnabled(running && !stop_.Requested());
   again_->setEnabled(!running);
+  copy_->setEnabled(!running && ran_);
   // A button that goes disabled under the keyboard focus would leave it nowhere.
   if (!running) {
     close_->setDefault(true);

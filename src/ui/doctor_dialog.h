@@ -35,6 +35,8 @@ class DoctorDialog : public QDialog {
   QPushButton* StopButton() const { return stop_button_; }
   QPushButton* RunAgainButton() const { return again_; }
   QPushButton* CloseButton() const { return close_; }
+  // Puts the rows on the clipboard as tevarro-cli doctor prints them (for a colleague, a report).
+  QPushButton* CopyButton() const { return copy_; }
 
  Q_SIGNALS:
   // A run ended (its rows are all filled in).
@@ -70,7 +72,9 @@ class DoctorDialog : public QDialog {
   QPushButton* stop_button_ = nullptr;
   QPushButton* again_ = nullptr;
   QPushButton* close_ = nullptr;
+  QPushButton* copy_ = nullptr;
   bool started_ = false;
+  bool ran_ = false;  // the last run started (its rows are worth copying)
   bool close_when_done_ = false;
 };
 

@@ -147,6 +147,14 @@ class DoctorDialogTest : public QObject {
     QCOMPARE(dialog.Summary()->text(),
              QString::fromUtf8("Han fallado 1 de 6 comprobaciones: siga lo que dice cada una, en orden."));
     EverySentenceFits(table);
+    // The rows as the command line prints them, for whoever the technician asks for help.
+    dialog.CopyButton()->click();
+    const QStringList copied = QString::fromStdString(bench.dialogs.clipboard).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(copied.size(), 6);
+    QCOMPARE(copied[3], QString::fromUtf8("jtag.idcode\tfail\tTDO atascado en alto: las 16 lecturas dieron FFFFFFFF; el "
+                                          "decodificador está apagado, el cable no está en el conector JTAG o está "
+                                          "en otro puerto."));
+    QVERIFY(copied[5].startsWith("jtag.link\tskipped\t"));
     SaveShot(&dialog, "doctor-tdo-stuck-high");
   }
 
