@@ -49,6 +49,8 @@ class ConfigurationPage : public QWidget {
   void AskAndRestoreDefaults();
   // The question while it is open.
   QMessageBox* DefaultsQuestion() const { return defaults_question_; }
+  // "Diagnóstico": opens the bench doctor's dialog over the page.
+  QPushButton* DoctorButton() const { return doctor_; }
 
  Q_SIGNALS:
   // The user picked another language: every window retranslates.
@@ -103,6 +105,7 @@ class ConfigurationPage : public QWidget {
   QRadioButton* format_4_3_ = nullptr;
   QRadioButton* format_original_ = nullptr;
   QPushButton* defaults_ = nullptr;
+  QPushButton* doctor_ = nullptr;
   QLabel* port_description_ = nullptr;
   QLabel* parallel_access_caption_ = nullptr;
   QComboBox* parallel_access_ = nullptr;
