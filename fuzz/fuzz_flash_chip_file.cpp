@@ -15,6 +15,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,7 +30,11 @@ namespace {
 
 using namespace tevarro;
 
-[[noreturn]] void Fault() { __builtin_trap(); }
+// The line of the broken promise, for the one who reads the crash.
+[[noreturn]] void Fault(int line = __builtin_LINE()) {
+  std::fprintf(stderr, "broken promise at %s:%d\n", __FILE__, line);
+  __builtin_trap();
+}
 
 constexpr int kMostBlocks = 1024;
 constexpr std::uint32_t kDefaultErasureMode = 0x30;

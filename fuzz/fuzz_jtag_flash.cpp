@@ -11,24 +11,25 @@
 //   address of the range; any result must hold the data in the blocks it counts as written (done,
 //   less the blocks it ignored), and leave every byte outside the range as it was, except in a
 //   block it says failed (ignored, or the one it stopped on), which an erase may have cleared;
+//   a bit flipped on reading a block (once: two reads of it must disagree) changes none of that;
 // - a chip erase that says Done with a block not erased, or any erase that changes a byte other
 //   than by erasing a whole block of the chip asked for;
 // - a receive that says Done with bytes other than the target holds (unless the target flips a
 //   bit on read and the receive was not read twice: one read cannot tell);
 // - the DCU reset line left high, the busy token held or the work tabs left disabled.
 //
-// The chips stay small (kChipLimit) and the start search short: every byte on the link is eleven
-// clocks and more, so the cost of an input is its clocks. Inputs of larger chips are not run.
+// The chips stay small (kChipLimit), receives short (kReceiveLimit) and the start search short:
+// every byte on the link is eleven clocks and more, so the cost of an input is its clocks. Inputs
+// of larger chips or longer receives are not run.
 // Inputs run from a few milliseconds to a second (the waits the host bounds), so the quicker ones
 // are scheduled more.
 // libFuzzer options: -max_len=1024 -entropic_scale_per_exec_time=1
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <vector>
-#include <cstdio>
-#include <cstdlib>
 
 #include "flash_case.h"
 #include "fuzz_host.h"
@@ -54,6 +55,10 @@ using fuzz::FlashOp;
 // milliseconds, not seconds, and an erase block by block a fraction of a second.
 constexpr std::uint32_t kChipLimit = 0x1000;
 constexpr int kBlockLimit = 64;
+// A receive reads what the range covers, chip or not, byte by byte over the link: twice the largest
+// chip reaches past any chip's end and, from a chip moved up, past the top of the address space.
+// Longer ones run the same loop for longer (a 64 KiB receive read twice takes half a second).
+constexpr int kReceiveLimit = 2 * static_cast<int>(kChipLimit);
 constexpr std::uint64_t kAddressSpace = std::uint64_t{1} << 32;
 // The chip not under test: four blocks of 64 bytes, which must come through every input as they were.
 const sim::ChipLayout kOtherLayout = {0, 64, 128, 192, 256};
@@ -61,7 +66,11 @@ const sim::ChipLayout kOtherLayout = {0, 64, 128, 192, 256};
 // room for the largest block.
 constexpr std::size_t kRamBytes = 0x10000 + 0x500 + kChipLimit;
 
-[[noreturn]] void Fault() { __builtin_trap(); }
+// The line of the broken promise, for the one who reads the crash.
+[[noreturn]] void Fault(int line = __builtin_LINE()) {
+  std::fprintf(stderr, "broken promise at %s:%d\n", __FILE__, line);
+  __builtin_trap();
+}
 
 // Answers the failing-block questions from the input, two bits each; after four, Abort, so that
 // a block that keeps failing ends the run.
@@ -155,6 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
   static Rig rig;
   FlashCase c;
   if (!fuzz::DecodeFlashCase(input, size, c)) return 0;
+  if (c.op == FlashOp::Receive && c.length > kReceiveLimit) return -1;
   Session& session = *rig.fuzz.session;
   Settings& settings = session.settings;
   rig.fuzz.Rest();
@@ -246,7 +256,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
         PortOperation port(session.parallel_port);
         r = session.jtag.flash.ProgramFlashRange(request, ctx);
       }
-      if (getenv("FLASH_DEBUG")) fprintf(stderr, "program outcome %d done %llu/%llu ignored %zu clocks %llu\n", (int)r.outcome, (unsigned long long)r.done, (unsigned long long)count, r.ignored_blocks.size(), (unsigned long long)target.stats().clocks);
       const bool in_range = signed_a >= 0 && BlockHolding(chip, start, a) &&
                             (count == 0 || a + count <= start + chip_size);
       if (!usable || !in_range) {
@@ -267,6 +276,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
       if (r.outcome != Outcome::Done && r.outcome != Outcome::Short && r.done < count) {
         if (const auto block = BlockHolding(chip, start, a + r.done)) failed.push_back(*block);
       }
+      // The host trusts a read that a second one confirms; this target flips the same byte in
+      // each of the next N reads of a block, so with two or more flips both reads can agree.
+      if (c.faults.bit_flips_on_read > 1) break;
       for (std::size_t off = 0; off < bytes.size(); ++off) {
         const std::uint64_t x = sim_start + off;
         if (std::any_of(failed.begin(), failed.end(), [x](const Span& s) { return s.Holds(x); })) continue;
@@ -284,7 +296,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
       const Result r = session.jtag.EraseChip(request, ctx);
       // The single command needs no layout, only a chip that was not refused and lies below the
       // top; block by block needs the blocks.
-      if (getenv("FLASH_DEBUG")) fprintf(stderr, "erase outcome %d done %llu/%llu clocks %llu\n", (int)r.outcome, (unsigned long long)r.done, (unsigned long long)r.total, (unsigned long long)target.stats().clocks);
       const bool may = chip.defect.empty() && start + chip_size <= kAddressSpace && (!by_blocks || usable);
       if (!may) {
         if (r.outcome != Outcome::Failed || target.stats().clocks != 0 || bytes != before) Fault();
@@ -314,7 +325,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
       request.length = count;
       request.read_twice = c.verify;
       const JtagReceiveResult r = session.jtag_transfers.Receive(request, ctx);
-      if (getenv("FLASH_DEBUG")) fprintf(stderr, "receive outcome %d done %llu clocks %llu\n", (int)r.outcome, (unsigned long long)r.done, (unsigned long long)target.stats().clocks);
       if (bytes != before) Fault();
       if (signed_a < 0 || a + count > kAddressSpace) {
         if (r.outcome != Outcome::Failed || target.stats().clocks != 0) Fault();

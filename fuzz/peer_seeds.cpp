@@ -5,9 +5,11 @@
 // fuzz target's own port and must take the program down the same path (same log, same outcome).
 // And those of fuzz_jtag_flash, which runs the simulated decoder itself: cases written out as its
 // input reads them, on the shipped chip layouts scaled down and on odd and refused chip files.
-// Usage: peer_seeds CORPUS_DIR (writes CORPUS_DIR/firmware_upload/*, CORPUS_DIR/jtag_link/* and
-// CORPUS_DIR/jtag_flash/*).
+// And the chip files of fuzz_flash_chip_file.
+// Usage: peer_seeds CORPUS_DIR (writes CORPUS_DIR/firmware_upload/*, CORPUS_DIR/jtag_link/*,
+// CORPUS_DIR/jtag_flash/* and CORPUS_DIR/flash_chip_file/*, making the folders).
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -234,8 +236,10 @@ bool MakeFlashSeeds(const std::string& folder) {
       {"program_failing_erase_retried", {kProgram | kChip2 | kVerify | kRetry, 2, 0, kShortWords, 0, 0, 0, 0x40, 0x20, bb, changed}},
       {"program_failing_erase_ignored", {kProgram | kChip2 | kIgnore, 2, 0, kShortWords, 0, 0, 0, 0x40, 0x40, bb, changed}},
       {"program_erase_mode_wrong_asked", {kProgram | kChip2 | kVerify, 0, 0, kShortWords, 0, 0x9, 0, 0x40, 0x40, wrong_mode, changed}},
-      // One bit flipped on reading back the block whose other bytes are kept.
-      {"program_bit_flip_in_kept_block", {kProgram | kChip2 | kVerify, 1 << 2, 0, kShortWords, 0, 0, 0, 0x48, 0x10, bb, changed}},
+      // One bit flipped on reading back a block whose other bytes are kept: the target flips the
+      // 128th byte of a read, here one of block 100-1FF that the range 110-11F leaves.
+      {"program_bit_flip_in_kept_block", {kProgram | kChip2 | kVerify, 1 << 2, 0, 0, 0, 0, 0, 0x110, 0x10, bb, changed}},
+      {"program_bit_flip_unverified", {kProgram | kChip2, 1 << 2, 0, 0, 0, 0, 0, 0x110, 0x10, bb, changed}},
       {"program_polls_unanswered", {kProgram | kChip2 | kVerify | kAbort, 1 << 4, 0, kShortWords, 0, 0, 0, 0x40, 0x20, bb, changed}},
       {"program_trap_slow", {kProgram | kChip2 | kVerify, 0, 0, kShortWords | (2 << 2), 0, 0, 0, 0x40, 0x20, bb, changed}},
       {"program_late_acknowledges", {kProgram | kChip2 | kVerify, 0, 3, kShortWords, 0, 0, 0, 0x40, 0x20, bb, changed}},
@@ -265,6 +269,42 @@ bool MakeFlashSeeds(const std::string& folder) {
   return ok;
 }
 
+// The seeds of fuzz_flash_chip_file: the shipped layouts whole, odd but sound files, and one file
+// for each way a file is refused.
+bool MakeChipFileSeeds(const std::string& folder) {
+  struct ChipFileSeed {
+    const char* name;
+    std::string body;
+  };
+  const ChipFileSeed seeds[] = {
+      {"am29lv400bb", ChipFile(sim::Am29lv400bbLayout())},
+      {"am29lv160dt", ChipFile(sim::Am29lv160dtLayout())},
+      {"no_keys", ""},
+      {"defaults_but_one_block", "block1=20000\r\n"},
+      {"first_block_inside_erase_mode_high_bits", "NumBlocks=3\r\nErasureMode=$130\r\nblock0=100\r\nblock1=101\r\n"
+                                                "block2=8000\r\nblock3=28000\r\n"},
+      {"chip_ending_at_the_top", "NumBlocks=2\r\nblock0=0\r\nblock1=FFFF0000\r\nblock2=FFFFFFFF\r\n"},
+      {"no_blocks", "NumBlocks=0\r\n"},
+      {"too_many_blocks", "NumBlocks=1025\r\n"},
+      {"count_not_a_number", "NumBlocks=4a\r\nblock1=10\r\n"},
+      {"more_blocks_than_keys", "NumBlocks=4\r\nblock0=0\r\nblock1=4000\r\n"},
+      {"offset_with_prefix", "NumBlocks=1\r\nblock0=0\r\nblock1=0x10000\r\n"},
+      {"offset_lower_case", "NumBlocks=1\r\nblock0=0\r\nblock1=1000a\r\n"},
+      {"offset_past_32_bits", "NumBlocks=1\r\nblock0=0\r\nblock1=100000000\r\n"},
+      {"offsets_falling", "NumBlocks=3\r\nblock0=0\r\nblock1=8000\r\nblock2=4000\r\nblock3=10000\r\n"},
+      {"offsets_equal", "NumBlocks=2\r\nblock0=0\r\nblock1=0\r\nblock2=10000\r\n"},
+      {"one_block_of_2_mib", "NumBlocks=1\r\nblock0=0\r\nblock1=200000\r\n"},
+      {"erase_mode_not_a_number", "ErasureMode=x\r\nblock1=10\r\n"},
+  };
+  bool ok = true;
+  for (const ChipFileSeed& seed : seeds) {
+    const std::string text = "[CHIP]\r\n" + seed.body;
+    std::printf("flash_chip_file/%s: %zu bytes\n", seed.name, text.size());
+    ok = Write(folder + "/" + seed.name, std::vector<std::uint8_t>(text.begin(), text.end())) && ok;
+  }
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -274,6 +314,10 @@ int main(int argc, char** argv) {
   }
   const std::string root = argv[1];
   bool ok = true;
+  for (const char* target : {"firmware_upload", "jtag_link", "jtag_flash", "flash_chip_file"}) {
+    std::error_code error;
+    std::filesystem::create_directories(root + "/" + target, error);
+  }
 
   sim::BootLoaderFaults clean, rough, data_available;
   rough.busy_reads = 2;
@@ -316,5 +360,6 @@ int main(int argc, char** argv) {
   };
   for (const JtagSeed& seed : jtags) ok = MakeJtagSeed(seed, root + "/jtag_link") && ok;
   ok = MakeFlashSeeds(root + "/jtag_flash") && ok;
+  ok = MakeChipFileSeeds(root + "/flash_chip_file") && ok;
   return ok ? 0 : 1;
 }
