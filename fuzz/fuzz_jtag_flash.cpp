@@ -17,6 +17,10 @@
 // - a receive that says Done with bytes other than the target holds (unless the target flips a
 //   bit on read and the receive was not read twice: one read cannot tell);
 // - the DCU reset line left high, the busy token held or the work tabs left disabled.
+// One thing no host can see without reading back: a chip file's erase mode that the chip does not
+// take. The chip ignores the erase and the routine cannot tell, so an erase block by block is done
+// with the blocks as they were, and a programming without verification is done with the data
+// programmed over the old contents (a bit only cleared); that much is allowed then, and no more.
 //
 // The chips stay small (kChipLimit), receives short (kReceiveLimit) and the start search short:
 // every byte on the link is eleven clocks and more, so the cost of an input is its clocks. Inputs
@@ -43,6 +47,7 @@
 #include "sim/jtag_target.h"
 #include "sim/simulated_parallel_port.h"
 #include "sim/simulated_trap.h"
+#include "sim/sti55xx.h"
 
 namespace {
 
@@ -234,6 +239,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
   const OperationContext base = session.Context();
   OperationContext ctx{base.dialogs, rig.decisions, base.repaint, rig.stop, base.clock, base.busy};
 
+  const bool erase_ignored = chip.ErasureMode != sim::sti55xx::kSectorEraseMode;
   const std::int64_t first_block = static_cast<std::int64_t>(start) + (chip.NumBlocks > 0 ? chip.block_offsets[0] : 0);
   const std::int64_t signed_a = first_block + c.start;
   const std::uint64_t a = static_cast<std::uint64_t>(signed_a);  // below 0: far past the top, refused
@@ -283,7 +289,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
         const std::uint64_t x = sim_start + off;
         if (std::any_of(failed.begin(), failed.end(), [x](const Span& s) { return s.Holds(x); })) continue;
         const bool written = x >= a && x - a < r.done;
-        if (bytes[off] != (written ? data[static_cast<std::size_t>(x - a)] : before[off])) Fault();
+        const std::uint8_t want = written ? data[static_cast<std::size_t>(x - a)] : before[off];
+        const bool over_old = written && erase_ignored && !c.verify && bytes[off] == (before[off] & want);
+        if (bytes[off] != want && !over_old) Fault();
       }
       break;
     }
@@ -311,11 +319,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
                                          [](std::uint8_t v) { return v == 0xFF; });
         if (cleared) ++erased;
         if (!cleared && !std::equal(from, to, bytes.begin() + layout[i])) Fault();
-        if (r.outcome == Outcome::Done && !cleared) Fault();
+        if (r.outcome == Outcome::Done && !cleared && !(by_blocks && erase_ignored)) Fault();
       }
       const bool gap_kept = std::equal(before.begin(), before.begin() + layout[0], bytes.begin());
       if (by_blocks && !gap_kept) Fault();
-      if (by_blocks && erased < r.done) Fault();
+      if (by_blocks && erased < r.done && !erase_ignored) Fault();
       break;
     }
     case FlashOp::Receive: {

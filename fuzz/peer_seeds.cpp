@@ -236,6 +236,8 @@ bool MakeFlashSeeds(const std::string& folder) {
       {"program_failing_erase_retried", {kProgram | kChip2 | kVerify | kRetry, 2, 0, kShortWords, 0, 0, 0, 0x40, 0x20, bb, changed}},
       {"program_failing_erase_ignored", {kProgram | kChip2 | kIgnore, 2, 0, kShortWords, 0, 0, 0, 0x40, 0x40, bb, changed}},
       {"program_erase_mode_wrong_asked", {kProgram | kChip2 | kVerify, 0, 0, kShortWords, 0, 0x9, 0, 0x40, 0x40, wrong_mode, changed}},
+      // Unverified, the erase the chip ignored goes unseen: the data lands over the old bytes.
+      {"program_erase_mode_wrong_unverified", {kProgram | kChip2, 0, 0, kShortWords, 0, 0, 0, 0x40, 0x40, wrong_mode, changed}},
       // One bit flipped on reading back a block whose other bytes are kept: the target flips the
       // 128th byte of a read, here one of block 100-1FF that the range 110-11F leaves.
       {"program_bit_flip_in_kept_block", {kProgram | kChip2 | kVerify, 1 << 2, 0, 0, 0, 0, 0, 0x110, 0x10, bb, changed}},
@@ -255,6 +257,7 @@ bool MakeFlashSeeds(const std::string& folder) {
       {"program_missing_block_key", {kProgram | kChip2, 0, 0, kShortWords, 0, 0, 0, 0, 0x20, missing_key, changed}},
       {"erase_chip1_single_command", {kErase, 0, 0, kShortWords, 0, 0, 0, 0, 0, dt, {}}},
       {"erase_chip2_by_blocks", {kEraseBlocks | kChip2, 0, 0, kShortWords, 0, 0, 0, 0, 0, bb, {}}},
+      {"erase_by_blocks_erase_mode_wrong", {kEraseBlocks | kChip2, 0, 0, kShortWords, 0, 0, 0, 0, 0, wrong_mode, {}}},
       {"erase_by_blocks_two_failing", {kEraseBlocks | kChip2, 3, 0, kShortWords, 0, 0, 0, 0, 0, bb, {}}},
       {"erase_refused_lower_case", {kEraseBlocks | kChip2, 0, 0, kShortWords, 0, 0, 0, 0, 0, lower_case, {}}},
       {"receive_read_twice_one_flip", {kReceive | kChip2 | kVerify, 1 << 2, 0, 0, 0, 0, 0, 0x10, 0x300, bb, {}}},
