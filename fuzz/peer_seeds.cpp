@@ -233,6 +233,8 @@ bool MakeFlashSeeds(const std::string& folder) {
       {"program_part_blocks", {kProgram | kChip2 | kVerify, 0, 0, kShortWords, 0, 0, 0, 0x50, 0x100, bb, changed}},
       {"program_unchanged_skipped", {kProgram | kChip2, 0, 0, kShortWords, 0, 0, 0, 0x40, 0x40, bb, {0}}},
       {"program_forced_onto_erased", {kProgram | kForce, 0, 0, kShortWords, 0, 0, 1, 0x80, 0x100, dt, changed}},
+      // A failing erase is a thousand polls, seconds in the test script's unoptimised sanitized
+      // build: one failing block a seed.
       {"program_failing_erase_retried", {kProgram | kChip2 | kVerify | kRetry, 2, 0, kShortWords, 0, 0, 0, 0x40, 0x20, bb, changed}},
       {"program_failing_erase_ignored", {kProgram | kChip2 | kIgnore, 2, 0, kShortWords, 0, 0, 0, 0x40, 0x40, bb, changed}},
       {"program_erase_mode_wrong_asked", {kProgram | kChip2 | kVerify, 0, 0, kShortWords, 0, 0x9, 0, 0x40, 0x40, wrong_mode, changed}},
@@ -258,7 +260,7 @@ bool MakeFlashSeeds(const std::string& folder) {
       {"erase_chip1_single_command", {kErase, 0, 0, kShortWords, 0, 0, 0, 0, 0, dt, {}}},
       {"erase_chip2_by_blocks", {kEraseBlocks | kChip2, 0, 0, kShortWords, 0, 0, 0, 0, 0, bb, {}}},
       {"erase_by_blocks_erase_mode_wrong", {kEraseBlocks | kChip2, 0, 0, kShortWords, 0, 0, 0, 0, 0, wrong_mode, {}}},
-      {"erase_by_blocks_two_failing", {kEraseBlocks | kChip2, 3, 0, kShortWords, 0, 0, 0, 0, 0, bb, {}}},
+      {"erase_by_blocks_one_failing", {kEraseBlocks | kChip2, 2, 0, kShortWords, 0, 0, 0, 0, 0, bb, {}}},
       {"erase_refused_lower_case", {kEraseBlocks | kChip2, 0, 0, kShortWords, 0, 0, 0, 0, 0, lower_case, {}}},
       {"receive_read_twice_one_flip", {kReceive | kChip2 | kVerify, 1 << 2, 0, 0, 0, 0, 0, 0x10, 0x300, bb, {}}},
       {"receive_keeps_sending", {kReceive, 0, 5 << 5, 0, 0, 0, 0, 0, 0x200, dt, {}}},
