@@ -60,7 +60,6 @@ class EepromPage : public QWidget {
   // Finds the bytes of pattern_text after the current cell; false (and a message) when not found.
   bool FindText(const std::string& pattern_text);
   // The summary shown after "Verificar", while it is open.
-  QMessageBox* VerifySummary() const { return verify_summary_; }
 
  private:
   void ShowStatus();
@@ -87,7 +86,6 @@ class EepromPage : public QWidget {
   QAction* tool_actions_[kToolCount] = {};
   QToolButton* tools_[kToolCount] = {};
   // Tracks the box without a connection that could outlive the page.
-  QPointer<QMessageBox> verify_summary_;
   int status_connection_ = 0;
   int editor_connection_ = 0;
   int finished_connection_ = 0;

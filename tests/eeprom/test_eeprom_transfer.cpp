@@ -75,8 +75,13 @@ TEST_P(Lengths, EachTransferCoversItsRows) {
   for (const auto& command : rig.port.written()) rows.push_back(static_cast<int>(HexToInt64(RowOf(command))));
   EXPECT_EQ(rows, c.rows);
   EXPECT_EQ(max_seen, c.progress_max);
-  static const char* kSuccess[] = {"¡ Eeprom leída con éxito !", "¡ Eeprom escrita con éxito !",
-                                   "¡ Verificación completada !\n\rLos resultados se encuentran en el log."};
+  // The verify compares an image that differs from the decoder in every row: its one closing box says so.
+  const std::string first = IntToHex(static_cast<std::uint64_t>(c.rows.front()), 2) + "0";
+  const std::string verified =
+      c.rows.size() == 1 ? "1 fila distinta, en la dirección " + first + "."
+                         : std::to_string(c.rows.size()) + " filas distintas; la primera en la dirección " + first + ".";
+  const std::string kSuccess[] = {"¡ Eeprom leída con éxito !", "¡ Eeprom escrita con éxito !",
+                                  "¡ Verificación completada !\n\r" + verified};
   EXPECT_EQ(rig.dialogs.LastText(), kSuccess[static_cast<int>(direction)]);
   for (int r : c.rows) {
     if (direction == EepromDirection::Write) {
@@ -236,11 +241,15 @@ TEST(EepromTransfer, StatusShowsAddressSpeedAndTimeLeft) {
   rig.Pump(1);
   EXPECT_EQ(TransferRig::Shown(rig.transfer.status().address), "010");
   EXPECT_EQ(rig.transfer.status().progress, 1);
-  EXPECT_EQ(TransferRig::Shown(rig.transfer.status().speed), "16.00b/s");
-  EXPECT_EQ(TransferRig::Shown(rig.transfer.status().time_left), "128seg");
+  // 16 bytes a second: KB/s like every other page, and the 127 rows still to come at that rate.
+  EXPECT_EQ(TransferRig::Shown(rig.transfer.status().speed), "0,02 KB/s");
+  EXPECT_EQ(TransferRig::Shown(rig.transfer.status().time_left), "127 seg");
   rig.Pump(1);
-  EXPECT_EQ(TransferRig::Shown(rig.transfer.status().speed), "16.00b/s");
-  EXPECT_EQ(TransferRig::Shown(rig.transfer.status().time_left), "127seg");
+  EXPECT_EQ(TransferRig::Shown(rig.transfer.status().speed), "0,02 KB/s");
+  EXPECT_EQ(TransferRig::Shown(rig.transfer.status().time_left), "126 seg");
+  rig.Pump(125);
+  EXPECT_EQ(rig.transfer.status().progress, 127);
+  EXPECT_EQ(TransferRig::Shown(rig.transfer.status().time_left), "1 seg") << "the last row still has its time";
   rig.Pump();
   EXPECT_EQ(seen.back().progress, 0);
   EXPECT_EQ(TransferRig::Shown(seen.back().speed), "");
@@ -376,13 +385,6 @@ TEST(EepromTransfer, TheResultCountsRowsAndAVerifyWithDifferencesIsShort) {
   EXPECT_EQ(rig.result().outcome, Outcome::Failed);
   EXPECT_EQ(rig.result().first_not_done, 7u);
   EXPECT_EQ(rig.result().done, 7u);
-}
-
-TEST(EepromTransfer, SpeedFormat) {
-  EXPECT_EQ(FormatTransferSpeed(0), "0.00");
-  EXPECT_EQ(FormatTransferSpeed(95.123), "95.12");
-  EXPECT_EQ(FormatTransferSpeed(1234.5678), "1234.60");  // five significant digits
-  EXPECT_EQ(FormatTransferSpeed(12345.678), "12346.00");
 }
 
 }  // namespace

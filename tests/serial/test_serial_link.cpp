@@ -173,7 +173,7 @@ TEST_F(SerialLinkTest, EachTimeoutBranchReportsWhereItShould) {
     if (c.firmware_client_set) fresh.SetClient(ReplyRoute::FirmwareUpload, &firmware_client);
     fresh.SetOperationKind(c.kind);
     fresh.RestartReplyTimer(15000);
-    timers.created.back()->Fire();
+    timers.created.end()[-2]->Fire();  // the newest link's reply timer (its countdown after it)
     EXPECT_EQ(eeprom_log.Lines(), c.eeprom);
     EXPECT_EQ(terminal_log.Lines(), c.terminal);
     EXPECT_EQ(firmware_log.Lines(), c.firmware);
@@ -318,7 +318,7 @@ TEST_F(SerialLinkTest, ATimeoutHeldBackDoesNotOutliveTheLink) {
     auto short_lived = MakeLink();
     short_lived->SetOperationKind(OperationKind::Terminal);
     short_lived->SendCommand("%PR?C2");
-    timers.created.back()->Fire();
+    timers.created.end()[-2]->Fire();  // the newest link's reply timer (its countdown after it)
   }
   // The release runs what waited; a link that is gone must not be called.
 }
