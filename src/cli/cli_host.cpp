@@ -63,4 +63,6 @@ bool CliDecisions::ConfirmChipErase(const ChipErase& erase) {
 
 std::size_t CliDecisions::ChooseSection(const std::vector<SectionChoice>&) { return 0; }
 
+bool CliDecisions::OpenAsOtherFormat(const FormatFallback&) { return false; }
+
 }  // namespace tevarro::cli

@@ -65,6 +65,8 @@ class CliDecisions final : public Decisions {
   // The tables commands answer --tcs-position/--tpt-position with their own chooser; a question
   // reaching here takes the first table listed, as the option's default does.
   std::size_t ChooseSection(const std::vector<SectionChoice>& rows) override;
+  // A command names its formats with --from: a file is read as that format or refused.
+  bool OpenAsOtherFormat(const FormatFallback& fallback) override;
 
  private:
   std::ostream& err_;
