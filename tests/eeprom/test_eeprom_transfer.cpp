@@ -255,6 +255,37 @@ TEST(EepromTransfer, StatusShowsAddressSpeedAndTimeLeft) {
   EXPECT_EQ(TransferRig::Shown(seen.back().speed), "");
 }
 
+// A reply that is slow to come: "Tiempo rest." counts the no-reply wait down, second by second,
+// and shows the transfer's own time again when the reply arrives.
+TEST(EepromTransfer, AWaitForAReplyShowsItsCountdown) {
+  TransferRig rig;
+  testing::FakeTimer& countdown = *rig.timers.created.at(1);  // the link's second timer
+  rig.Start(EepromDirection::Read);
+  rig.Pump(2);
+  const std::string before = TransferRig::Shown(rig.transfer.status().time_left);
+  EXPECT_EQ(before, "126 seg");
+  ASSERT_TRUE(countdown.active);
+  EXPECT_EQ(countdown.interval, 1000);
+  countdown.Fire();
+  EXPECT_EQ(TransferRig::Shown(rig.transfer.status().time_left), "Esperando respuesta: 14 s");
+  countdown.Fire();
+  EXPECT_EQ(TransferRig::Shown(rig.transfer.status().time_left), "Esperando respuesta: 13 s");
+  MessageCatalogue english;
+  english.SetLocale("en");
+  EXPECT_EQ(Render(rig.transfer.status().time_left, english), "Waiting for a reply: 13 s");
+  rig.Pump(1);  // the reply, and the next row's command
+  EXPECT_NE(TransferRig::Shown(rig.transfer.status().time_left).find(" seg"), std::string::npos);
+  EXPECT_EQ(TransferRig::Shown(rig.transfer.status().time_left).find("Esperando"), std::string::npos);
+  // Counted down to the end, the time-out ends the transfer as ever.
+  for (int i = 0; i < 14; ++i) countdown.Fire();
+  EXPECT_EQ(TransferRig::Shown(rig.transfer.status().time_left), "Esperando respuesta: 1 s");
+  countdown.Fire();
+  EXPECT_FALSE(countdown.active);
+  rig.reply_timer().Fire();
+  EXPECT_FALSE(rig.transfer.running());
+  EXPECT_EQ(rig.result().ending, EepromEnding::TimedOut);
+}
+
 // A stop request is honoured between two rows only: each row asked for is answered and stored
 // (or written) whole, and the result names the first row not done.
 class StopBetweenRows : public ::testing::TestWithParam<EepromDirection> {};
