@@ -54,17 +54,6 @@ std::string PatternExtension(const std::string& filter, int index) {
   return pattern.substr(dot + 1);
 }
 
-// The description of the file-type entry (1-based) of a "description|pattern|..." list.
-std::string FilterDescription(const std::string& filter, int index) {
-  std::size_t pos = 0;
-  for (int field = 0; field < 2 * (index - 1) && pos != std::string::npos; ++field) {
-    pos = filter.find('|', pos);
-    if (pos != std::string::npos) ++pos;
-  }
-  if (pos == std::string::npos) return std::string();
-  return filter.substr(pos, filter.find('|', pos) - pos);
-}
-
 }  // namespace
 
 std::vector<std::string_view> SplitTextLines(std::string_view content) {
