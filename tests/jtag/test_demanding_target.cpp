@@ -247,6 +247,39 @@ TEST(TrapPollNoAnswer, TheEepromOverJtagIsReportedAsItIs) {
   EXPECT_TRUE(std::all_of(grid.begin(), grid.end(), [](std::uint8_t b) { return b == 0xFF; }));
 }
 
+// A firmware sent into flash block by block, with an erase and a verify between the writes: the
+// time left is taken over the whole send and is not 0 at any point before the end (it used to
+// be each block's own, 0 from the first fifth on).
+TEST(JtagSendProgress, TimeLeftStaysAboveZeroUntilTheEnd) {
+  CableSession rig;
+  std::vector<std::uint8_t> firmware(0x20000);
+  for (std::size_t i = 0; i < firmware.size(); ++i) firmware[i] = static_cast<std::uint8_t>(i * 13 + (i >> 8));
+  struct Point {
+    std::int64_t progress;
+    std::optional<std::int64_t> seconds_left;
+  };
+  std::vector<Point> points;
+  JtagDisplay& display = rig.session->jtag.display;
+  display.changed.Connect([&] {
+    if (!display.task.empty()) points.push_back({display.progress, display.seconds_left});
+  });
+  JtagSendRequest send;
+  send.source = JtagSource::File;
+  send.address = 0x60000000;
+  send.data = firmware;
+  OperationContext ctx = rig.session->Context();
+  EXPECT_TRUE(rig.session->jtag_transfers.Send(send, ctx).ok());
+  std::vector<std::int64_t> shown;
+  for (const Point& p : points) {
+    if (p.progress >= static_cast<std::int64_t>(firmware.size()) || !p.seconds_left) continue;
+    shown.push_back(*p.seconds_left);
+    EXPECT_GT(*p.seconds_left, 0) << "at " << p.progress;
+  }
+  ASSERT_GT(shown.size(), 10u) << "the time left was shown all along";
+  // Taken over the send, it falls as the end nears; a block's own would say the same all along.
+  EXPECT_GT(shown.front(), shown.back());
+}
+
 TEST(EepromOverJtag, EveryByteOfAWholeImageArrivesAndComesBack) {
   CableSession rig;
   std::array<std::uint8_t, 2048> image{};
