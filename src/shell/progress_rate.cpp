@@ -25,9 +25,9 @@ ProgressEstimate EstimateProgress(std::uint64_t done, std::uint64_t total, std::
 Message SpeedText(double bytes_per_second) {
   // Hundredths of a KB (1 KB = 1024 bytes), rounded, so that 9.999 shows as 10,00 and not 9,100.
   const auto hundredths = static_cast<std::uint64_t>(std::llround(std::max(0.0, bytes_per_second) * 100.0 / 1024.0));
-  std::string decimals = std::to_string(hundredths % 100);
-  if (decimals.size() < 2) decimals.insert(0, "0");
-  return Message(OwnText::SpeedKilobytes, {std::to_string(hundredths / 100), decimals});
+  const auto cents = static_cast<unsigned>(hundredths % 100);
+  const char decimals[] = {static_cast<char>('0' + cents / 10), static_cast<char>('0' + cents % 10), '\0'};
+  return Message(OwnText::SpeedKilobytes, {std::to_string(hundredths / 100), std::string(decimals)});
 }
 
 Message SecondsLeftText(std::int64_t seconds) { return Message(OwnText::SecondsLeft, {std::to_string(seconds)}); }
