@@ -484,6 +484,10 @@ const std::array<OwnTextRow, kOwnTextCount> kOwnTexts = {{
      "This erases flash {1} ({2}): {3}–{4}, {5} KiB."},
     {OwnText::ChipEraseTargetAt, "Tevarro.ChipEraseTargetAt", "Se borrará la flash {1} ({2}), que empieza en {3}.",
      "This erases flash {1} ({2}), which starts at {3}."},
+    {OwnText::UploadNoTarget, "Tevarro.UploadNoTarget",
+     "No hay ninguna dirección de destino elegida: elija una en la lista de direcciones y vuelva a enviar. No se ha "
+     "enviado nada.",
+     "No target address is chosen: pick one in the address list, then send again. Nothing was sent."},
     {OwnText::LogLineRepeated, "Tevarro.LogLineRepeated", "{1} ({2} veces)", "{1} ({2} times)"},
     // 1 KB = 1024 bytes; the decimal separator is the language's.
     {OwnText::SpeedKilobytes, "Tevarro.SpeedKilobytes", "{1},{2} KB/s", "{1}.{2} KB/s"},
