@@ -76,4 +76,6 @@ std::size_t CliDecisions::ChooseSection(const std::vector<SectionChoice>& rows) 
   return 0;
 }
 
+bool CliDecisions::OpenAsOtherFormat(const FormatFallback&) { return false; }
+
 }  // namespace tevarro::cli

@@ -70,6 +70,8 @@ class CliDecisions final : public Decisions {
   AbortRetryIgnore OnBlockFailure(const BlockFailure& failure) override;
   bool ConfirmChipErase(const ChipErase& erase) override;
   std::size_t ChooseSection(const std::vector<SectionChoice>& rows) override;
+  // A command names its formats with --from: a file is read as that format or refused.
+  bool OpenAsOtherFormat(const FormatFallback& fallback) override;
 
  private:
   std::ostream& err_;

@@ -56,6 +56,7 @@ CliSession::CliSession(Context& ctx) : ctx_(ctx), dialogs_(ctx.err), decisions_(
 
 CliSession::~CliSession() {
   for (auto& [log, id] : echoes_) log->appended.Disconnect(id);
+  for (auto& [log, id] : repeat_echoes_) log->repeated.Disconnect(id);
   dialogs_.SetCatalogue(nullptr);
   decisions_.SetCatalogue(nullptr);
   program_.reset();
@@ -153,6 +154,13 @@ void CliSession::EchoLog(LogView& log) {
     ctx_.out.flush();
   });
   echoes_.emplace_back(&log, id);
+  // Standard output is a stream, one line per line appended: a note the window counts on one line
+  // is printed again each time, as scripts count them.
+  const int again = log.repeated.Connect([this, &log](const LogEntry& entry) {
+    ctx_.out << LogLineText(Render(entry.text, log.catalogue())) << '\n';
+    ctx_.out.flush();
+  });
+  repeat_echoes_.emplace_back(&log, again);
 }
 
 bool CliSession::RunUntil(const std::function<bool()>& done) {

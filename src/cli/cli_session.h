@@ -133,6 +133,7 @@ class CliSession {
   std::unique_ptr<ProgramAssembly> program_;
   SerialParameters parameters_;
   std::vector<std::pair<LogView*, int>> echoes_;
+  std::vector<std::pair<LogView*, int>> repeat_echoes_;
 
   HostServices Host();
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "eeprom/eeprom_files.h"
 
+#include <cctype>
+
 #include "shell/catalogue_keys.h"
 #include "shell/hex.h"
 #include "shell/safe_file.h"
@@ -151,8 +153,13 @@ std::string WriteEepromFile(EepromFileFormat format, const EepromImage& image) {
 }
 
 EepromFiles::EepromFiles(EepromImage& image, EepromFields& fields, SharedFileDialogs& file_dialogs,
-                         DialogHost& dialogs, const MessageCatalogue& catalogue)
-    : image_(image), fields_(fields), file_dialogs_(file_dialogs), dialogs_(dialogs), catalogue_(catalogue) {}
+                         DialogHost& dialogs, Decisions& decisions, const MessageCatalogue& catalogue)
+    : image_(image),
+      fields_(fields),
+      file_dialogs_(file_dialogs),
+      dialogs_(dialogs),
+      decisions_(decisions),
+      catalogue_(catalogue) {}
 
 bool EepromFiles::ReadImage(const std::string& path, EepromFileFormat format, EepromImage& image, Message& error) {
   std::string content;
@@ -172,10 +179,55 @@ bool EepromFiles::WriteImage(const std::string& path, EepromFileFormat format, c
   return false;
 }
 
+bool IsEepromFileOf(EepromFileFormat format, std::string_view content) {
+  switch (format) {
+    case EepromFileFormat::TevarroText: {
+      EepromImage scratch;
+      return !content.empty() && !ReadTevarroText(content, scratch);
+    }
+    case EepromFileFormat::FendralText: {
+      const auto lines = SplitTextLines(content);
+      if (lines.empty() || lines.size() > static_cast<std::size_t>(EepromImage::kRows)) return false;
+      for (std::string_view line : lines) {
+        if (line.size() != kRowDigits) return false;
+        for (char c : line)
+          if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+      }
+      return true;
+    }
+    case EepromFileFormat::EepromBinary: return content.size() == EepromImage::kSize;
+  }
+  return false;
+}
+
 bool EepromFiles::Load(const std::string& path, EepromFileFormat format) {
   Message error;
-  const bool ok = ReadImage(path, format, image_, error);
-  if (!ok) dialogs_.ShowError(error);
+  std::string content;
+  bool ok = ReadWholeFile(path, content, error, kMaxEepromFileBytes);
+  if (ok) {
+    if (auto refusal = ReadEepromFile(format, content, image_)) {
+      ok = false;
+      error = *refusal;
+      // The dialog's entry, not the file, named the format: a file that another format takes whole
+      // is offered that way, and opened so only when the user says yes.
+      for (EepromFileFormat other :
+           {EepromFileFormat::TevarroText, EepromFileFormat::FendralText, EepromFileFormat::EepromBinary}) {
+        if (other == format || !IsEepromFileOf(other, content)) continue;
+        const std::string filter = catalogue_.Text(Key::EepromFileFilter);
+        FormatFallback fallback;
+        fallback.path = path;
+        fallback.text = Message(OwnText::OpenAsOtherFormat,
+                                {PrintablePath(path), FilterDescription(filter, static_cast<int>(format)), *refusal,
+                                 FilterDescription(filter, static_cast<int>(other))});
+        if (decisions_.OpenAsOtherFormat(fallback)) {
+          ok = !ReadEepromFile(other, content, image_);
+          if (ok) error = Message();
+        }
+        break;
+      }
+    }
+  }
+  if (!ok && !error.empty()) dialogs_.ShowError(error);
   fields_.DecodeEepromFields();
   return ok;
 }

@@ -10,6 +10,7 @@
 
 #include "eeprom/eeprom_fields.h"
 #include "eeprom/eeprom_image.h"
+#include "shell/decisions.h"
 #include "shell/file_dialogs.h"
 #include "shell/host.h"
 #include "shell/message_catalogue.h"
@@ -35,13 +36,17 @@ std::string WriteFendralText(const EepromImage& image);
 std::optional<Message> ReadEepromBinary(std::string_view content, EepromImage& image);
 std::string WriteEepromBinary(const EepromImage& image);
 
+// Whether content is a whole file of format, as the reader of that format takes it in full (a
+// Fendral reader stops silently at a line that is not a row: only every line a row counts here).
+bool IsEepromFileOf(EepromFileFormat format, std::string_view content);
+
 // The text lines of a file: CR LF, LF or CR end a line; a final line end adds no empty line.
 std::vector<std::string_view> SplitTextLines(std::string_view content);
 
 class EepromFiles {
  public:
   EepromFiles(EepromImage& image, EepromFields& fields, SharedFileDialogs& file_dialogs, DialogHost& dialogs,
-              const MessageCatalogue& catalogue);
+              Decisions& decisions, const MessageCatalogue& catalogue);
 
   // "Leer Archivo...": open dialog, the chosen entry's reader, then the fields decoded again.
   // True when a file was chosen and loaded.
@@ -50,7 +55,9 @@ class EepromFiles {
   // True when a file was chosen and written.
   bool SaveWithDialog();
 
-  // Loads path in format; a failure is shown as an error dialog. Fields are decoded in any case.
+  // Loads path in format; a failure is shown as an error dialog. When the format's reader refuses
+  // the file and another format takes it whole, the decisions are asked whether to open it that
+  // way. Fields are decoded in any case.
   bool Load(const std::string& path, EepromFileFormat format);
   // Writes path safely in format; a failure is shown as an error dialog.
   bool Save(const std::string& path, EepromFileFormat format);
@@ -68,6 +75,7 @@ class EepromFiles {
   EepromFields& fields_;
   SharedFileDialogs& file_dialogs_;
   DialogHost& dialogs_;
+  Decisions& decisions_;
   const MessageCatalogue& catalogue_;
   int save_filter_index_ = 1;
 };

@@ -8,6 +8,7 @@
 
 #include "shell/catalogue_keys.h"
 #include "shell/hex.h"
+#include "shell/progress_rate.h"
 
 namespace tevarro {
 
@@ -46,20 +47,11 @@ Message RowAddress(int row) { return Message::Raw(IntToHex(static_cast<std::uint
 
 }  // namespace
 
-std::string FormatTransferSpeed(double v) {
-  char buffer[64];
-  double magnitude = std::fabs(v);
-  int integer_digits = magnitude >= 1.0 ? static_cast<int>(std::floor(std::log10(magnitude))) + 1 : 0;
-  if (integer_digits > 5) {
-    std::snprintf(buffer, sizeof buffer, "%.4E", v);
-  } else {
-    // Rounded to five significant digits first, then shown with two decimals.
-    int decimals = std::min(2, 5 - integer_digits);
-    double scale = std::pow(10.0, decimals);
-    double rounded = std::round(v * scale) / scale;
-    std::snprintf(buffer, sizeof buffer, "%.2f", rounded);
-  }
-  return buffer;
+Message VerifySummaryText(const std::vector<int>& differing_rows) {
+  if (differing_rows.empty()) return Message(OwnText::VerifySummaryEqual);
+  const std::string first = IntToHex(static_cast<std::uint64_t>(differing_rows.front()), 2) + "0";
+  if (differing_rows.size() == 1) return Message(OwnText::VerifySummaryOneDiffers, {first});
+  return Message(OwnText::VerifySummaryDiffers, {std::to_string(differing_rows.size()), first});
 }
 
 std::string EepromRowRange(int first, int last) {
@@ -140,6 +132,7 @@ bool EepromTransfer::Start(const EepromTransferRequest& request, OperationContex
   current_row_ = static_cast<std::uint8_t>(result_.first_row);
   error_count_ = 0;
   static constexpr Key kTaskText[] = {Key::TaskRead, Key::TaskWrite, Key::TaskVerify};
+  time_left_before_wait_.reset();
   status_.task = Message(kTaskText[static_cast<int>(request.direction)]);
   status_.address = Message::Raw("000");
   status_.errors = Message::Raw("0");
@@ -215,18 +208,16 @@ void EepromTransfer::OnReply(EepromDirection direction, const std::string& line)
 void EepromTransfer::UpdateSpeed() {
   const auto now = static_cast<std::uint32_t>(deps_.clock.NowMs());
   const std::uint32_t elapsed = now - start_ticks_;
-  const double done_bytes = static_cast<double>((current_row_ - result_.first_row) * kBytesPerRow);
-  const double speed = elapsed != 0 ? done_bytes / (elapsed / 1000.0) : 0.0;
-  status_.speed = Message::Raw(FormatTransferSpeed(speed)) + Key::BytesPerSecond;
-  if (speed != 0.0) {
-    // One row more than those still to come, as the row under way is counted whole.
-    const double left_bytes = static_cast<double>((result_.end_row - current_row_ + 1) * kBytesPerRow);
-    status_.time_left =
-        Message::Raw(std::to_string(static_cast<long long>(std::nearbyint(left_bytes / speed)))) + Key::Seconds;
-  }
+  const auto done_bytes = static_cast<std::uint64_t>((current_row_ - result_.first_row) * kBytesPerRow);
+  const auto total_bytes = static_cast<std::uint64_t>((result_.end_row - result_.first_row) * kBytesPerRow);
+  const ProgressEstimate e = EstimateProgress(done_bytes, total_bytes, elapsed);
+  status_.speed = SpeedText(e.bytes_per_second.value_or(0.0));
+  // The rows still to come at the rate so far; unknown (nothing done yet) keeps the last text.
+  if (e.seconds_left) status_.time_left = SecondsLeftText(*e.seconds_left);
 }
 
 void EepromTransfer::ClearStatus() {
+  time_left_before_wait_.reset();
   status_.progress = 0;
   status_.task = Message();
   status_.address = Message();
@@ -271,7 +262,13 @@ void EepromTransfer::Finish() {
   } else if (direction == EepromDirection::Write) {
     ReportInformation(ctx, result_, Key::EepromWritten);
   } else {
-    ReportInformation(ctx, result_, Message(Key::VerifyCompleted) + "\n\r" + Key::ResultsInTheLog);
+    // One closing box that says what the log would: how many rows differ and where the first is.
+    const Message text = Message(Key::VerifyCompleted) + "\n\r" + VerifySummaryText(result_.differing_rows);
+    if (result_.differing_rows.empty()) {
+      ReportInformation(ctx, result_, text);
+    } else {
+      ReportError(ctx, result_, text);
+    }
   }
   const EepromTransferResult result = result_;
   finished.Emit(result);
@@ -332,6 +329,19 @@ bool EepromTransfer::ShowLinkError(const Message& reason) {
   if (!running_) return false;
   ReportError(*ctx_, result_, reason);
   return true;
+}
+
+void EepromTransfer::OnReplyWait(int seconds_left) {
+  if (!running_) return;
+  if (seconds_left < 0) {
+    if (!time_left_before_wait_) return;
+    status_.time_left = *time_left_before_wait_;
+    time_left_before_wait_.reset();
+  } else {
+    if (!time_left_before_wait_) time_left_before_wait_ = status_.time_left;
+    status_.time_left = Message(OwnText::ReplyWaitLeft, {std::to_string(seconds_left)});
+  }
+  status_changed.Emit();
 }
 
 }  // namespace tevarro

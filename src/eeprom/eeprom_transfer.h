@@ -95,6 +95,8 @@ class EepromTransfer final : public SerialClient {
   void OnReplyTimeout() override;
   bool EndAfterTimeout(const Message* dialog) override;
   bool ShowLinkError(const Message& reason) override;
+  // "Tiempo rest." counts the no-reply wait down, and shows the transfer's time again after it.
+  void OnReplyWait(int seconds_left) override;
 
   bool running() const { return running_; }
   std::uint8_t CurrentRow() const { return current_row_; }
@@ -132,10 +134,12 @@ class EepromTransfer final : public SerialClient {
   std::uint32_t start_ticks_ = 0;
   EepromTransferResult result_;
   EepromStatus status_;
+  // The time left shown before a countdown took its place.
+  std::optional<Message> time_left_before_wait_;
 };
 
-// "Velocidad": fixed notation, two decimals, at most five significant digits, then "b/s".
-std::string FormatTransferSpeed(double bytes_per_second);
+// What a completed verify found: every row equal, or how many differ and the first one's address.
+Message VerifySummaryText(const std::vector<int>& differing_rows);
 
 // Rows first to last as the stop messages name them: "40", or "00–3F".
 std::string EepromRowRange(int first, int last);

@@ -172,7 +172,12 @@ FlashProgramResult FlashProgrammer::ProgramFlashRange(const FlashProgramRequest&
       question.block_size = static_cast<std::uint32_t>(block_size);
       question.verification_failed = verification_failed;
       question.attempts = attempts;
-      question.text = BlockFailureText(rq.variant, verification_failed);
+      // What each answer leaves on the chip, so that Ignore is not taken for a harmless skip.
+      const OwnText left = !ok ? OwnText::BlockLeftUnknown
+                           : verification_failed ? OwnText::BlockLeftDiffering
+                                                 : OwnText::BlockLeftHalfWritten;
+      question.text = BlockFailureText(rq.variant, verification_failed) + "\n\n" +
+                      Message(OwnText::BlockFailureAnswers, {Hex8(block_start), Hex8(block_end - 1), Message(left)});
       const AbortRetryIgnore answer = rq.on_block_failure == BlockFailurePolicy::Ask
                                           ? ctx.decisions.OnBlockFailure(question)
                                           : AnswerBlockFailure(rq.on_block_failure, attempts);

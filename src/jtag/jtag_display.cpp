@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "jtag/jtag_display.h"
 
-#include <cstdio>
 #include <string>
 
 #include "shell/hex_text.h"
+#include "shell/progress_rate.h"
 
 namespace tevarro {
 
@@ -15,6 +15,7 @@ void JtagDisplay::Clear() {
   speed.reset();
   seconds_left.reset();
   progress = 0;
+  started_ms.reset();
 }
 
 JtagStatusTexts StatusTexts(const JtagDisplay& d) {
@@ -22,13 +23,8 @@ JtagStatusTexts StatusTexts(const JtagDisplay& d) {
   t.task = d.task;
   if (d.address) t.address = Message::Raw(IntToHex(*d.address, 8));
   if (d.errors) t.errors = Message::Raw(std::to_string(*d.errors));
-  const char* gap = d.spaced_units ? " " : "";
-  if (d.speed) {
-    char fixed[64];
-    std::snprintf(fixed, sizeof fixed, "%.2f", *d.speed);
-    t.speed = Message::Raw(std::string(fixed) + gap) + Key::KilobytesPerSecond;
-  }
-  if (d.seconds_left) t.time_left = Message::Raw(std::to_string(*d.seconds_left) + gap) + Key::Seconds;
+  if (d.speed) t.speed = SpeedText(*d.speed * 1024.0);
+  if (d.seconds_left) t.time_left = SecondsLeftText(*d.seconds_left);
   return t;
 }
 

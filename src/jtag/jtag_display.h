@@ -17,10 +17,12 @@ struct JtagDisplay {
   std::optional<int> errors;
   std::optional<double> speed;           // KiB per second
   std::optional<std::int64_t> seconds_left;
-  // A write shows its units after a space ("12.50 Kb/seg"), a read without one ("12.50Kb/seg").
-  bool spaced_units = false;
   std::int64_t progress = 0;
   std::int64_t progress_max = 0;
+  // When the operation that counts progress against progress_max began (the clock's milliseconds);
+  // none outside such an operation. Speed and time left are taken over the whole operation, not
+  // over the block under way: a flash send is many short writes with erases between them.
+  std::optional<std::uint64_t> started_ms;
 
   // Every status value emptied and the bar at 0 (the end of a transfer).
   void Clear();

@@ -141,14 +141,15 @@ Result JtagService::EraseChip(const ChipEraseRequest& request, OperationContext&
         // Every block is tried: one that fails is reported and the others are still erased.
         const Message text = Message(Key::BlockEraseFailed) + Hex8(block);
         d_.log.Append(text);
-        ReportError(ctx, r, text);
+        ReportError(ctx, r, trap.last_failure().empty() ? text : text + "\n" + trap.last_failure());
         if (!r.first_not_done) r.first_not_done = block;
       }
     } else if (started) {
       if (trap.EraseChip(start)) {
         r.done = 1;
       } else {
-        ReportError(ctx, r, Key::ChipEraseFailed);
+        ReportError(ctx, r, trap.last_failure().empty() ? Message(Key::ChipEraseFailed)
+                                                        : Message(Key::ChipEraseFailed) + "\n" + trap.last_failure());
         r.first_not_done = start;
       }
     }

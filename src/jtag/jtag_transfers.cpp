@@ -42,6 +42,7 @@ void JtagTransfers::StartStatus(Key task, std::uint32_t address, std::uint64_t m
   d.address = address;
   d.errors = 0;
   d.progress_max = static_cast<std::int64_t>(maximum);
+  d.started_ms = ctx.clock.NowMs();
   d.Changed();
   ctx.repaint.ShowProgressNow();
 }
@@ -169,7 +170,9 @@ void JtagTransfers::ReceiveOnPort(const JtagReceiveRequest& rq, OperationContext
     jtag.display.address = static_cast<std::uint32_t>(a + received);
     jtag.display.Changed();
     r.first_not_done = a + received;
-    ReportError(ctx, r, Message(Key::ErrorAtAddress) + " " + Hex8(a + received));
+    Message text = Message(Key::ErrorAtAddress) + " " + Hex8(a + received);
+    if (rq.source == JtagSource::Eeprom && !jtag.trap.last_failure().empty()) text = text + "\n" + jtag.trap.last_failure();
+    ReportError(ctx, r, text);
   } else if (rq.read_twice && !std::equal(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(taken),
                                           again.begin())) {
     std::uint64_t differing = 0;
@@ -431,7 +434,9 @@ void JtagTransfers::SendEeprom(const JtagSendRequest& rq, OperationContext& ctx,
         } else {
           r.first_not_done = offset;
           d_.log.Append(Key::EepromWriteFailed);
-          ReportError(ctx, r, Key::EepromWriteFailed);
+          Message text(Key::EepromWriteFailed);
+          if (!jtag.trap.last_failure().empty()) text = text + "\n" + jtag.trap.last_failure();
+          ReportError(ctx, r, text);
         }
       } else {
         r.first_not_done = offset;

@@ -6,25 +6,26 @@
 #include <cmath>
 
 #include "jtag/jtag_frame.h"
+#include "shell/progress_rate.h"
 
 namespace tevarro {
 
 bool TargetMemory::ReadWord(std::uint32_t address, std::uint32_t& value) { return d_.link.ReadWord(address, value); }
 
 void TargetMemory::ShowSpeed(std::uint64_t start_ms, std::uint64_t done, std::uint64_t total) {
-  const std::uint64_t elapsed = d_.clock.NowMs() - start_ms;
-  if (elapsed == 0) return;
-  const double speed = (static_cast<double>(done) / 1024.0) / (static_cast<double>(elapsed) / 1000.0);
-  d_.display.speed = speed;
-  if (speed != 0) {
-    // A last block may pass the requested count; there is no time left to show then.
-    if (done <= total) {
-      const double left = static_cast<double>(total - done) / (speed * 1024.0);
-      d_.display.seconds_left = static_cast<std::int64_t>(std::nearbyint(left));
-    } else {
-      d_.display.seconds_left.reset();
-    }
-  }
+  JtagDisplay& display = d_.display;
+  // Inside an operation that counts its own progress (display.progress, set before this), over the
+  // whole operation; otherwise over this one transfer.
+  const bool whole = display.started_ms && display.progress_max > 0;
+  const std::uint64_t from = whole ? *display.started_ms : start_ms;
+  const std::uint64_t now = d_.clock.NowMs();
+  const std::uint64_t elapsed = now > from ? now - from : 0;
+  const ProgressEstimate e = whole ? EstimateProgress(static_cast<std::uint64_t>(std::max<std::int64_t>(0, display.progress)),
+                                                      static_cast<std::uint64_t>(display.progress_max), elapsed)
+                                   : EstimateProgress(done, total, elapsed);
+  if (!e.bytes_per_second) return;
+  display.speed = *e.bytes_per_second / 1024.0;
+  if (e.seconds_left) display.seconds_left = *e.seconds_left;
 }
 
 std::uint64_t TargetMemory::ReadMemory(std::span<std::uint8_t> buffer, std::uint32_t address, std::uint64_t count,
@@ -32,15 +33,14 @@ std::uint64_t TargetMemory::ReadMemory(std::span<std::uint8_t> buffer, std::uint
   const std::uint64_t start = d_.clock.NowMs();
   std::uint64_t done = 0;
   int last = 1;
-  d_.display.spaced_units = false;
   while (done < count && last != 0) {
     if (done != 0 && stop != nullptr && stop->Now()) break;
     const std::size_t at = static_cast<std::size_t>(std::min<std::uint64_t>(done, buffer.size()));
     last = d_.link.ReadBlock(address + static_cast<std::uint32_t>(done), buffer.subspan(at));
     done += static_cast<std::uint64_t>(last);
     if (last != 0 && done % 15 == 0) {
-      ShowSpeed(start, done, count);
       d_.display.progress = static_cast<std::int64_t>(done);
+      ShowSpeed(start, done, count);
       d_.display.address = static_cast<std::uint32_t>(address + done);
       d_.display.Changed();
       d_.repaint.ShowProgressNow();
@@ -57,15 +57,14 @@ std::uint64_t TargetMemory::WriteMemory(const std::uint8_t* source, std::uint32_
   const std::uint64_t tail = count - body;
   std::uint64_t done = 0;
   int last = 1;
-  d_.display.spaced_units = true;
   while (done < body && last != 0) {
     if (done != 0 && stop != nullptr && stop->Now()) break;
     const int chunk = static_cast<int>(std::min<std::uint64_t>(body - done, 252));
     last = d_.link.WriteBlock(address + static_cast<std::uint32_t>(done), source + done, chunk);
     done += static_cast<std::uint64_t>(last);
     if (last != 0 && done % 15 == 0) {
-      ShowSpeed(start, done, body);
       d_.display.progress = static_cast<std::int64_t>(progress_offset + done);
+      ShowSpeed(start, done, body);
       d_.display.address = static_cast<std::uint32_t>(shown_address + done);
       d_.display.Changed();
       d_.repaint.ShowProgressNow();

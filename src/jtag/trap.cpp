@@ -14,6 +14,8 @@ std::uint32_t Trap::TrapAddress() const {
 }
 
 bool Trap::LoadTrap(std::uint32_t trap_address, Message* failure) {
+  // Each operation starts here: a command that failed in an earlier one is not this one's reason.
+  last_failure_ = Message();
   if (state_.TrapLoaded) return true;
   Message why;
   std::optional<std::vector<std::uint8_t>> image;
@@ -58,17 +60,29 @@ bool Trap::LoadTrap(std::uint32_t trap_address, Message* failure) {
   return false;
 }
 
-bool Trap::RunTrapCommand(Words parameters, std::uint32_t command, int polls) {
+void Trap::Fail(const Message& why) {
+  last_failure_ = why;
+  d_.log.Append(why);
+}
+
+bool Trap::RunTrapCommand(const CommandName& what, Words parameters, std::uint32_t command, int polls) {
+  last_failure_ = Message();
   DebugLink& link = d_.link;
   const std::uint32_t t = state_.command_block;
   for (const auto& [offset, value] : parameters) {
-    if (!link.WriteWord(t + offset, value)) return false;
+    if (!link.WriteWord(t + offset, value)) {
+      Fail(Message(OwnText::TrapCommandFailedAt, {Message(what.name), what.address}));
+      return false;
+    }
   }
-  if (!link.WriteWord(t, command)) return false;
-  return PollUntilDone(t, polls);
+  if (!link.WriteWord(t, command)) {
+    Fail(Message(OwnText::TrapCommandFailedAt, {Message(what.name), what.address}));
+    return false;
+  }
+  return PollUntilDone(what, t, polls);
 }
 
-bool Trap::PollUntilDone(std::uint32_t t, int polls) {
+bool Trap::PollUntilDone(const CommandName& what, std::uint32_t t, int polls) {
   // The command word has just gone out and the routine is at work: the first poll drains.
   d_.link.ForgetLinkState();
   std::uint32_t status = 0;
@@ -77,27 +91,34 @@ bool Trap::PollUntilDone(std::uint32_t t, int polls) {
     // the chip may leave the link unanswered, and nothing has been done until bit 0 says so.
     if (d_.link.ReadWord(t, status) && (status & 1u) != 0) return true;
   }
+  // "Error at address 00000000" alone sends the technician after the wrong address: the routine
+  // took the command and never said it was done, which points at the chip type or the routine.
+  Fail(Message(OwnText::TrapCommandNotDone, {Message(what.name), what.address, std::to_string(polls + 1)}));
   return false;
 }
 
 bool Trap::EraseBlock(std::uint32_t chip_start, std::uint32_t block_address, std::uint8_t erasure_mode) {
   d_.log.Append(Message(Key::ErasingBlock) + IntToHex(block_address, 8));
   d_.repaint.ShowProgressNow();
-  return RunTrapCommand({{4, block_address}, {16, chip_start}, {28, erasure_mode}}, jtag::kTrapEraseBlock, 1000);
+  return RunTrapCommand({OwnText::TrapCommandEraseBlock, IntToHex(block_address, 8)},
+                        {{4, block_address}, {16, chip_start}, {28, erasure_mode}}, jtag::kTrapEraseBlock, 1000);
 }
 
 bool Trap::EraseChip(std::uint32_t chip_start) {
   d_.log.Append(Message(Key::ErasingChip) + IntToHex(chip_start, 8));
   d_.repaint.ShowProgressNow();
-  return RunTrapCommand({{16, chip_start}}, jtag::kTrapEraseChip, 1000);
+  return RunTrapCommand({OwnText::TrapCommandEraseChip, IntToHex(chip_start, 8)}, {{16, chip_start}},
+                        jtag::kTrapEraseChip, 1000);
 }
 
 bool Trap::ProgramFlash(std::uint32_t destination, std::uint32_t chip_start, std::uint32_t trap_address,
                         const std::uint8_t* source, std::uint64_t count, std::uint64_t progress_offset) {
   d_.log.Append(Message(Key::SendingDataTo) + IntToHex(destination, 8));
+  last_failure_ = Message();
   const std::uint32_t buffer = trap_address + jtag::kTrapBufferOffset;
   if (memory_.WriteMemory(source, buffer, destination, progress_offset, count) < count) return false;
-  return RunTrapCommand({{4, destination}, {8, buffer}, {12, static_cast<std::uint32_t>(count)}, {16, chip_start}},
+  return RunTrapCommand({OwnText::TrapCommandProgram, IntToHex(destination, 8)},
+                        {{4, destination}, {8, buffer}, {12, static_cast<std::uint32_t>(count)}, {16, chip_start}},
                         jtag::kTrapProgram, 1000);
 }
 
@@ -106,7 +127,8 @@ std::int64_t Trap::ReadEeprom(std::span<std::uint8_t> buffer, std::uint32_t offs
   d_.log.Append(Key::ReadingEeprom);
   d_.repaint.ShowProgressNow();
   const std::uint32_t staged = trap_address + jtag::kTrapBufferOffset;
-  if (!RunTrapCommand({{12, jtag::kTrapEepromConstant},
+  if (!RunTrapCommand({OwnText::TrapCommandReadEeprom, IntToHex(offset, 3)},
+                      {{12, jtag::kTrapEepromConstant},
                        {16, offset},
                        {20, static_cast<std::uint32_t>(count)},
                        {24, staged}},
@@ -120,19 +142,27 @@ bool Trap::WriteEeprom(const std::uint8_t* source, std::uint32_t offset, std::ui
                        std::uint32_t trap_address, BlockStop* stop) {
   d_.log.Append(Key::WritingEeprom);
   d_.repaint.ShowProgressNow();
+  last_failure_ = Message();
   const std::uint32_t staged = trap_address + jtag::kTrapBufferOffset;
   if (memory_.WriteMemory(source, staged, offset, 0, count, stop) < count) return false;
   DebugLink& link = d_.link;
   const std::uint32_t t = state_.command_block;
+  const CommandName what{OwnText::TrapCommandWriteEeprom, IntToHex(offset, 3)};
   for (const auto& [o, v] : {std::pair<std::uint32_t, std::uint32_t>{12, jtag::kTrapEepromConstant},
                              {16, offset},
                              {20, static_cast<std::uint32_t>(count)},
                              {24, staged}}) {
-    if (!link.WriteWord(t + o, v)) return false;
+    if (!link.WriteWord(t + o, v)) {
+      Fail(Message(OwnText::TrapCommandFailedAt, {Message(what.name), what.address}));
+      return false;
+    }
   }
-  if (!link.WriteWord(t, jtag::kTrapEepromWrite)) return false;
+  if (!link.WriteWord(t, jtag::kTrapEepromWrite)) {
+    Fail(Message(OwnText::TrapCommandFailedAt, {Message(what.name), what.address}));
+    return false;
+  }
   d_.log.Append(Key::AwaitingWriteEnd);
-  return PollUntilDone(t, 7500);
+  return PollUntilDone(what, t, 7500);
 }
 
 bool ReadDcuStatus(TargetMemory& memory, LogView& log, OperationContext& ctx, Result& result) {

@@ -50,21 +50,31 @@ class Trap {
                    BlockStop* stop = nullptr);
 
   const TrapState& state() const { return state_; }
+  // Why the last trap command failed, naming the command and its address (already logged); empty
+  // after a command that worked, or when the failure came before the command was written.
+  const Message& last_failure() const { return last_failure_; }
 
  private:
   using Words = std::initializer_list<std::pair<std::uint32_t, std::uint32_t>>;  // offset from T, value
+  // What a command is and where it works, for the message when it fails.
+  struct CommandName {
+    OwnText name;
+    std::string address;
+  };
   // The parameter words in ascending offset order, then the command; then waits for bit 0 of the
   // command word. polls: how many further reads before giving up.
-  bool RunTrapCommand(Words parameters, std::uint32_t command, int polls);
+  bool RunTrapCommand(const CommandName& what, Words parameters, std::uint32_t command, int polls);
   // Right after the command word: reads the command word at t until bit 0 is set, at most polls
   // further times after the first.
-  bool PollUntilDone(std::uint32_t t, int polls);
+  bool PollUntilDone(const CommandName& what, std::uint32_t t, int polls);
+  void Fail(const Message& why);
 
   TargetMemory& memory_;
   TrapState& state_;
   const Settings& settings_;
   TargetMemoryDeps d_;
   TrapSource* source_ = nullptr;
+  Message last_failure_;
 };
 
 // Inside a JTAG frame, the start every trap operation makes: the DCU status read, then the trap

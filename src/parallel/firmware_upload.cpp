@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "parallel/firmware_upload.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "shell/catalogue_keys.h"
 #include "shell/configuration_lists.h"
 #include "shell/hex.h"
+#include "shell/progress_rate.h"
 #include "shell/safe_file.h"
 
 namespace tevarro {
@@ -101,15 +103,11 @@ FirmwareUploadRequest UploadRequestFromSettings(const Settings& s, std::vector<s
   return request;
 }
 
-Message FormatUploadSpeed(double kib_per_second) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", kib_per_second);
-  return Message::Raw(text) + Key::KilobytesPerSecond;
-}
+Message FormatUploadSpeed(double kib_per_second) { return SpeedText(kib_per_second * 1024.0); }
 
 Message FormatUploadTimeLeft(double seconds) {
-  // nearbyint rounds in the current mode, which is to nearest with halves to even.
-  return Message::Raw(std::to_string(static_cast<long long>(std::nearbyint(seconds)))) + Key::Seconds;
+  // Rounded up: the last bytes' fraction of a second is not "0", which reads as done.
+  return SecondsLeftText(static_cast<std::int64_t>(std::ceil(std::max(0.0, seconds))));
 }
 
 FirmwareUpload::FirmwareUpload(FirmwareUploadDeps deps)
@@ -217,6 +215,7 @@ bool FirmwareUpload::Start(FirmwareUploadRequest request, OperationContext& ctx)
   error_count_ = 0;
 
   status_ = FirmwareStatus{};
+  time_left_before_wait_.reset();
   status_.task = Message(Key::TaskSending);
   status_.address = AddressText(0);
   status_.errors = Message::Raw("0");
@@ -325,6 +324,7 @@ void FirmwareUpload::DataPhase() {
   std::uint64_t i = 0;
   bool recovery_failed = false;
   bool stopped = false;
+  std::int32_t busy_failures = 0;  // failed bytes the decoder never took (Busy did not clear)
   link_.ReportTo(*phase_dialogs_, &ctx.repaint);
   {
     PortOperation operation(deps_.port);
@@ -354,10 +354,10 @@ void FirmwareUpload::DataPhase() {
       const ByteResult result = link_.SendLinkByte(buffer[i]);
       ++i;
       if (show_progress && i % kProgressStep == 0) {
-        const std::uint64_t elapsed = clock.NowMs() - start;
-        if (elapsed != 0) speed = (static_cast<double>(i) / 1024.0) / (static_cast<double>(elapsed) / 1000.0);
+        const ProgressEstimate e = EstimateProgress(i, count, clock.NowMs() - start);
+        if (e.bytes_per_second) speed = *e.bytes_per_second / 1024.0;
         status_.speed = FormatUploadSpeed(speed);
-        if (speed != 0) status_.time_left = FormatUploadTimeLeft(static_cast<double>(count - i) / (speed * 1024.0));
+        if (e.seconds_left) status_.time_left = SecondsLeftText(*e.seconds_left);
         status_.progress = i;
         status_.address = AddressText(i);
         Refresh();
@@ -371,8 +371,9 @@ void FirmwareUpload::DataPhase() {
         ++error_count_;
         status_.address = AddressText(i);
         status_.errors = Message::Raw(std::to_string(error_count_));
-        status_.time_left = Message::Raw("0 ") + Key::Seconds;
+        // The time left stays: a failed byte is sent again, the work ahead has not gone.
         Refresh();
+        if (result == ByteResult::Busy) ++busy_failures;
         Log(Message(Key::ErrorAtPosition) + std::to_string(i) + Key::CorrectingTheError);
         recovery_failed = link_.RecoverLink();
       }
@@ -390,14 +391,21 @@ void FirmwareUpload::DataPhase() {
   // Every way the data phase is given up says so: the log alone, with its failure positions,
   // does not tell a script (or a technician looking away) that the upload is over.
   if (recovery_failed) {
-    ReportError(ctx, result_, Message(OwnText::UploadRecoveryAbandoned, {std::to_string(i), std::to_string(count)}));
+    const Message text(OwnText::UploadRecoveryAbandoned, {std::to_string(i), std::to_string(count)});
+    Log(text);
+    ReportError(ctx, result_, text);
     End(Outcome::Failed, UploadEnding::Abandoned);
     return;
   }
   if (error_count_ >= kErrorLimit) {
-    ReportError(ctx, result_,
-                Message(OwnText::UploadAbandoned,
-                        {std::to_string(error_count_), std::to_string(i), std::to_string(count)}));
+    // Every try refused with Busy held: the decoder is not listening at all, which is the cable or
+    // a boot loader not waiting for an upload, not a noisy line.
+    const Message text =
+        busy_failures == error_count_
+            ? Message(OwnText::UploadAbandonedBusy, {std::to_string(error_count_), std::to_string(i), std::to_string(count)})
+            : Message(OwnText::UploadAbandoned, {std::to_string(error_count_), std::to_string(i), std::to_string(count)});
+    Log(text);
+    ReportError(ctx, result_, text);
     End(Outcome::Failed, UploadEnding::Abandoned);
     return;
   }
@@ -418,7 +426,12 @@ void FirmwareUpload::DataPhase() {
 }
 
 void FirmwareUpload::End(Outcome outcome, UploadEnding ending) {
+  // The failed bytes stay on view after an upload that had any: the count is what the final
+  // message is about, and a blank field would say nothing went wrong.
+  const Message errors = error_count_ > 0 ? status_.errors : Message();
   status_ = FirmwareStatus{};
+  time_left_before_wait_.reset();
+  status_.errors = errors;
   status_.progress_max = request_.bytes.size();
   running_ = false;
   result_.outcome = outcome;
@@ -434,6 +447,19 @@ void FirmwareUpload::End(Outcome outcome, UploadEnding ending) {
   status_changed.Emit();
   const FirmwareUploadResult result = result_;
   finished.Emit(result);
+}
+
+void FirmwareUpload::OnReplyWait(int seconds_left) {
+  if (!running_) return;
+  if (seconds_left < 0) {
+    if (!time_left_before_wait_) return;
+    status_.time_left = *time_left_before_wait_;
+    time_left_before_wait_.reset();
+  } else {
+    if (!time_left_before_wait_) time_left_before_wait_ = status_.time_left;
+    status_.time_left = Message(OwnText::ReplyWaitLeft, {std::to_string(seconds_left)});
+  }
+  status_changed.Emit();
 }
 
 }  // namespace tevarro

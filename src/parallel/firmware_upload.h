@@ -146,6 +146,9 @@ class FirmwareUpload final : public SerialClient {
   // The firmware time-out branch: the message of the phase, then the upload ends.
   void OnReplyTimeout() override;
   bool ShowLinkError(const Message& reason) override;
+  // "Tiempo rest." counts the wait for the decoder down (the end of programming may take more than
+  // a minute), and shows the upload's time again after it.
+  void OnReplyWait(int seconds_left) override;
 
   bool running() const { return running_; }
   int FirmwarePhase() const { return phase_; }
@@ -183,11 +186,13 @@ class FirmwareUpload final : public SerialClient {
   std::int32_t error_count_ = 0;
   FirmwareUploadResult result_;
   FirmwareStatus status_;
+  // The time left shown before a countdown took its place.
+  std::optional<Message> time_left_before_wait_;
 };
 
-// "Velocidad": one decimal, then "Kb/seg" with no space.
+// "Velocidad" in KB/s, as every page shows it.
 Message FormatUploadSpeed(double kib_per_second);
-// "Tiempo rest.": whole seconds, halves to even, then "seg" with no space.
+// "Tiempo rest.": whole seconds, rounded up.
 Message FormatUploadTimeLeft(double seconds);
 
 }  // namespace tevarro

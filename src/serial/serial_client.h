@@ -27,6 +27,10 @@ class SerialClient {
   }
   // A command of this client's kinds is about to be sent (before the link logs it).
   virtual void OnBeforeSend(const std::string& command) { (void)command; }
+  // While a reply is awaited, once a second: the seconds left before the no-reply time-out; -1
+  // when the wait that was counted down ends (a reply came, or the time-out). A reply that comes
+  // within the first second is never counted down.
+  virtual void OnReplyWait(int seconds_left) { (void)seconds_left; }
   // Writing one of this client's commands failed: the reason is shown through the operation's
   // context (the reply time-out still ends the wait). False when no operation runs.
   virtual bool ShowLinkError(const Message& reason) {

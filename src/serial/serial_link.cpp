@@ -21,10 +21,16 @@ constexpr bool EveryKindHasOneRow() {
 }
 static_assert(EveryKindHasOneRow(), "one row per OperationKind, None first");
 
+constexpr int kCountdownStepMs = 1000;
+
 }  // namespace
 
 struct SerialLink::Impl {
   std::unique_ptr<OneShotTimer> reply_timer;
+  // Counts the wait down for the client's status, in whole seconds.
+  std::unique_ptr<OneShotTimer> countdown_timer;
+  int wait_left_ms = 0;
+  bool countdown_shown = false;
   // The interval the reply time-out was last armed with; a partial reply re-arms with it, so the
   // firmware upload's long wait keeps its length.
   int armed_interval_ms = kReplyTimeoutMs;
@@ -44,6 +50,8 @@ struct SerialLink::Impl {
 SerialLink::SerialLink(SerialLinkDeps deps) : deps_(deps), impl_(std::make_shared<Impl>()) {
   impl_->reply_timer = deps_.timers.CreateTimer();
   impl_->reply_timer->SetHandler([this] { OnTimerExpired(); });
+  impl_->countdown_timer = deps_.timers.CreateTimer();
+  impl_->countdown_timer->SetHandler([this] { OnCountdownStep(); });
   if (deps_.port) {
     deps_.port->SetReceiveHandler([this](std::string_view chunk) { OnReceived(chunk); });
     deps_.port->SetErrorHandler([this](const Message& message) { OnPortError(message); });
@@ -106,12 +114,31 @@ void SerialLink::RestartReplyTimer(int interval_ms) {
   ++impl_->generation;
   impl_->expiry_pending = false;
   impl_->reply_timer->Start(interval_ms);
+  impl_->wait_left_ms = interval_ms;
+  impl_->countdown_timer->Start(kCountdownStepMs);
 }
 
 void SerialLink::StopReplyTimer() {
   ++impl_->generation;
   impl_->expiry_pending = false;
   impl_->reply_timer->Stop();
+  EndCountdown();
+}
+
+void SerialLink::OnCountdownStep() {
+  impl_->wait_left_ms -= kCountdownStepMs;
+  if (impl_->wait_left_ms <= 0) return;
+  impl_->countdown_shown = true;
+  if (SerialClient* client = ClientOf(RouteOf(operation_kind_)))
+    client->OnReplyWait((impl_->wait_left_ms + kCountdownStepMs - 1) / kCountdownStepMs);
+  impl_->countdown_timer->Start(kCountdownStepMs);
+}
+
+void SerialLink::EndCountdown() {
+  impl_->countdown_timer->Stop();
+  if (!impl_->countdown_shown) return;
+  impl_->countdown_shown = false;
+  if (SerialClient* client = ClientOf(RouteOf(operation_kind_))) client->OnReplyWait(-1);
 }
 
 bool SerialLink::ReplyTimerActive() const { return impl_->reply_timer->IsActive() || impl_->expiry_pending; }
@@ -157,6 +184,7 @@ void SerialLink::OnTimerExpired() {
   // waits for the release, and is dropped if the wait ended otherwise meanwhile.
   const std::uint64_t generation = impl_->generation;
   impl_->expiry_pending = true;
+  EndCountdown();
   std::weak_ptr<Impl> alive = impl_;
   deps_.busy.RunWhenFreeOf(KindRowOf(operation_kind_).owner, [this, alive, generation] {
     const auto impl = alive.lock();

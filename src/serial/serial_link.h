@@ -169,6 +169,8 @@ class SerialLink {
   // A command written to the port, marked as sent.
   void LogSent(LinkLog log, const std::string& command);
   void OnTimerExpired();
+  void OnCountdownStep();
+  void EndCountdown();
   void Expire();
   void DropLongReply();
 

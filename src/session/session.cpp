@@ -15,7 +15,7 @@ Session::Session(HostServices host_services, DataFolders folders)
       eeprom_fields(eeprom_image, settings, catalogue),
       eeprom_transfer(EepromTransferDeps{serial_link, eeprom_image, eeprom_fields, eeprom_log, terminal_log,
                                          *host.clock}),
-      eeprom_files(eeprom_image, eeprom_fields, file_dialogs, *host.dialogs, catalogue),
+      eeprom_files(eeprom_image, eeprom_fields, file_dialogs, *host.dialogs, decisions(), catalogue),
       eeprom_editor(EepromEditorDeps{eeprom_image, eeprom_fields, eeprom_files, eeprom_transfer, file_dialogs,
                                      *host.dialogs, catalogue}),
       tuning_tables(settings, *host.dialogs),

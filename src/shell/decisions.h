@@ -39,6 +39,13 @@ struct SectionChoice {
   std::string signature;
 };
 
+// A file that the reader of the format chosen in the dialog refused, and that another format's
+// reader takes whole.
+struct FormatFallback {
+  std::string path;
+  Message text;  // the question as the window asks it: the file, both formats, the refusal
+};
+
 class Decisions {
  public:
   virtual ~Decisions() = default;
@@ -48,6 +55,12 @@ class Decisions {
   virtual bool ConfirmChipErase(const ChipErase& erase) = 0;
   // Several tables of one kind were found: the index of the row to take (rows not empty).
   virtual std::size_t ChooseSection(const std::vector<SectionChoice>& rows) = 0;
+  // True to open the file in the other format instead of reporting the refusal. A host that does
+  // not ask keeps to the format chosen.
+  virtual bool OpenAsOtherFormat(const FormatFallback& fallback) {
+    (void)fallback;
+    return false;
+  }
 };
 
 }  // namespace tevarro

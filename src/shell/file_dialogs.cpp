@@ -3,6 +3,16 @@
 
 namespace tevarro {
 
+std::string FilterDescription(const std::string& filter, int index) {
+  std::size_t pos = 0;
+  for (int field = 0; field < 2 * (index - 1) && pos != std::string::npos; ++field) {
+    pos = filter.find('|', pos);
+    if (pos != std::string::npos) ++pos;
+  }
+  if (index < 1 || pos == std::string::npos) return std::string();
+  return filter.substr(pos, filter.find('|', pos) - pos);
+}
+
 std::string FolderOf(const std::string& path) {
   auto slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";

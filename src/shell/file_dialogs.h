@@ -25,4 +25,8 @@ class SharedFileDialogs {
 // The folder of path, without a trailing separator.
 std::string FolderOf(const std::string& path);
 
+// The description of the file-type entry at index (1-based) of a "description|pattern|..." list;
+// empty when the list has no such entry.
+std::string FilterDescription(const std::string& filter, int index);
+
 }  // namespace tevarro

@@ -64,6 +64,14 @@ void LogView::Append(std::string line) {
 void LogView::Append(std::string line, LogLineKind kind) { Add(Message::Raw(std::move(line)), kind); }
 
 void LogView::Add(Message text, LogLineKind kind) {
+  if (kind == LogLineKind::Note && !entries_.empty() && entries_.back().info.kind == LogLineKind::Note &&
+      entries_.back().text == text) {
+    LogEntry& last = entries_.back();
+    ++last.repeats;
+    last.info.time_ms = now_ms_ ? now_ms_() : -1;  // the time of the latest
+    repeated.Emit(last);
+    return;
+  }
   entries_.push_back({std::move(text), {kind, now_ms_ ? now_ms_() : -1}});
   appended.Emit(entries_.back());
 }
@@ -73,8 +81,13 @@ void LogView::Clear() {
   cleared.Emit();
 }
 
+std::string LogEntryText(const LogEntry& entry, const MessageCatalogue* catalogue) {
+  if (entry.repeats <= 1) return Render(entry.text, catalogue);
+  return Render(Message(OwnText::LogLineRepeated, {entry.text, std::to_string(entry.repeats)}), catalogue);
+}
+
 std::string LogView::Line(std::size_t i) const {
-  return i < entries_.size() ? Render(entries_[i].text, catalogue_) : std::string();
+  return i < entries_.size() ? LogEntryText(entries_[i], catalogue_) : std::string();
 }
 
 std::vector<std::string> LogView::Lines() const {

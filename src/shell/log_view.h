@@ -44,14 +44,20 @@ std::string HexBytesText(std::string_view bytes);
 struct LogEntry {
   Message text;  // a wire line is one raw value
   LogLineInfo info;
+  // The same note appended this many times in a row, shown once with the count (a byte that fails
+  // a hundred times at one position is one line, not a screenful that hides what came before).
+  int repeats = 1;
 };
+
+// An entry in the catalogue's language (null: the built-in Spanish), with its count when it repeats.
+std::string LogEntryText(const LogEntry& entry, const MessageCatalogue* catalogue);
 
 class LogView {
  public:
   // catalogue: the language its lines are rendered in (null: the built-in Spanish).
   explicit LogView(const MessageCatalogue* catalogue = nullptr) : catalogue_(catalogue) {}
 
-  // A line of the program's own.
+  // A line of the program's own; the same note as the line before only counts that line up.
   void Append(const Message& note);
   void Append(Key key) { Append(Message(key)); }
   // A line as it went over the wire: a line without a kind that ends in a carriage return is a
@@ -60,7 +66,7 @@ class LogView {
   void Append(std::string line, LogLineKind kind);
   void Clear();
   const std::vector<LogEntry>& Entries() const { return entries_; }
-  // Entry i in the catalogue's language.
+  // Entry i in the catalogue's language, with its count when it repeats ("... (100 veces)").
   std::string Line(std::size_t i) const;
   // Every line so rendered.
   std::vector<std::string> Lines() const;
@@ -75,6 +81,8 @@ class LogView {
   std::string SaveText(const LogSaveOptions& options) const;
 
   Signal<const LogEntry&> appended;
+  // The last entry was appended once more (its repeats counted up; no new entry).
+  Signal<const LogEntry&> repeated;
   Signal<> cleared;
 
  private:

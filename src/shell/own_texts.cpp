@@ -769,6 +769,47 @@ const std::array<OwnTextRow, kOwnTextCount> kOwnTexts = {{
      "Empties the terminal's log."},
     {OwnText::DefaultValuesHint, "Tevarro.DefaultValuesHint", "Vuelve a poner los valores por defecto; antes dice cuáles cambian.",
      "Puts back the default values; first says which ones change."},
+    {OwnText::LogLineRepeated, "Tevarro.LogLineRepeated", "{1} ({2} veces)", "{1} ({2} times)"},
+    // 1 KB = 1024 bytes; the decimal separator is the language's.
+    {OwnText::SpeedKilobytes, "Tevarro.SpeedKilobytes", "{1},{2} KB/s", "{1}.{2} KB/s"},
+    {OwnText::SecondsLeft, "Tevarro.SecondsLeft", "{1} seg", "{1} s"},
+    {OwnText::ReplyWaitLeft, "Tevarro.ReplyWaitLeft", "Esperando respuesta: {1} s", "Waiting for a reply: {1} s"},
+    {OwnText::UploadAbandonedBusy, "Tevarro.UploadAbandonedBusy",
+     "Envío abandonado tras {1} bytes fallidos en la posición {2} de {3}: el decodificador mantuvo Busy activo y no "
+     "tomó ningún byte. Suele ser el cable paralelo (mal conectado o no es el adecuado) o el cargador, que no está en "
+     "modo de recepción: compruebe el cable, reinicie el decodificador en su cargador y vuelva a enviar.",
+     "Upload abandoned after {1} failed bytes at position {2} of {3}: the decoder held Busy and took no byte. That is "
+     "usually the parallel cable (loose or the wrong kind) or the boot loader not in its receiving mode: check the "
+     "cable, restart the decoder in its boot loader and send again."},
+    {OwnText::TrapCommandNotDone, "Tevarro.TrapCommandNotDone",
+     "La rutina trap no terminó la orden «{1}» en {2}: sin respuesta tras {3} consultas. Compruebe el tipo de flash "
+     "en la configuración y la dirección Trap, y reinicie el decodificador antes de repetir.",
+     "The trap routine did not finish the command \"{1}\" at {2}: no answer after {3} polls. Check the flash type on "
+     "the configuration page and the trap address, and restart the decoder before trying again."},
+    {OwnText::TrapCommandEraseBlock, "Tevarro.TrapCommandEraseBlock", "borrar bloque", "erase block"},
+    {OwnText::TrapCommandEraseChip, "Tevarro.TrapCommandEraseChip", "borrar chip", "erase chip"},
+    {OwnText::TrapCommandProgram, "Tevarro.TrapCommandProgram", "programar", "program"},
+    {OwnText::TrapCommandReadEeprom, "Tevarro.TrapCommandReadEeprom", "leer eeprom", "read EEPROM"},
+    {OwnText::TrapCommandWriteEeprom, "Tevarro.TrapCommandWriteEeprom", "escribir eeprom", "write EEPROM"},
+    {OwnText::TrapCommandFailedAt, "Tevarro.TrapCommandFailedAt",
+     "La orden «{1}» en {2} no llegó a la rutina trap: falló el enlace JTAG. Compruebe el cable JTAG.",
+     "The command \"{1}\" at {2} did not reach the trap routine: the JTAG link failed. Check the JTAG cable."},
+    {OwnText::BlockFailureAnswers, "Tevarro.BlockFailureAnswers",
+     "El bloque {1}–{2} {3}\n\nAbortar: se detiene aquí; los bloques siguientes conservan lo que tenían.\n"
+     "Reintentar: borra y programa este bloque otra vez.\nIgnorar: deja el bloque así y sigue con el siguiente; el "
+     "decodificador no arrancará bien hasta que se escriba.",
+     "Block {1}–{2} {3}\n\nAbort: stops here; the blocks after it keep what they held.\nRetry: erases and programs "
+     "this block again.\nIgnore: leaves the block as it is and goes on with the next; the decoder will not start "
+     "properly until it is written."},
+    {OwnText::BlockLeftHalfWritten, "Tevarro.BlockLeftHalfWritten", "puede estar borrado o escrito a medias.",
+     "may be erased or half written."},
+    {OwnText::BlockLeftDiffering, "Tevarro.BlockLeftDiffering",
+     "está escrito pero no es igual que el archivo.", "is written but differs from the file."},
+    {OwnText::BlockLeftUnknown, "Tevarro.BlockLeftUnknown",
+     "no se ha podido leer: su contenido no cambió.", "could not be read: its contents did not change."},
+    {OwnText::OpenAsOtherFormat, "Tevarro.OpenAsOtherFormat",
+     "«{1}» no se puede leer como {2}:\n{3}\n\nSe puede leer como {4}. ¿Abrirlo así?",
+     "\"{1}\" cannot be read as {2}:\n{3}\n\nIt reads as {4}. Open it that way?"},
 }};
 
 std::string_view OwnTextFor(OwnText id, std::string_view locale) {

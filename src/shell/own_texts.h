@@ -323,6 +323,24 @@ enum class OwnText : std::size_t {
   ChannelSortHint,
   TerminalClearHint,
   DefaultValuesHint,
+  // Progress and the messages that say what to do next.
+  LogLineRepeated,          // {1} the line, {2} how many times in a row
+  SpeedKilobytes,           // {1} whole KB/s, {2} the two decimals
+  SecondsLeft,              // {1} whole seconds
+  ReplyWaitLeft,            // {1} seconds until the no-reply time-out
+  UploadAbandonedBusy,      // {1} failed bytes, {2} the byte position, {3} bytes in all
+  TrapCommandNotDone,       // {1} the command (one of the next five), {2} the address, {3} polls
+  TrapCommandEraseBlock,
+  TrapCommandEraseChip,
+  TrapCommandProgram,
+  TrapCommandReadEeprom,
+  TrapCommandWriteEeprom,
+  TrapCommandFailedAt,      // {1} the command, {2} the address (the link failed before the poll)
+  BlockFailureAnswers,      // {1}-{2} the block, {3} what the block holds now (one of the next three)
+  BlockLeftHalfWritten,
+  BlockLeftDiffering,
+  BlockLeftUnknown,
+  OpenAsOtherFormat,        // {1} file, {2} the format chosen, {3} why it was refused, {4} the format that reads it
   kCount,
 };
 

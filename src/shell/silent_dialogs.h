@@ -30,12 +30,13 @@ class SilentDialogs final : public DialogHost {
 namespace tevarro {
 
 // Decisions for hosts without a user: every failing block aborts, no chip is erased, the first
-// section is taken.
+// section is taken, a file is only read in the format asked for.
 class SilentDecisions final : public Decisions {
  public:
   AbortRetryIgnore OnBlockFailure(const BlockFailure&) override { return AbortRetryIgnore::Abort; }
   bool ConfirmChipErase(const ChipErase&) override { return false; }
   std::size_t ChooseSection(const std::vector<SectionChoice>&) override { return 0; }
+  bool OpenAsOtherFormat(const FormatFallback&) override { return false; }
 };
 
 }  // namespace tevarro

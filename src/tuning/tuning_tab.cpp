@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "shell/catalogue_keys.h"
+#include "shell/file_dialogs.h"
 #include "shell/hex.h"
 #include "shell/input_filters.h"
 #include "shell/safe_file.h"
@@ -13,6 +14,16 @@
 #include "tuning/table_export.h"
 
 namespace tevarro {
+
+namespace {
+
+bool IsRamTableSize(std::uint64_t size) {
+  // A RAM table carries no signature to be found by: only its length tells it, one of the two it
+  // is read and sent with (by the channel count chosen).
+  return size == 0x7600 || size == 0xEC00;
+}
+
+}  // namespace
 
 std::string FrequencyPlusLnbText(std::string_view frec, std::int64_t lnb_mhz, char decimal_separator) {
   auto v = ParseFloatText(frec, decimal_separator);
@@ -62,13 +73,28 @@ bool TuningTab::LoadFile(const std::string& path, int filter_index) {
   // The previous image and tables stay until the new file has been read whole.
   if (ReadFile(path, bytes)) {
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    if (auto refusal = TakeTableImage(std::span<const std::uint8_t>(data, bytes.size()), filter_index == kLoadRamFilter)) {
-      dialogs_.ShowError(*refusal);
+    const std::span<const std::uint8_t> image(data, bytes.size());
+    if (auto refusal = TakeTableImage(image, filter_index == kLoadRamFilter)) {
+      if (filter_index != kLoadRamFilter && IsRamTableSize(bytes.size()) && OfferRamTable(path, *refusal)) {
+        TakeTableImage(image, true);
+      } else {
+        dialogs_.ShowError(*refusal);
+      }
     }
   }
   work_tabs_.EnableWorkTabs();
   files_changed.Emit();
   return tables_.image.TableImageLoaded;
+}
+
+bool TuningTab::OfferRamTable(const std::string& path, const Message& refusal) {
+  if (tables_.decisions == nullptr) return false;
+  const std::string filter = catalogue_.Text(Key::TableImageFilter);
+  FormatFallback fallback;
+  fallback.path = path;
+  fallback.text = Message(OwnText::OpenAsOtherFormat, {PrintablePath(path), FilterDescription(filter, kLoadFlashFilter),
+                                                        refusal, FilterDescription(filter, kLoadRamFilter)});
+  return tables_.decisions->OpenAsOtherFormat(fallback);
 }
 
 std::optional<Message> TuningTab::TakeTableImage(std::span<const std::uint8_t> bytes, bool ram_table) {

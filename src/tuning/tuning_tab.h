@@ -80,7 +80,8 @@ class TuningTab {
   // "Leer archivo...": asks for the file, then LoadFile.
   void ReadFileCommand();
   // Loads path as a FLASH (filter 1) or RAM (filter 2) table file; messages shown; true when a
-  // table is shown afterwards.
+  // table is shown afterwards. A file of a RAM table's length that holds no flash tables is
+  // offered as a RAM table (the tables' decisions answer).
   bool LoadFile(const std::string& path, int filter_index);
   // A whole table image taken in, from a file or read from the decoder: it replaces MemoryImage,
   // is parsed as a RAM table or as flash tables, and starts a new editing history. The reason
@@ -173,6 +174,7 @@ class TuningTab {
   TuningTables& tables_;
   Settings& settings_;
   const MessageCatalogue& catalogue_;
+  bool OfferRamTable(const std::string& path, const Message& refusal);
   DialogHost& dialogs_;
   SharedFileDialogs& file_dialogs_;
   WorkTabs& work_tabs_;

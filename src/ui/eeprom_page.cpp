@@ -356,24 +356,10 @@ void EepromPage::RunTool(Tool t) {
 }
 
 void EepromPage::AfterTransfer() {
-  // The log keeps every row's line; the summary says at a glance how many differ and where.
+  // The closing box has said how many rows differ and where: the cursor goes to the first of them
+  // (their cells are marked), with no second box to dismiss.
   const auto summary = session_.eeprom_editor.VerifySummary();
-  if (!summary) return;
-  if (verify_summary_) verify_summary_->close();
-  verify_summary_ = new QMessageBox(this);
-  verify_summary_->setAttribute(Qt::WA_DeleteOnClose);
-  verify_summary_->setWindowTitle(Q(session_.catalogue.Text(kButtonText[kVerify])));
-  verify_summary_->setIcon(summary->differing_rows > 0 ? QMessageBox::Warning : QMessageBox::Information);
-  verify_summary_->setText(Q(Render(summary->text, session_.catalogue)));
-  verify_summary_->addButton(QMessageBox::Ok);
-  if (summary->first_address) {
-    auto* jump = verify_summary_->addButton(Q(std::string(session_.catalogue.Own(OwnText::JumpToFirst))),
-                                            QMessageBox::ActionRole);
-    const int address = *summary->first_address;
-    connect(jump, &QPushButton::clicked, this, [this, address] { ShowAddress(address); });
-  }
-  verify_summary_->setModal(false);
-  verify_summary_->show();
+  if (summary && summary->first_address) ShowAddress(*summary->first_address);
 }
 
 void EepromPage::UpdateUnreadHint() { unread_hint_->setVisible(session_.eeprom_image.IsErased()); }

@@ -67,7 +67,6 @@ class EepromPage : public QWidget {
   // Puts the text column's cursor on the byte at address.
   void ShowTextCursor(int address);
   // The summary shown after "Verificar", while it is open.
-  QMessageBox* VerifySummary() const { return verify_summary_; }
 
  protected:
   // Typing over the grid: hex digits over the cells, characters over the text column.
@@ -102,7 +101,6 @@ class EepromPage : public QWidget {
   EepromTextDelegate* text_delegate_ = nullptr;
   int text_offset_ = 0;  // the character of the text column's cursor in the current row
   // Tracks the box without a connection that could outlive the page.
-  QPointer<QMessageBox> verify_summary_;
   int status_connection_ = 0;
   int editor_connection_ = 0;
   int finished_connection_ = 0;

@@ -28,11 +28,14 @@ LogViewWidget::LogViewWidget(Session& session, LogView& log, QWidget* parent)
   setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   Rebuild();
   appended_connection_ = log_.appended.Connect([this](const LogEntry&) { AppendLine(log_.Entries().size() - 1); });
+  // A note appended again in a row: its one line gets the new count in place.
+  repeated_connection_ = log_.repeated.Connect([this](const LogEntry&) { ReplaceLastLine(); });
   cleared_connection_ = log_.cleared.Connect([this] { clear(); });
 }
 
 LogViewWidget::~LogViewWidget() {
   log_.appended.Disconnect(appended_connection_);
+  log_.repeated.Disconnect(repeated_connection_);
   log_.cleared.Disconnect(cleared_connection_);
 }
 
@@ -46,21 +49,39 @@ void LogViewWidget::Rebuild() {
   for (std::size_t i = 0; i < log_.Entries().size(); ++i) AppendLine(i);
 }
 
-void LogViewWidget::AppendLine(std::size_t index) {
-  if (index >= log_.Entries().size()) return;
-  const LogLineInfo info = log_.Entries()[index].info;
-  const std::string line = Render(log_.Entries()[index].text, session_.catalogue);
+QString LogViewWidget::LineText(std::size_t index) const {
+  const LogEntry& entry = log_.Entries()[index];
+  const std::string line = LogEntryText(entry, &session_.catalogue);
   std::string text;
-  if (display_.timestamps && info.time_ms >= 0) text = TimeOfDayText(info.time_ms) + "  ";
-  text += display_.hex_received && info.kind == LogLineKind::Received ? HexBytesText(line) : LogLineText(line);
+  if (display_.timestamps && entry.info.time_ms >= 0) text = TimeOfDayText(entry.info.time_ms) + "  ";
+  text += display_.hex_received && entry.info.kind == LogLineKind::Received ? HexBytesText(line) : LogLineText(line);
+  return QString::fromStdString(text);
+}
+
+QTextCharFormat LogViewWidget::LineFormat(std::size_t index) const {
+  const LogLineKind kind = log_.Entries()[index].info.kind;
   QTextCharFormat format;
   // Mid tones that read on light and dark themes alike.
-  if (info.kind == LogLineKind::Sent) format.setForeground(QColor(40, 100, 210));
-  else if (info.kind == LogLineKind::Note) format.setForeground(QColor(170, 110, 0));
+  if (kind == LogLineKind::Sent) format.setForeground(QColor(40, 100, 210));
+  else if (kind == LogLineKind::Note) format.setForeground(QColor(170, 110, 0));
+  return format;
+}
+
+void LogViewWidget::AppendLine(std::size_t index) {
+  if (index >= log_.Entries().size()) return;
   QTextCursor cursor(document());
   cursor.movePosition(QTextCursor::End);
   if (index > 0) cursor.insertBlock();
-  cursor.insertText(QString::fromStdString(text), format);
+  cursor.insertText(LineText(index), LineFormat(index));
+  verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void LogViewWidget::ReplaceLastLine() {
+  if (log_.Entries().empty()) return;
+  const std::size_t index = log_.Entries().size() - 1;
+  QTextCursor cursor(document()->lastBlock());
+  cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+  cursor.insertText(LineText(index), LineFormat(index));
   verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 

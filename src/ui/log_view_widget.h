@@ -3,6 +3,7 @@
 // The read-only view of a log (EepromLog, TerminalLog, FirmwareLog, JtagLog) with its popup menu
 // "Guardar como..." / "Borrar" / "Copiar". The lines live in the core's LogView; this only draws.
 #include <QPlainTextEdit>
+#include <QTextCharFormat>
 
 #include "shell/log_view.h"
 
@@ -43,11 +44,15 @@ class LogViewWidget : public QPlainTextEdit {
 
  private:
   void AppendLine(std::size_t index);
+  void ReplaceLastLine();
+  QString LineText(std::size_t index) const;
+  QTextCharFormat LineFormat(std::size_t index) const;
   void Rebuild();
 
   Session& session_;
   LogView& log_;
   int appended_connection_ = 0;
+  int repeated_connection_ = 0;
   int cleared_connection_ = 0;
   Display display_;
   LogSaveOptions save_options_;

@@ -24,6 +24,7 @@
 #include "ui/about_page.h"
 #include "ui/application_icon.h"
 #include "ui/configuration_page.h"
+#include "ui/control_gate.h"
 #include "ui/eeprom_page.h"
 #include "ui/firmware_page.h"
 #include "ui/jtag_page.h"
@@ -48,17 +49,6 @@ constexpr Key kPageCaptionKeys[kNumPages] = {
 // The pages that an operation in progress disables; "Imagen" stays usable.
 constexpr PageIndex kWorkPages[] = {kPageEeprom,   kPageFirmwareJtag,  kPageFirmwareParallel, kPageAbout,
                                     kPageConfiguration, kPageTerminal, kPageTuning};
-
-// A disabled page draws everything in the disabled colours; what an operation reports while it
-// runs (its status values, its log, its progress) keeps the normal ones so that it can be read.
-void KeepReadableWhileDisabled(QWidget* w) {
-  QPalette palette = w->palette();
-  for (int role = 0; role < QPalette::NColorRoles; ++role) {
-    const auto r = static_cast<QPalette::ColorRole>(role);
-    palette.setBrush(QPalette::Disabled, r, palette.brush(QPalette::Active, r));
-  }
-  w->setPalette(palette);
-}
 
 // The application's style with less padding on each side of a tab caption.
 class CompactTabStyle final : public QProxyStyle {
@@ -118,10 +108,6 @@ TForm1::TForm1(Session& session, QWidget* parent) : QWidget(parent), session_(se
   FitGridColumnsOnResize(eeprom_->HexGrid(), GridKind::Hex);
   FitGridColumnsOnResize(tuning_->ChannelGrid(), GridKind::Channels);
   FitGridColumnsOnResize(tuning_->TransponderGrid(), GridKind::Transponders);
-
-  for (auto* w : findChildren<StatusBox*>()) KeepReadableWhileDisabled(w);
-  for (auto* w : findChildren<LogViewWidget*>()) KeepReadableWhileDisabled(w);
-  for (auto* w : findChildren<QProgressBar*>()) KeepReadableWhileDisabled(w);
 
   // The one control that takes input while an operation runs, in the corner of the tab strip so
   // that it is in view whichever page is shown (only then: the tab strip keeps the corner's width
@@ -273,8 +259,13 @@ void TForm1::AskToStopAndClose() {
 }
 
 void TForm1::ApplyWorkTabs(bool enabled) {
-  // A disabled page still shows when its tab is clicked; only its controls ignore input.
-  for (PageIndex p : kWorkPages) page_widgets_[p]->setEnabled(enabled);
+  // A gated page still shows when its tab is clicked; only its controls ignore input, and what
+  // the operation reports there stays readable.
+  if (enabled) {
+    control_gate_.Open();
+  } else if (!control_gate_.closed()) {
+    for (PageIndex p : kWorkPages) control_gate_.Close(page_widgets_[p]);
+  }
   // "Tabla de Canales" is gated on its own too; "Tabla de Transpondedores" only through its page.
   tuning_->TablePages()->widget(0)->setEnabled(enabled);
 }

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "shell/message.h"
+#include "ui/control_gate.h"
 
 class QMessageBox;
 class QPushButton;
@@ -111,6 +112,8 @@ class TForm1 : public QWidget {
   // language chosen on "Configuración".
   QTranslator toolkit_translator_;
   bool toolkit_translator_installed_ = false;
+  // The work pages' controls while an operation holds the decoder's links.
+  ControlGate control_gate_;
 };
 
 }  // namespace tevarro

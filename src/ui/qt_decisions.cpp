@@ -32,4 +32,10 @@ std::size_t QtDecisions::ChooseSection(const std::vector<SectionChoice>& rows) {
   return chooser.ChooseSection(rows);
 }
 
+bool QtDecisions::OpenAsOtherFormat(const FormatFallback& fallback) {
+  // Yes is the default: nothing is lost by opening a file, and the image can be undone.
+  return QMessageBox::question(parent_, "Tevarro", Text(fallback.text), QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::Yes) == QMessageBox::Yes;
+}
+
 }  // namespace tevarro

@@ -149,7 +149,11 @@ TEST_F(CliFirmwareUploadTest, EveryBootLoaderFaultEndsTheUploadWithItsMessage) {
     std::string in_err;
   };
   const Case cases[] = {
-      {{"stuck-busy"}, 1, "Envío abandonado tras 100 bytes fallidos: 0 de 3000 bytes enviados."},
+      // Busy never cleared: the message names the likely cause.
+      {{"stuck-busy"}, 1,
+       "Envío abandonado tras 100 bytes fallidos en la posición 0 de 3000: el decodificador mantuvo Busy activo y no "
+       "tomó ningún byte. Suele ser el cable paralelo (mal conectado o no es el adecuado) o el cargador, que no está "
+       "en modo de recepción"},
       {{"ack-low-at:7", "ack-low-repeats:1000"}, 1, "Envío abandonado tras 100 bytes fallidos: 7 de 3000"},
       {{"ack-low-at:3", "paper-error-stuck"}, 1, "Envío abandonado en el byte 3 de 3000"},
       {{"wrong-byte-sum"}, 1, "El decodificador informa que la actualización ha sido erronea."},

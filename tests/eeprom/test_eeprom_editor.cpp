@@ -9,6 +9,7 @@
 #include "eeprom/eeprom_editor.h"
 #include "eeprom/eeprom_files.h"
 #include "shell/file_dialogs.h"
+#include "shell/silent_dialogs.h"
 #include "transfer_rig.h"
 
 namespace tevarro::testing {
@@ -17,7 +18,8 @@ namespace {
 struct EditorTest : ::testing::Test {
   TransferRig rig;
   SharedFileDialogs file_dialogs{rig.dialogs, rig.settings};
-  EepromFiles files{rig.image, rig.fields, file_dialogs, rig.dialogs, rig.catalogue};
+  SilentDecisions decisions;
+  EepromFiles files{rig.image, rig.fields, file_dialogs, rig.dialogs, decisions, rig.catalogue};
   EepromEditor editor{EepromEditorDeps{rig.image, rig.fields, files, rig.transfer, file_dialogs, rig.dialogs,
                                        rig.catalogue}};
   TempDir dir;

@@ -7,12 +7,14 @@
 #include "shell/hex.h"
 #include "shell/file_dialogs.h"
 #include "shell/message_catalogue.h"
+#include "shell/safe_file.h"
 #include "shell/settings.h"
 #include "support/fakes.h"
 
 namespace tevarro {
 namespace {
 
+using testing::FakeDecisions;
 using testing::FakeDialogs;
 using testing::ReadFileBytes;
 using testing::TempDir;
@@ -178,7 +180,8 @@ class FileActions : public ::testing::Test {
   SharedFileDialogs file_dialogs{dialogs, settings};
   EepromImage image;
   EepromFields fields{image, settings, catalogue};
-  EepromFiles files{image, fields, file_dialogs, dialogs, catalogue};
+  FakeDecisions decisions{dialogs};
+  EepromFiles files{image, fields, file_dialogs, dialogs, decisions, catalogue};
   TempDir dir;
   int decoded = 0;
   void SetUp() override { fields.decoded.Connect([this] { ++decoded; }); }
@@ -232,3 +235,91 @@ TEST_F(FileActions, FailuresAreShownAndTheFieldsDecodedAnyway) {
 
 }  // namespace
 }  // namespace tevarro
+
+namespace tevarro::testing {
+namespace {
+
+// The dialog's entry names the format, but a file another format reads whole is offered that way:
+// a 2048-byte raw dump opened under the default (Tevarro text) entry opens as raw once the user
+// says yes, and a "no" leaves the image as it was with the reader's own message.
+TEST_F(FileActions, AFileTheChosenReaderRefusesIsOfferedInTheFormatThatReadsIt) {
+  std::string raw(2048, '\0');
+  for (std::size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<char>((i * 7) ^ (i >> 3));
+  const std::string bin = dir.str() + "dump.bin";
+  WriteFileBytes(bin, raw);
+  EepromImage patterned;
+  FillPattern(patterned);
+  const std::string tevarro = dir.str() + "image.txt";
+  WriteFileBytes(tevarro, WriteTevarroText(patterned));
+
+  struct Case {
+    std::string path;
+    int entry;
+    std::string offered;  // the start of the question
+  };
+  const Case cases[] = {
+      {bin, 1,
+       "«" + PrintablePath(bin) + "» no se puede leer como Archivo de Texto Tevarro (TXT):\n¡ Fichero de eeprom "
+       "erróneo !\n\rLa longitud de la línea 1 es incorrecta.\n\nSe puede leer como Archivo Binario (BIN). ¿Abrirlo así?"},
+      {tevarro, 2, "«" + PrintablePath(tevarro) + "» no se puede leer como Archivo de Texto Fendral (TXT):"},
+      {tevarro, 3, "«" + PrintablePath(tevarro) + "» no se puede leer como Archivo Binario (BIN):"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + " " + std::to_string(c.entry));
+    for (bool yes : {false, true}) {
+      image.ClearEepromGrid();
+      dialogs.shown.clear();
+      decisions.open_as_other_format = yes;
+      dialogs.next_open = FileChoice{c.path, c.entry};
+      EXPECT_EQ(files.LoadWithDialog(), yes);
+      ASSERT_FALSE(dialogs.shown.empty());
+      EXPECT_EQ(dialogs.shown[0].kind, "question");
+      EXPECT_EQ(dialogs.shown[0].text.rfind(c.offered, 0), 0u) << dialogs.shown[0].text;
+      if (yes) {
+        EXPECT_EQ(dialogs.shown.size(), 1u) << "opened: nothing more to say";
+        if (c.path == bin) {
+          const auto bytes = image.EepromBytes();
+          EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), reinterpret_cast<const std::uint8_t*>(raw.data())));
+        } else {
+          EXPECT_TRUE(SameImage(image, patterned));
+        }
+      } else {
+        ASSERT_EQ(dialogs.shown.size(), 2u);
+        EXPECT_EQ(dialogs.shown[1].kind, "error");
+        EXPECT_TRUE(image.IsErased()) << "nothing taken";
+      }
+    }
+  }
+  // In English the question reads in English, the reader's refusal too.
+  MessageCatalogue english;
+  english.SetLocale("en");
+  const std::string asked = Render(decisions.formats_offered.front().text, english);
+  EXPECT_EQ(asked.rfind("\"" + PrintablePath(bin) + "\" cannot be read as ", 0), 0u) << asked;
+  EXPECT_NE(asked.find("Open it that way?"), std::string::npos) << asked;
+
+  // A file no format takes whole asks nothing.
+  dialogs.shown.clear();
+  WriteFileBytes(dir.path() / "noise.bin", std::string(300, 'x'));
+  dialogs.next_open = FileChoice{dir.str() + "noise.bin", 1};
+  EXPECT_FALSE(files.LoadWithDialog());
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].kind, "error");
+}
+
+TEST(EepromFileContent, EachFormatIsRecognisedOnlyByAWholeFileOfIt) {
+  EepromImage image;
+  FillPattern(image);
+  const std::string files[] = {WriteTevarroText(image), WriteFendralText(image), WriteEepromBinary(image)};
+  const EepromFileFormat formats[] = {EepromFileFormat::TevarroText, EepromFileFormat::FendralText,
+                                      EepromFileFormat::EepromBinary};
+  for (int f = 0; f < 3; ++f)
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(IsEepromFileOf(formats[f], files[c]), f == c) << f << " " << c;
+  // A Fendral file cut short is still one; one with a line of another kind is not.
+  EXPECT_TRUE(IsEepromFileOf(EepromFileFormat::FendralText, files[1].substr(0, 34 * 10)));
+  EXPECT_FALSE(IsEepromFileOf(EepromFileFormat::FendralText, files[1].substr(0, 34 * 10) + "hello\r\n"));
+  EXPECT_FALSE(IsEepromFileOf(EepromFileFormat::TevarroText, ""));
+}
+
+}  // namespace
+}  // namespace tevarro::testing
+

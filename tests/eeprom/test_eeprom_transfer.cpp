@@ -75,8 +75,13 @@ TEST_P(Lengths, EachTransferCoversItsRows) {
   for (const auto& command : rig.port.written()) rows.push_back(static_cast<int>(HexToInt64(RowOf(command))));
   EXPECT_EQ(rows, c.rows);
   EXPECT_EQ(max_seen, c.progress_max);
-  static const char* kSuccess[] = {"¡ Eeprom leída con éxito !", "¡ Eeprom escrita con éxito !",
-                                   "¡ Verificación completada !\n\rLos resultados se encuentran en el log."};
+  // The verify compares an image that differs from the decoder in every row: its one closing box says so.
+  const std::string first = IntToHex(static_cast<std::uint64_t>(c.rows.front()), 2) + "0";
+  const std::string verified =
+      c.rows.size() == 1 ? "1 fila distinta, en la dirección " + first + "."
+                         : std::to_string(c.rows.size()) + " filas distintas; la primera en la dirección " + first + ".";
+  const std::string kSuccess[] = {"¡ Eeprom leída con éxito !", "¡ Eeprom escrita con éxito !",
+                                  "¡ Verificación completada !\n\r" + verified};
   EXPECT_EQ(rig.dialogs.LastText(), kSuccess[static_cast<int>(direction)]);
   for (int r : c.rows) {
     if (direction == EepromDirection::Write) {
@@ -236,14 +241,49 @@ TEST(EepromTransfer, StatusShowsAddressSpeedAndTimeLeft) {
   rig.Pump(1);
   EXPECT_EQ(TransferRig::Shown(rig.transfer.status().address), "010");
   EXPECT_EQ(rig.transfer.status().progress, 1);
-  EXPECT_EQ(TransferRig::Shown(rig.transfer.status().speed), "16.00b/s");
-  EXPECT_EQ(TransferRig::Shown(rig.transfer.status().time_left), "128seg");
+  // 16 bytes a second: KB/s like every other page, and the 127 rows still to come at that rate.
+  EXPECT_EQ(TransferRig::Shown(rig.transfer.status().speed), "0,02 KB/s");
+  EXPECT_EQ(TransferRig::Shown(rig.transfer.status().time_left), "127 seg");
   rig.Pump(1);
-  EXPECT_EQ(TransferRig::Shown(rig.transfer.status().speed), "16.00b/s");
-  EXPECT_EQ(TransferRig::Shown(rig.transfer.status().time_left), "127seg");
+  EXPECT_EQ(TransferRig::Shown(rig.transfer.status().speed), "0,02 KB/s");
+  EXPECT_EQ(TransferRig::Shown(rig.transfer.status().time_left), "126 seg");
+  rig.Pump(125);
+  EXPECT_EQ(rig.transfer.status().progress, 127);
+  EXPECT_EQ(TransferRig::Shown(rig.transfer.status().time_left), "1 seg") << "the last row still has its time";
   rig.Pump();
   EXPECT_EQ(seen.back().progress, 0);
   EXPECT_EQ(TransferRig::Shown(seen.back().speed), "");
+}
+
+// A reply that is slow to come: "Tiempo rest." counts the no-reply wait down, second by second,
+// and shows the transfer's own time again when the reply arrives.
+TEST(EepromTransfer, AWaitForAReplyShowsItsCountdown) {
+  TransferRig rig;
+  testing::FakeTimer& countdown = *rig.timers.created.at(1);  // the link's second timer
+  rig.Start(EepromDirection::Read);
+  rig.Pump(2);
+  const std::string before = TransferRig::Shown(rig.transfer.status().time_left);
+  EXPECT_EQ(before, "126 seg");
+  ASSERT_TRUE(countdown.active);
+  EXPECT_EQ(countdown.interval, 1000);
+  countdown.Fire();
+  EXPECT_EQ(TransferRig::Shown(rig.transfer.status().time_left), "Esperando respuesta: 14 s");
+  countdown.Fire();
+  EXPECT_EQ(TransferRig::Shown(rig.transfer.status().time_left), "Esperando respuesta: 13 s");
+  MessageCatalogue english;
+  english.SetLocale("en");
+  EXPECT_EQ(Render(rig.transfer.status().time_left, english), "Waiting for a reply: 13 s");
+  rig.Pump(1);  // the reply, and the next row's command
+  EXPECT_NE(TransferRig::Shown(rig.transfer.status().time_left).find(" seg"), std::string::npos);
+  EXPECT_EQ(TransferRig::Shown(rig.transfer.status().time_left).find("Esperando"), std::string::npos);
+  // Counted down to the end, the time-out ends the transfer as ever.
+  for (int i = 0; i < 14; ++i) countdown.Fire();
+  EXPECT_EQ(TransferRig::Shown(rig.transfer.status().time_left), "Esperando respuesta: 1 s");
+  countdown.Fire();
+  EXPECT_FALSE(countdown.active);
+  rig.reply_timer().Fire();
+  EXPECT_FALSE(rig.transfer.running());
+  EXPECT_EQ(rig.result().ending, EepromEnding::TimedOut);
 }
 
 // A stop request is honoured between two rows only: each row asked for is answered and stored
@@ -376,13 +416,6 @@ TEST(EepromTransfer, TheResultCountsRowsAndAVerifyWithDifferencesIsShort) {
   EXPECT_EQ(rig.result().outcome, Outcome::Failed);
   EXPECT_EQ(rig.result().first_not_done, 7u);
   EXPECT_EQ(rig.result().done, 7u);
-}
-
-TEST(EepromTransfer, SpeedFormat) {
-  EXPECT_EQ(FormatTransferSpeed(0), "0.00");
-  EXPECT_EQ(FormatTransferSpeed(95.123), "95.12");
-  EXPECT_EQ(FormatTransferSpeed(1234.5678), "1234.60");  // five significant digits
-  EXPECT_EQ(FormatTransferSpeed(12345.678), "12346.00");
 }
 
 }  // namespace

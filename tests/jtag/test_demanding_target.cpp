@@ -170,7 +170,14 @@ TEST(TrapPollNoAnswer, FlashCommandsFailAndLeaveTheChipsAsTheyWere) {
     rig.target.faults.trap_poll_no_answer = true;
     const auto flash2 = rig.memories.flash2;
     EXPECT_FALSE(rig.Erase(0x60000000, EraseMethod::SingleCommand).ok());
-    EXPECT_EQ(rig.dialogs.LastText(), "Se produjo un error borrando el chip.");
+    // The command that never finished and where it worked, not only that the erase failed.
+    EXPECT_EQ(rig.dialogs.LastText(),
+              "Se produjo un error borrando el chip.\nLa rutina trap no terminó la orden «borrar chip» en 60000000: "
+              "sin respuesta tras 1001 consultas. Compruebe el tipo de flash en la configuración y la dirección Trap, "
+              "y reinicie el decodificador antes de repetir.");
+    EXPECT_TRUE(rig.HasLine("La rutina trap no terminó la orden «borrar chip» en 60000000: sin respuesta tras 1001 "
+                            "consultas. Compruebe el tipo de flash en la configuración y la dirección Trap, y reinicie "
+                            "el decodificador antes de repetir."));
     EXPECT_EQ(rig.memories.flash2, flash2);
     EXPECT_EQ(rig.target.stats().trap_polls, 1001);
   }
@@ -213,16 +220,64 @@ TEST(TrapPollNoAnswer, TheEepromOverJtagIsReportedAsItIs) {
   rig.session->settings.DirecJtag = "00000000";
   rig.session->settings.LongJtag = "00800";
   EXPECT_FALSE(rig.SendEeprom().ok());
-  EXPECT_EQ(rig.host.dialogs.LastText(), "¡ Se produjo un error escribiendo en la eeprom !");
+  EXPECT_EQ(rig.host.dialogs.LastText().rfind("¡ Se produjo un error escribiendo en la eeprom !\nLa rutina trap no "
+                                              "terminó la orden «escribir eeprom» en 000: sin respuesta tras 7501 "
+                                              "consultas.", 0),
+            0u)
+      << rig.host.dialogs.LastText();
   EXPECT_EQ(rig.decoder.MemoriesSnapshot().eeprom, eeprom);
 
   // A read that never finished brings nothing into the grid.
   rig.session->eeprom_image.ClearEepromGrid();
   ChooseJtagSource(rig.session->settings, JtagSource::Eeprom);
   EXPECT_FALSE(rig.ReceiveEeprom().ok());
-  EXPECT_EQ(rig.host.dialogs.LastText(), "Se ha producido un error en la dirección :  00000000");
+  EXPECT_EQ(rig.host.dialogs.LastText().rfind("Se ha producido un error en la dirección :  00000000\nLa rutina trap "
+                                              "no terminó la orden «leer eeprom» en 000: sin respuesta tras 1001 "
+                                              "consultas.", 0),
+            0u)
+      << rig.host.dialogs.LastText();
+  MessageCatalogue english;
+  english.SetLocale("en");
+  const std::string in_english = Render(rig.host.dialogs.shown.back().message, english);
+  EXPECT_NE(in_english.find("The trap routine did not finish the command \"read EEPROM\" at 000: no answer after 1001 "
+                            "polls."),
+            std::string::npos)
+      << in_english;
   const auto grid = rig.session->eeprom_image.EepromBytes();
   EXPECT_TRUE(std::all_of(grid.begin(), grid.end(), [](std::uint8_t b) { return b == 0xFF; }));
+}
+
+// A firmware sent into flash block by block, with an erase and a verify between the writes: the
+// time left is taken over the whole send and is not 0 at any point before the end (it used to
+// be each block's own, 0 from the first fifth on).
+TEST(JtagSendProgress, TimeLeftStaysAboveZeroUntilTheEnd) {
+  CableSession rig;
+  std::vector<std::uint8_t> firmware(0x20000);
+  for (std::size_t i = 0; i < firmware.size(); ++i) firmware[i] = static_cast<std::uint8_t>(i * 13 + (i >> 8));
+  struct Point {
+    std::int64_t progress;
+    std::optional<std::int64_t> seconds_left;
+  };
+  std::vector<Point> points;
+  JtagDisplay& display = rig.session->jtag.display;
+  display.changed.Connect([&] {
+    if (!display.task.empty()) points.push_back({display.progress, display.seconds_left});
+  });
+  JtagSendRequest send;
+  send.source = JtagSource::File;
+  send.address = 0x60000000;
+  send.data = firmware;
+  OperationContext ctx = rig.session->Context();
+  EXPECT_TRUE(rig.session->jtag_transfers.Send(send, ctx).ok());
+  std::vector<std::int64_t> shown;
+  for (const Point& p : points) {
+    if (p.progress >= static_cast<std::int64_t>(firmware.size()) || !p.seconds_left) continue;
+    shown.push_back(*p.seconds_left);
+    EXPECT_GT(*p.seconds_left, 0) << "at " << p.progress;
+  }
+  ASSERT_GT(shown.size(), 10u) << "the time left was shown all along";
+  // Taken over the send, it falls as the end nears; a block's own would say the same all along.
+  EXPECT_GT(shown.front(), shown.back());
 }
 
 TEST(EepromOverJtag, EveryByteOfAWholeImageArrivesAndComesBack) {

@@ -117,7 +117,15 @@ TEST(FlashProgramming, AFailingBlockIsPutToTheUser) {
     rig.dialogs.abort_retry_ignore_answers = {AbortRetryIgnore::Retry};
     EXPECT_EQ(rig.Program(2, 0x60000000, data, FlashVariant::Table).outcome, Outcome::Done);
     ASSERT_EQ(rig.dialogs.shown.size(), 1u);
-    EXPECT_EQ(rig.dialogs.shown[0].text, transfer_error);
+    // The question says what the block holds now and what each answer leaves on the chip.
+    const std::string& asked = rig.dialogs.shown[0].text;
+    EXPECT_EQ(asked.rfind(transfer_error + "\n\nEl bloque 60000000–60003FFF puede estar borrado o escrito a medias.\n", 0),
+              0u)
+        << asked;
+    for (const char* answer : {"\nAbortar: se detiene aquí; los bloques siguientes conservan lo que tenían.",
+                               "\nReintentar: borra y programa este bloque otra vez.",
+                               "\nIgnorar: deja el bloque así y sigue con el siguiente; el decodificador no arrancará"})
+      EXPECT_NE(asked.find(answer), std::string::npos) << answer;
     ASSERT_EQ(rig.decisions.block_failures.size(), 1u);
     EXPECT_EQ(rig.decisions.block_failures[0].block_start, 0x60000000u);
     EXPECT_EQ(rig.decisions.block_failures[0].chip, 2);
@@ -132,7 +140,10 @@ TEST(FlashProgramming, AFailingBlockIsPutToTheUser) {
     rig.dialogs.abort_retry_ignore_answers = {AbortRetryIgnore::Retry};
     EXPECT_EQ(rig.Program(2, 0x60000000, data).done, data.size());
     ASSERT_EQ(rig.dialogs.shown.size(), 1u);
-    EXPECT_EQ(rig.dialogs.shown[0].text, "Error en la verificación.");
+    EXPECT_EQ(rig.dialogs.shown[0].text.rfind(
+                  "Error en la verificación.\n\nEl bloque 60000000–60003FFF está escrito pero no es igual que el archivo.", 0),
+              0u)
+        << rig.dialogs.shown[0].text;
     EXPECT_TRUE(rig.decisions.block_failures[0].verification_failed);
     EXPECT_EQ(Flash(rig, 2, 0, data.size()), data);
   }
@@ -280,14 +291,20 @@ TEST(EraseChip, FailuresAreReportedAndTheOtherBlocksStillErased) {
   EXPECT_EQ(r.done, 10u);
   EXPECT_EQ(r.first_not_done, 0x60000000u);
   ASSERT_EQ(rig.dialogs.shown.size(), 2u);
-  EXPECT_EQ(rig.dialogs.shown[1].text, "Se produjo un error borrando el bloque :60000000");
+  EXPECT_EQ(rig.dialogs.shown[1].text.rfind("Se produjo un error borrando el bloque :60000000\nLa rutina trap no "
+                                            "terminó la orden «borrar bloque» en 60000000:", 0),
+            0u)
+      << rig.dialogs.shown[1].text;
   EXPECT_TRUE(rig.HasLine("Se produjo un error borrando el bloque :60000000"));
   EXPECT_TRUE(std::all_of(rig.memories.flash2.begin() + 0x4000, rig.memories.flash2.end(), [](auto b) { return b == 0xFF; }));
 
   JtagRig single;
   single.target.faults.trap_never_completes = true;
   EXPECT_EQ(single.Erase(0x60000000, EraseMethod::SingleCommand).outcome, Outcome::Failed);
-  EXPECT_EQ(single.dialogs.LastText(), "Se produjo un error borrando el chip.");
+  EXPECT_EQ(single.dialogs.LastText().rfind("Se produjo un error borrando el chip.\nLa rutina trap no terminó la "
+                                            "orden «borrar chip» en 60000000:", 0),
+            0u)
+      << single.dialogs.LastText();
   EXPECT_TRUE(single.tabs.Enabled());
 }
 

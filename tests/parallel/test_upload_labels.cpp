@@ -6,11 +6,12 @@
 namespace tevarro {
 namespace {
 
-TEST(UploadLabels, SpeedHasOneDecimalAndTimeLeftRoundsHalvesToEven) {
-  EXPECT_EQ(Render(FormatUploadSpeed(0), nullptr), "0.0Kb/seg");
-  EXPECT_EQ(Render(FormatUploadSpeed(163.96), nullptr), "164.0Kb/seg");
-  for (const auto& [seconds, shown] : {std::pair{2.5, "2seg"}, std::pair{3.5, "4seg"}, std::pair{0.49, "0seg"},
-                                       std::pair{12.51, "13seg"}})
+TEST(UploadLabels, SpeedInKilobytesAndTimeLeftRoundedUp) {
+  EXPECT_EQ(Render(FormatUploadSpeed(0), nullptr), "0,00 KB/s");
+  EXPECT_EQ(Render(FormatUploadSpeed(163.96), nullptr), "163,96 KB/s");
+  // A fraction of a second still to go is a second, never "0" while bytes are left.
+  for (const auto& [seconds, shown] : {std::pair{2.5, "3 seg"}, std::pair{3.5, "4 seg"}, std::pair{0.49, "1 seg"},
+                                       std::pair{12.51, "13 seg"}, std::pair{0.0, "0 seg"}})
     EXPECT_EQ(Render(FormatUploadTimeLeft(seconds), nullptr), shown) << seconds;
 }
 

@@ -24,7 +24,7 @@ namespace {
 
 const std::string kReadOk = "¡ Eeprom leída con éxito !";
 const std::string kWriteOk = "¡ Eeprom escrita con éxito !";
-const std::string kVerifyOk = "¡ Verificación completada !\n\rLos resultados se encuentran en el log.";
+const std::string kVerifyOk = "¡ Verificación completada !\n\rTodas las filas verificadas son iguales.";
 const std::string kRetryLimit = "Se ha llegado al limite de reintentos. \n\rContacte con el autor de este programa.";
 const std::string kDiffers = "¡ Esta línea no es igual que la original !";
 
@@ -226,7 +226,7 @@ TEST_F(EepromOverPty, AVerifyReportsARowThatDiffersOnlyInCase) {
   Open(lower.path());
   image().FillEepromGrid(lower.memories().eeprom.data(), 0, 2048);
   length = EepromLength::Low;
-  EXPECT_EQ(Run(EepromDirection::Verify), kVerifyOk);
+  EXPECT_EQ(Run(EepromDirection::Verify), "¡ Verificación completada !\n\r1 fila distinta, en la dirección 060.");
   const auto& log = session->eeprom_log.Lines();
   int differing = 0;
   for (std::size_t i = 0; i < log.size(); ++i) {

@@ -268,10 +268,11 @@ TEST_F(UploadOverPty, RefusedBytesAreSentAgainAndCounted) {
   EXPECT_EQ(result->ending, UploadEnding::Succeeded);
   EXPECT_EQ(upload().ErrorCount(), 4);
   EXPECT_TRUE(Flash1(0, image.size()) == image);
-  const std::string at10 = "Error en la posición 10. Continuo la transmisión corrigiendo el error...";
+  // The same failure twice in a row is one line with its count.
+  const std::string at10 = "Error en la posición 10. Continuo la transmisión corrigiendo el error... (2 veces)";
   const auto& log = session->firmware_log.Lines();
-  EXPECT_EQ(std::count(log.begin(), log.end(), at10), 2);
-  EXPECT_TRUE(LogHas("Error en la posición 40000. Continuo la transmisión corrigiendo el error..."));
+  EXPECT_EQ(std::count(log.begin(), log.end(), at10), 1);
+  EXPECT_TRUE(LogHas("Error en la posición 40000. Continuo la transmisión corrigiendo el error... (2 veces)"));
 }
 
 TEST_F(UploadOverPty, AHundredFailuresAbandonTheDataPhaseAfterTheClosingNegotiation) {
@@ -296,6 +297,48 @@ TEST_F(UploadOverPty, AHundredFailuresAbandonTheDataPhaseAfterTheClosingNegotiat
   // The opening and the closing negotiation both reached the loader, and the query never went.
   EXPECT_EQ(decoder.boot_loader_stats().negotiations, 2);
   EXPECT_FALSE(LogHas(AppendCommandChecksum("%DL?")));
+}
+
+// A loader that never lets go of Busy: the hundred failures at one position are one counted line,
+// and the upload ends saying what is likely wrong, with the failed bytes still counted on screen.
+TEST_F(UploadOverPty, ALoaderStuckBusyEndsWithOneCountedLineAndTheLikelyCause) {
+  sim::BootLoaderFaults faults;
+  faults.stuck_busy = true;
+  decoder.SetBootLoaderFaults(faults);
+  upload().ChooseAddress(0);
+  SendFile(WriteFile(TestImage(3000)));
+  EXPECT_EQ(result->ending, UploadEnding::Abandoned);
+  EXPECT_EQ(result->done, 0u);
+  const auto log = session->firmware_log.Lines();
+  const std::string failure = "Error en la posición 0. Continuo la transmisión corrigiendo el error...";
+  EXPECT_EQ(std::count_if(log.begin(), log.end(), [&](const std::string& l) { return l.rfind(failure, 0) == 0; }), 1);
+  EXPECT_TRUE(LogHas(failure + " (100 veces)"));
+  const std::string cause =
+      "Envío abandonado tras 100 bytes fallidos en la posición 0 de 3000: el decodificador mantuvo Busy activo y no "
+      "tomó ningún byte. Suele ser el cable paralelo (mal conectado o no es el adecuado) o el cargador, que no está en "
+      "modo de recepción: compruebe el cable, reinicie el decodificador en su cargador y vuelva a enviar.";
+  EXPECT_EQ(log.back(), cause);
+  ASSERT_FALSE(dialogs.shown.empty());
+  EXPECT_EQ(dialogs.shown.back().kind, "error");
+  EXPECT_EQ(dialogs.LastText(), cause);
+  // The other status values are cleared at the end; the count of failed bytes is not.
+  EXPECT_EQ(Render(upload().status().errors, nullptr), "100");
+  EXPECT_TRUE(upload().status().task.empty());
+
+  // In English, the line and the message read the same way.
+  MessageCatalogue english;
+  english.SetLocale("en");
+  const auto& entries = session->firmware_log.Entries();
+  const auto repeated = std::find_if(entries.begin(), entries.end(), [](const LogEntry& e) { return e.repeats == 100; });
+  ASSERT_NE(repeated, entries.end());
+  const std::string line = LogEntryText(*repeated, &english);
+  EXPECT_EQ(line.substr(line.size() - 12), " (100 times)") << line;
+  EXPECT_EQ(Render(dialogs.shown.back().message, english).rfind(
+                "Upload abandoned after 100 failed bytes at position 0 of 3000: the decoder held Busy and took no "
+                "byte. That is usually the parallel cable (loose or the wrong kind) or the boot loader not in its "
+                "receiving mode",
+                0),
+            0u);
 }
 
 TEST_F(UploadOverPty, AFailedRecoveryEndsTheDataPhase) {

@@ -21,6 +21,7 @@ struct RecordingClient final : SerialClient {
   std::vector<std::string> link_errors;
   bool takes_link_errors = false;
   int timeouts = 0;
+  std::vector<int> waits;  // what OnReplyWait was told, in order
   std::function<void(const std::string&)> on_line;
   std::function<void()> on_timeout;
   std::function<void()> on_send;
@@ -29,6 +30,7 @@ struct RecordingClient final : SerialClient {
     lines.push_back(line);
     if (on_line) on_line(line);
   }
+  void OnReplyWait(int seconds_left) override { waits.push_back(seconds_left); }
   void OnReplyTimeout() override {
     ++timeouts;
     if (on_timeout) on_timeout();

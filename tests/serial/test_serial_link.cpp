@@ -173,7 +173,7 @@ TEST_F(SerialLinkTest, EachTimeoutBranchReportsWhereItShould) {
     if (c.firmware_client_set) fresh.SetClient(ReplyRoute::FirmwareUpload, &firmware_client);
     fresh.SetOperationKind(c.kind);
     fresh.RestartReplyTimer(15000);
-    timers.created.back()->Fire();
+    timers.created.end()[-2]->Fire();  // the newest link's reply timer (its countdown after it)
     EXPECT_EQ(eeprom_log.Lines(), c.eeprom);
     EXPECT_EQ(terminal_log.Lines(), c.terminal);
     EXPECT_EQ(firmware_log.Lines(), c.firmware);
@@ -318,7 +318,7 @@ TEST_F(SerialLinkTest, ATimeoutHeldBackDoesNotOutliveTheLink) {
     auto short_lived = MakeLink();
     short_lived->SetOperationKind(OperationKind::Terminal);
     short_lived->SendCommand("%PR?C2");
-    timers.created.back()->Fire();
+    timers.created.end()[-2]->Fire();  // the newest link's reply timer (its countdown after it)
   }
   // The release runs what waited; a link that is gone must not be called.
 }
@@ -333,3 +333,41 @@ TEST_F(SerialLinkTest, TheLinkLeavesThePortWhenDestroyed) {
 
 }  // namespace
 }  // namespace tevarro::testing
+
+namespace tevarro::testing {
+namespace {
+
+// The wait for a reply counted down once a second to the client of the kind waiting, from the
+// interval it was armed with (the upload's long wait too), and ended with -1 when the reply comes;
+// a reply within the first second is never counted.
+TEST_F(SerialLinkTest, AWaitForAReplyIsCountedDownToItsClient) {
+  RecordingClient client;
+  link.SetClient(ReplyRoute::FirmwareUpload, &client);
+  link.SetOperationKind(OperationKind::FirmwareUpload);
+  FakeTimer& countdown = *timers.created.at(1);
+  link.SendCommand("%DL?00");
+  link.OnReceived("$.DL\r");
+  EXPECT_TRUE(client.waits.empty());
+  EXPECT_FALSE(countdown.active);
+
+  link.RestartReplyTimer(75000);
+  for (int i = 0; i < 3; ++i) countdown.Fire();
+  EXPECT_EQ(client.waits, (std::vector<int>{74, 73, 72}));
+  link.OnReceived("$.DL\r");
+  EXPECT_EQ(client.waits.back(), -1);
+  EXPECT_FALSE(countdown.active);
+
+  // Counted to the end, the time-out itself ends the countdown.
+  client.waits.clear();
+  link.SendCommand("%DL?00");
+  for (int i = 0; i < 15 && countdown.active; ++i) countdown.Fire();
+  EXPECT_EQ(client.waits.size(), 14u);
+  EXPECT_EQ(client.waits.back(), 1);
+  timer().Fire();
+  EXPECT_EQ(client.waits.back(), -1);
+  EXPECT_EQ(client.timeouts, 1);
+}
+
+}  // namespace
+}  // namespace tevarro::testing
+

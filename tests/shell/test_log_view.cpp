@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/message_catalogue.h"
+
 namespace tevarro {
 namespace {
 
@@ -93,6 +95,46 @@ TEST(LogViewTest, HexAndTimeTexts) {
   EXPECT_EQ(HexBytesText(""), "");
   EXPECT_EQ(TimeOfDayText(0), "00:00:00.000");
   EXPECT_EQ(TimeOfDayText(86399999), "23:59:59.999");
+}
+
+}  // namespace
+}  // namespace tevarro
+
+namespace tevarro {
+namespace {
+
+// The same note again and again (a byte failing at one position) is one line with its count, so
+// that what came before it stays in view; anything between two of them starts a new line.
+TEST(LogViewTest, ANoteRepeatedInARowIsOneLineWithItsCount) {
+  LogView log;
+  int appended = 0, repeated = 0;
+  log.appended.Connect([&](const LogEntry&) { ++appended; });
+  log.repeated.Connect([&](const LogEntry& e) {
+    ++repeated;
+    EXPECT_EQ(e.repeats, repeated + 1);
+  });
+  const Message failure = Message(Key::ErrorAtPosition) + "0" + Key::CorrectingTheError;
+  for (int i = 0; i < 100; ++i) log.Append(failure);
+  ASSERT_EQ(log.Entries().size(), 1u);
+  EXPECT_EQ(log.Line(0), "Error en la posición 0. Continuo la transmisión corrigiendo el error... (100 veces)");
+  MessageCatalogue english;
+  english.SetLocale("en");
+  EXPECT_EQ(LogEntryText(log.Entries()[0], &english).substr(LogEntryText(log.Entries()[0], &english).size() - 12),
+            " (100 times)");
+  EXPECT_EQ(appended, 1);
+  EXPECT_EQ(repeated, 99);
+
+  log.Append(Message(Key::ErrorAtPosition) + "1" + Key::CorrectingTheError);  // another position
+  log.Append(failure);
+  EXPECT_EQ(log.Entries().size(), 3u);
+  EXPECT_EQ(log.Entries()[2].repeats, 1);
+  EXPECT_EQ(log.Line(2), "Error en la posición 0. Continuo la transmisión corrigiendo el error...");
+  // Lines from the wire are the record of the traffic: each stays a line of its own.
+  log.Append("$?C0\r");
+  log.Append("$?C0\r");
+  EXPECT_EQ(log.Entries().size(), 5u);
+  EXPECT_EQ(log.SaveText().rfind("Error en la posición 0. Continuo la transmisión corrigiendo el error... (100 veces)\r\n", 0),
+            0u);
 }
 
 }  // namespace

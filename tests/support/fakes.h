@@ -93,11 +93,18 @@ class FakeDecisions : public Decisions {
     sections_asked.push_back(rows);
     return section_answer < rows.size() ? section_answer : 0;
   }
+  bool OpenAsOtherFormat(const FormatFallback& fallback) override {
+    formats_offered.push_back(fallback);
+    dialogs_.Record("question", fallback.text);
+    return open_as_other_format;
+  }
 
   std::vector<BlockFailure> block_failures;
   std::vector<ChipErase> chip_erases;
   std::vector<std::vector<SectionChoice>> sections_asked;
   std::size_t section_answer = 0;
+  std::vector<FormatFallback> formats_offered;
+  bool open_as_other_format = true;
 
  private:
   FakeDialogs& dialogs_;

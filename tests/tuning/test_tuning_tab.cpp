@@ -7,6 +7,7 @@
 
 #include "shell/file_dialogs.h"
 #include "shell/message_catalogue.h"
+#include "shell/safe_file.h"
 #include "shell/work_tabs.h"
 #include "sim/demo_tables.h"
 #include "table_fixtures.h"
@@ -58,6 +59,43 @@ TEST_F(TuningTabTest, SameBytesAsARamTable) {
   EXPECT_FALSE(s.append);
   EXPECT_TRUE(s.save && s.move && s.copy && s.status_box && s.search);
   EXPECT_TRUE(tab.SummaryFor(1).blank);
+}
+
+// A RAM table read by JTAG and saved, opened under the default (FLASH) entry: it has no flash
+// tables, but its length is a RAM table's, so it is offered as one and opened so on a yes.
+TEST_F(TuningTabTest, ARamTableOpenedAsFlashIsOfferedAsARamTable) {
+  ASSERT_TRUE(tab.LoadFile(demo_path, kLoadFlashFilter));
+  std::vector<std::uint8_t> ram(0x7600, 0);
+  tables.WriteChannelRecords(ram, 0);
+  const std::string path = dir.str() + "ram.bin";
+  WriteFileBytes(path, std::string(ram.begin(), ram.end()));
+  FakeDecisions decisions(dialogs);
+  tables.decisions = &decisions;
+
+  decisions.open_as_other_format = false;
+  dialogs.shown.clear();
+  EXPECT_FALSE(tab.LoadFile(path, kLoadFlashFilter));
+  ASSERT_EQ(dialogs.shown.size(), 2u);
+  EXPECT_EQ(dialogs.shown[0].kind, "question");
+  EXPECT_EQ(dialogs.shown[0].text,
+            "«" + PrintablePath(path) + "» no se puede leer como Archivo FLASH (BIN, RCU o RCS):\n" +
+                catalogue.Text(Key::NoChannelTable) + "\n\nSe puede leer como Archivo RAM (BIN). ¿Abrirlo así?");
+  EXPECT_EQ(dialogs.LastText(), catalogue.Text(Key::NoChannelTable));
+
+  decisions.open_as_other_format = true;
+  dialogs.shown.clear();
+  EXPECT_TRUE(tab.LoadFile(path, kLoadFlashFilter));
+  EXPECT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_TRUE(tables.image.RamTableMode);
+  EXPECT_EQ(C(1, kName), "Canal Uno");
+
+  // Any other length is no RAM table: the flash reader's refusal alone.
+  dialogs.shown.clear();
+  WriteFileBytes(dir.path() / "empty.bin", std::string(0x20000, '\0'));
+  EXPECT_FALSE(tab.LoadFile(dir.str() + "empty.bin", kLoadFlashFilter));
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].kind, "error");
+  tables.decisions = nullptr;
 }
 
 TEST_F(TuningTabTest, EnablingRulesFollowThePageAndTheClipboard) {

@@ -97,17 +97,16 @@ class EepromPageTest : public QObject {
     QCOMPARE(page.FieldsPage()->Box(FieldId::Sat2Name)->text(), QString("HISPASAT"));
     QCOMPARE(page.Progress()->value(), 0);
 
-    // "Verificar" after changing one row: the summary names it and jumps to it.
+    // "Verificar" after changing one row: one closing box names it, and the cursor goes to it.
     session.eeprom_image.SetCell(0x235, session.eeprom_image.Cell(0x235) == "00" ? "01" : "00");
     dialogs_.shown.clear();
     page.ButtonAt(EepromPage::kVerify)->click();
-    QTRY_VERIFY_WITH_TIMEOUT(page.VerifySummary() != nullptr, 10000);
-    QCOMPARE(page.VerifySummary()->text(), QString("1 fila distinta, en la dirección 230."));
-    QCOMPARE(QString::fromStdString(dialogs_.shown.front().text).left(27), QString("¡ Verificación completada !"));
-    auto buttons = page.VerifySummary()->buttons();
-    for (auto* b : buttons)
-      if (b->text() == "Ir a la primera") b->click();
-    QCOMPARE(page.HexGrid()->currentIndex(), model->index(0x23, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!dialogs_.shown.empty() && session.work_tabs.Enabled(), 10000);
+    QCOMPARE(dialogs_.shown.size(), std::size_t{1});
+    QCOMPARE(QString::fromStdString(dialogs_.shown.front().text),
+             QString("¡ Verificación completada !\n\r1 fila distinta, en la dirección 230."));
+    QCOMPARE(QString::fromStdString(dialogs_.shown.front().kind), QString("error"));
+    QTRY_COMPARE(page.HexGrid()->currentIndex(), model->index(0x23, 0));
   }
 
   // The host's stop (the window's stop button) ends a write between two rows; the status says

@@ -122,7 +122,7 @@ class FirmwarePageTest : public QObject {
     // Three steps of 12287 bytes, each with its speed and progress on screen.
     QCOMPARE(std::count(rig.watch.values.begin(), rig.watch.values.end(), 12287), 1);
     QCOMPARE(std::count(rig.watch.values.begin(), rig.watch.values.end(), 36861), 1);
-    QVERIFY(rig.watch.speeds.last().endsWith("Kb/seg"));
+    QVERIFY(rig.watch.speeds.last().endsWith(" KB/s"));
     QCOMPARE(rig.page.Progress()->value(), 40000);
     QCOMPARE(rig.page.StatusValue(1)->text(), QString("7FE09C3F"));  // the last byte's address
 

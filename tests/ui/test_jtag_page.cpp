@@ -159,16 +159,13 @@ class JtagPageTest : public QObject {
     d.errors = 0;
     d.speed = 12.5;
     d.seconds_left = 7;
-    d.spaced_units = false;
     d.Changed();
     QCOMPARE(page.StatusValue(0)->text(), QString("Recibe"));
     QCOMPARE(page.StatusValue(1)->text(), QString("7FE00100"));
     QCOMPARE(page.StatusValue(2)->text(), QString("0"));
-    QCOMPARE(page.StatusValue(3)->text(), QString("12.50Kb/seg"));
-    QCOMPARE(page.StatusValue(4)->text(), QString("7seg"));
-    d.spaced_units = true;  // a write
-    d.Changed();
-    QCOMPARE(page.StatusValue(3)->text(), QString("12.50 Kb/seg"));
+    // One unit on every page, with the language's decimal separator.
+    QCOMPARE(page.StatusValue(3)->text(), QString("12,50 KB/s"));
+    QCOMPARE(page.StatusValue(4)->text(), QString("7 seg"));
     d.Clear();
     d.Changed();
     QVERIFY(page.StatusValue(3)->text().isEmpty());

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QLabel>
 #include <QTabWidget>
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QHash>
 #include <QtTest>
 
 #include "session/session.h"
@@ -36,17 +39,25 @@ class MainWindowTest : public QObject {
     Session session(Host(), host_.dir.str());
     session.Start();
     TForm1 w(session);
+    // Every control's state before, so that enabling again gives back exactly what was enabled.
+    const QList<QWidget*> controls = w.findChildren<QWidget*>();
+    QHash<QWidget*, bool> before;
+    for (QWidget* c : controls) before.insert(c, c->isEnabled());
     session.work_tabs.DisableWorkTabs();
     session.work_tabs.DisableWorkTabs();
     for (int i = 0; i < kNumPages; ++i) {
-      bool expected = i == kPagePicture;
-      QCOMPARE(w.Page(static_cast<PageIndex>(i))->isEnabled(), expected);
+      const bool usable = i == kPagePicture;
+      for (QWidget* c : w.Page(static_cast<PageIndex>(i))->findChildren<QAbstractButton*>()) {
+        if (!qobject_cast<QAbstractButton*>(c)->isVisibleTo(w.Page(static_cast<PageIndex>(i)))) continue;
+        QVERIFY2(c->isEnabled() == (usable && before.value(c)), qPrintable(c->objectName() + " on page " + QString::number(i)));
+      }
+      for (QWidget* c : w.Page(static_cast<PageIndex>(i))->findChildren<QComboBox*>()) QVERIFY(c->isEnabled() == (usable && before.value(c)));
     }
-    // The tab strip itself stays usable: a disabled page can still be shown.
+    // The tab strip itself stays usable: a gated page can still be shown.
     w.Pages()->setCurrentIndex(kPageEeprom);
     QCOMPARE(w.Pages()->currentIndex(), int(kPageEeprom));
     session.work_tabs.EnableWorkTabs();
-    for (int i = 0; i < kNumPages; ++i) QVERIFY(w.Page(static_cast<PageIndex>(i))->isEnabled());
+    for (QWidget* c : controls) QCOMPARE(c->isEnabled(), before.value(c));
   }
 
   void StartsAtTheRestoredSizeButRefusesSmallerSizesOnceVisible() {

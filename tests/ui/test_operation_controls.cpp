@@ -2,6 +2,7 @@
 // The window while an operation holds the decoder's links: the stop button, the one control that
 // takes input at a refresh point; the question when the window is closed; what stays readable.
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
@@ -144,16 +145,19 @@ class OperationControlsTest : public QObject {
     session.Start();
     TForm1 w(session);
     QVERIFY(session.busy.TryTake(BusyOwner::Jtag));
-    QVERIFY(!w.JtagView()->isEnabled());
-    const QList<QWidget*> reported = {w.JtagView()->findChild<StatusBox*>(), w.JtagView()->Log()};
-    for (QWidget* widget : reported) {
-      QVERIFY(widget != nullptr);
-      QVERIFY(!widget->isEnabled());
-      const QPalette p = widget->palette();
-      for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::Base, QPalette::Window})
-        QCOMPARE(p.color(QPalette::Disabled, role), p.color(QPalette::Active, role));
+    // The controls ignore input; the status, the log and the progress bar are not disabled at all,
+    // so they draw in the normal colours and the log still scrolls.
+    for (QWidget* page : {w.Page(kPageFirmwareJtag), w.Page(kPageEeprom), w.Page(kPageFirmwareParallel),
+                          w.Page(kPageTerminal)}) {
+      const QList<QWidget*> reported = {page->findChild<StatusBox*>(), page->findChild<LogViewWidget*>(),
+                                        page->findChild<QProgressBar*>()};
+      QVERIFY(page->findChild<LogViewWidget*>() != nullptr);  // the terminal has its log alone
+      for (QWidget* widget : reported)
+        if (widget != nullptr) QVERIFY(widget->isEnabled());
+      for (QPushButton* button : page->findChildren<QPushButton*>()) QVERIFY(!button->isEnabled());
     }
     session.busy.Release(BusyOwner::Jtag);
+    for (QPushButton* button : w.JtagView()->findChildren<QPushButton*>()) QVERIFY(button->isEnabled());
   }
 };
 

@@ -9,6 +9,7 @@
 
 #include "shell/message_catalogue.h"
 #include "ui/qt_decisions.h"
+#include "ui/qt_dialogs.h"
 #include "ui/section_chooser_dialog.h"
 
 using namespace tevarro;
@@ -52,6 +53,49 @@ class QtDecisionsTest : public QObject {
       QCOMPARE(seen.text, QString::fromUtf8("Error en la verificación."));
       QCOMPARE(seen.buttons.size(), 3);
       QCOMPARE(seen.default_button, QMessageBox::Retry);
+    }
+  }
+
+  // The offer to open a file in the format that reads it: Yes by default, Escape declines.
+  void TheFormatOfferDefaultsToYesAndEscapeDeclines() {
+    MessageCatalogue english;
+    english.SetLocale("en");
+    QtDecisions decisions;
+    decisions.SetCatalogue(&english);
+    FormatFallback fallback;
+    fallback.text = Message(OwnText::OpenAsOtherFormat, {"dump.bin", "Tevarro text file (TXT)", "Invalid EEPROM file!",
+                                                         "Binary file (BIN)"});
+    Seen seen;
+    Answer(QMessageBox::Yes, seen);
+    QVERIFY(decisions.OpenAsOtherFormat(fallback));
+    QCOMPARE(seen.default_button, QMessageBox::Yes);
+    QCOMPARE(seen.text, QString::fromUtf8("\"dump.bin\" cannot be read as Tevarro text file (TXT):\nInvalid EEPROM "
+                                          "file!\n\nIt reads as Binary file (BIN). Open it that way?"));
+    QTimer::singleShot(0, [] {
+      if (QWidget* box = QApplication::activeModalWidget()) QTest::keyClick(box, Qt::Key_Escape);
+    });
+    QVERIFY(!decisions.OpenAsOtherFormat(fallback));
+  }
+
+  // The verify's one closing box (an information or error box) goes with Escape.
+  void TheVerifySummaryBoxClosesWithEscape() {
+    QtDialogs dialogs;
+    const Message summary = Message(Key::VerifyCompleted) + "\n\r" + Message(OwnText::VerifySummaryOneDiffers, {"230"});
+    for (bool error : {false, true}) {
+      bool seen = false;
+      QTimer::singleShot(0, [&seen] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+          seen = true;
+          QTest::keyClick(box, Qt::Key_Escape);
+        }
+      });
+      if (error) {
+        dialogs.ShowError(summary);
+      } else {
+        dialogs.ShowInformation(summary);
+      }
+      QVERIFY(seen);
+      QVERIFY(QApplication::activeModalWidget() == nullptr);
     }
   }
 
