@@ -8,6 +8,7 @@
 #include <QSerialPortInfo>
 #include <algorithm>
 #include <cerrno>
+#include "platform/port_listing.h"
 #include "shell/own_texts.h"
 #include "shell/safe_file.h"
 
@@ -202,7 +203,8 @@ std::vector<SerialPortInfo> ListSerialPorts() {
     const std::string product = info.description().toStdString();
     if (!product.empty() && description.find(product) == std::string::npos)
       description += (description.empty() ? "" : " ") + product;
-    ports.push_back({info.systemLocation().toStdString(), description});
+    const std::string path = info.systemLocation().toStdString();
+    ports.push_back({path, description, SerialByIdName(path, "/dev/serial/by-id")});
   }
   std::sort(ports.begin(), ports.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
   return ports;

@@ -25,7 +25,7 @@ class SimulatedSerialPort final : public SerialPort {
   }
   std::vector<SerialPortInfo> AvailablePorts() const override {
     // The window describes this port in the user's language (see TForm1::SetDemonstration).
-    return {{device_path_, ""}};
+    return {{device_path_, "", ""}};
   }
 
  private:

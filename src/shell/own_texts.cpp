@@ -484,6 +484,8 @@ const std::array<OwnTextRow, kOwnTextCount> kOwnTexts = {{
      "This erases flash {1} ({2}): {3}–{4}, {5} KiB."},
     {OwnText::ChipEraseTargetAt, "Tevarro.ChipEraseTargetAt", "Se borrará la flash {1} ({2}), que empieza en {3}.",
      "This erases flash {1} ({2}), which starts at {3}."},
+    {OwnText::SettingNotADevicePath, "Tevarro.SettingNotADevicePath", "{1} guarda la ruta de un dispositivo, como /dev/ttyUSB0 o /dev/serial/by-id/..., no \"{2}\".",
+     "{1} holds a device path, such as /dev/ttyUSB0 or /dev/serial/by-id/..., not \"{2}\"."},
 }};
 
 std::string_view OwnTextFor(OwnText id, std::string_view locale) {
