@@ -486,6 +486,12 @@ const std::array<OwnTextRow, kOwnTextCount> kOwnTexts = {{
      "This erases flash {1} ({2}), which starts at {3}."},
     {OwnText::SettingNotADevicePath, "Tevarro.SettingNotADevicePath", "{1} guarda la ruta de un dispositivo, como /dev/ttyUSB0 o /dev/serial/by-id/..., no \"{2}\".",
      "{1} holds a device path, such as /dev/ttyUSB0 or /dev/serial/by-id/..., not \"{2}\"."},
+    {OwnText::VerboseDataFolders, "Tevarro.VerboseDataFolders", "Carpeta de datos: {1} (archivos instalados: {2})",
+     "Data directory: {1} (installed files: {2})"},
+    {OwnText::VerboseSerialOpened, "Tevarro.VerboseSerialOpened", "Puerto serie {1} abierto: {2}",
+     "Serial port {1} opened: {2}"},
+    {OwnText::VerboseParallelBackend, "Tevarro.VerboseParallelBackend", "Puerto paralelo: {1}",
+     "Parallel port: {1}"},
 }};
 
 std::string_view OwnTextFor(OwnText id, std::string_view locale) {
