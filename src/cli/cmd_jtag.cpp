@@ -331,7 +331,7 @@ CommandSpec JtagSpec() {
                Receive},
               {"send", "write a table, the EEPROM or a file into the decoder",
                "--source ram|flash|eeprom|file --lpt BACKEND [--address HEX] [--length HEX] IN [--from FMT] "
-               "[--add-checksum] [--on-block-failure abort|retry|ignore | --ignore-errors]",
+               "[--add-checksum] [--on-block-failure abort|retry|ignore] [--ignore-errors]",
                "Sends as the JTAG page does: IN as a RAM or FLASH table image (ram, flash), an EEPROM image (eeprom, "
                "LENGTH bytes from ADDRESS), or a file (file: into the flash chip holding ADDRESS, checked whole "
                "against that chip first, else straight into RAM).\n\n"
