@@ -45,11 +45,14 @@ class PrefixedLines final : public std::streambuf {
 
  private:
   void Pass() {
-    if (at_line_start_) target_ << prefix_;
-    target_ << line_;
+    // Straight into the target's buffer: through the stream, its tie (standard output, which
+    // "-o -" may have pointed here) would be flushed into this buffer again.
+    std::streambuf* target = target_.rdbuf();
+    if (at_line_start_) target->sputn(prefix_.data(), static_cast<std::streamsize>(prefix_.size()));
+    target->sputn(line_.data(), static_cast<std::streamsize>(line_.size()));
+    target->pubsync();
     at_line_start_ = line_.back() == '\n';
     line_.clear();
-    target_.flush();
   }
 
   std::ostream& target_;
