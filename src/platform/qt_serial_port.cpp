@@ -179,6 +179,8 @@ void QtSerialPort::OnReadyRead() {
 
 std::vector<SerialPortInfo> QtSerialPort::AvailablePorts() const { return ListSerialPorts(); }
 
+std::string QtSerialPort::DeviceName() const { return SerialDevicePath(parameters_.port_name); }
+
 void QtSerialPort::SetErrorHandler(std::function<void(const Message& message)> handler) {
   error_handler_ = std::move(handler);
 }

@@ -20,6 +20,7 @@ class SimulatedSerialPort final : public SerialPort {
   void SetReceiveHandler(std::function<void(std::string_view)> handler) override {
     port_.SetReceiveHandler(std::move(handler));
   }
+  std::string DeviceName() const override { return port_.DeviceName(); }
   void SetErrorHandler(std::function<void(const Message& message)> handler) override {
     port_.SetErrorHandler(std::move(handler));
   }

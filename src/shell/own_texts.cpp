@@ -492,6 +492,8 @@ const std::array<OwnTextRow, kOwnTextCount> kOwnTexts = {{
      "Serial port {1} opened: {2}"},
     {OwnText::VerboseParallelBackend, "Tevarro.VerboseParallelBackend", "Puerto paralelo: {1}",
      "Parallel port: {1}"},
+    {OwnText::NoReplyOnPort, "Tevarro.NoReplyOnPort", "Puerto serie: {1}.",
+     "Serial port: {1}."},
 }};
 
 std::string_view OwnTextFor(OwnText id, std::string_view locale) {

@@ -215,6 +215,7 @@ enum class OwnText : std::size_t {
   VerboseDataFolders,  // {1} the data directory, {2} the shipped one beneath it or -
   VerboseSerialOpened,  // {1} the device, {2} its parameters
   VerboseParallelBackend,  // {1} the backend
+  NoReplyOnPort,  // {1} the device
   kCount,
 };
 
