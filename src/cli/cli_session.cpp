@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <iostream>
 #include <ostream>
 
 #include "platform/qt_timer.h"
@@ -27,6 +28,11 @@ T Choose(const std::string& option, const std::string& text, const std::pair<con
   throw UsageError(option + " takes " + names + ", not '" + text + "'");
 }
 
+// The toolkit's own warnings, said like every other message of the program.
+void PrefixedToolkitMessage(QtMsgType, const QMessageLogContext&, const QString& text) {
+  std::cerr << "tevarro-cli: " << text.toStdString() << std::endl;
+}
+
 }  // namespace
 
 void ApplySerialOptions(const ArgParser& args, SerialParameters& p) {
@@ -48,7 +54,10 @@ void ApplySerialOptions(const ArgParser& args, SerialParameters& p) {
 
 CliSession::CliSession(Context& ctx) : ctx_(ctx), dialogs_(ctx.err), decisions_(ctx.err) {
   dialogs_.quiet = ctx.quiet;
-  if (QCoreApplication::instance() == nullptr) app_ = std::make_unique<QCoreApplication>(argc_, argv_);
+  if (QCoreApplication::instance() == nullptr) {
+    qInstallMessageHandler(PrefixedToolkitMessage);
+    app_ = std::make_unique<QCoreApplication>(argc_, argv_);
+  }
   timers_ = std::make_unique<QtTimerFactory>();
 }
 

@@ -51,7 +51,7 @@ struct CommandSpec {
                             // kept as it is (a list, an example)
   std::vector<OptionSpec> options;
   CommandFunction run;  // empty for a command made of subcommands
-  std::vector<CommandSpec> subcommands;
+  std::vector<CommandSpec> subcommands = {};
 };
 
 // The shared groups, as the commands that take them list them.

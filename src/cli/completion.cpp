@@ -44,6 +44,7 @@ void AddGroups(const CommandSpec& spec, const std::string& path, std::string& ou
   if (spec.subcommands.empty()) return;
   std::string names;
   for (const CommandSpec& sub : spec.subcommands) names += (names.empty() ? "" : " ") + sub.name;
+  if (path.empty()) names += " help";
   out += "    " + Quoted(path) + ") printf '%s\\n' " + Quoted(names) + " ;;\n";
   for (const CommandSpec& sub : spec.subcommands) AddGroups(sub, path.empty() ? sub.name : path + ' ' + sub.name, out);
 }
@@ -93,6 +94,8 @@ std::string BashCompletion(const CommandSpec& root) {
       continue
     fi
     [[ $word == -* ]] && continue
+    # "help COMMAND..." completes the command it asks about.
+    [[ -z $path && $word == help ]] && continue
     commands=$(_tevarro_cli_commands "$path")
     [[ -z $commands ]] && break
     if [[ " $commands " == *" $word "* ]]; then

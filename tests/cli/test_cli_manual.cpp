@@ -202,6 +202,7 @@ TEST_F(CliCompletionTest, CommandsOptionsAndValuesComplete) {
   EXPECT_EQ(Complete({"eeprom", "read", "--parity", "e"}), std::vector<std::string>{"even"});
   EXPECT_EQ(Complete({"--data-dir", "x", "jtag", "receive", "--source", "fr"}), std::vector<std::string>{"frame"});
   EXPECT_EQ(Complete({"ports", "--ver"}), std::vector<std::string>{"--verbose"});
+  EXPECT_EQ(Complete({"help", "firmware", "test"}), std::vector<std::string>{"test-lpt"});
 }
 
 TEST_F(CliCompletionTest, WhatIsTypedIsNeverRun) {
