@@ -484,6 +484,10 @@ const std::array<OwnTextRow, kOwnTextCount> kOwnTexts = {{
      "This erases flash {1} ({2}): {3}–{4}, {5} KiB."},
     {OwnText::ChipEraseTargetAt, "Tevarro.ChipEraseTargetAt", "Se borrará la flash {1} ({2}), que empieza en {3}.",
      "This erases flash {1} ({2}), which starts at {3}."},
+    {OwnText::UploadNoTarget, "Tevarro.UploadNoTarget",
+     "No hay ninguna dirección de destino elegida: elija una en la lista de direcciones y vuelva a enviar. No se ha "
+     "enviado nada.",
+     "No target address is chosen: pick one in the address list, then send again. Nothing was sent."},
     {OwnText::SettingNotADevicePath, "Tevarro.SettingNotADevicePath", "{1} guarda la ruta de un dispositivo, como /dev/ttyUSB0 o /dev/serial/by-id/..., no \"{2}\".",
      "{1} holds a device path, such as /dev/ttyUSB0 or /dev/serial/by-id/..., not \"{2}\"."},
     {OwnText::VerboseDataFolders, "Tevarro.VerboseDataFolders", "Carpeta de datos: {1} (archivos instalados: {2})",

@@ -211,6 +211,7 @@ enum class OwnText : std::size_t {
   NoChipDefinition,         // {1} the chip
   ChipEraseTarget,          // {1} the chip, {2} its type, {3}-{4} its addresses, {5} KiB
   ChipEraseTargetAt,        // {1} the chip, {2} its type, {3} its start (no block layout known)
+  UploadNoTarget,           // the address list has nothing chosen
   SettingNotADevicePath,  // {1} key, {2} value
   VerboseDataFolders,  // {1} the data directory, {2} the shipped one beneath it or -
   VerboseSerialOpened,  // {1} the device, {2} its parameters
