@@ -95,7 +95,15 @@ int Set(Context& ctx, const ArgParser& parser) {
   }
   IniFile ini = IniFile::FromBytes(bytes);
   const Message refusal = SetSettings(ini, pairs, ctx.data_folders, session.settings.serial_ports);
-  if (!refusal.empty()) throw UsageError(Render(refusal, session.catalogue));
+  if (!refusal.empty()) {
+    std::string why = Render(refusal, session.catalogue);
+    // Puerto is a position in the list; a device path given to it belongs in PuertoRuta.
+    for (const auto& [key, value] : pairs) {
+      if (key == "Puerto" && !value.empty() && value.front() == '/')
+        why += " " + Render(Message(OwnText::PortPathKeyHint, {PrintablePath(value)}), session.catalogue);
+    }
+    throw UsageError(why);
+  }
   if (!ini.Save(path, error)) {
     ctx.err << Render(error, session.catalogue) << '\n';
     return kExitFailed;

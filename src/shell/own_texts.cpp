@@ -498,6 +498,8 @@ const std::array<OwnTextRow, kOwnTextCount> kOwnTexts = {{
      "Parallel port: {1}"},
     {OwnText::NoReplyOnPort, "Tevarro.NoReplyOnPort", "Puerto serie: {1}.",
      "Serial port: {1}."},
+    {OwnText::PortPathKeyHint, "Tevarro.PortPathKeyHint", "Para elegir el dispositivo por su ruta: PuertoRuta={1}",
+     "To choose the device by its path: PuertoRuta={1}"},
 }};
 
 std::string_view OwnTextFor(OwnText id, std::string_view locale) {

@@ -217,6 +217,7 @@ enum class OwnText : std::size_t {
   VerboseSerialOpened,  // {1} the device, {2} its parameters
   VerboseParallelBackend,  // {1} the backend
   NoReplyOnPort,  // {1} the device
+  PortPathKeyHint,  // {1} the path given
   kCount,
 };
 

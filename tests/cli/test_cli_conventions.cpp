@@ -183,6 +183,7 @@ TEST_F(CliConventionsTest, TheSerialDeviceIsSetByItsPathAndReadBackAsIt) {
     EXPECT_EQ(refused.exit_code, 2);
     ExpectEveryLinePrefixed(refused.err);
   }
+  EXPECT_NE(Cli({"settings", "set", "Puerto=/dev/ttyUSB0"}).err.find("PuertoRuta=/dev/ttyUSB0"), std::string::npos);
   EXPECT_NE(ReadFileBytes(data.path() / "Tevarro.ini").find("PuertoRuta=" + by_id), std::string::npos);
 }
 
