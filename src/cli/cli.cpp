@@ -152,6 +152,7 @@ CommandSpec ProgramCommands() {
               TablesSpec(),
               FrameSpec(),
               PortsSpec(),
+              DoctorSpec(),
               SimulateSpec(),
           }};
 }

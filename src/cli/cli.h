@@ -108,5 +108,6 @@ CommandSpec FirmwareSpec();
 CommandSpec TablesSpec();
 CommandSpec JtagSpec();
 CommandSpec PortsSpec();
+CommandSpec DoctorSpec();
 
 }  // namespace tevarro::cli
