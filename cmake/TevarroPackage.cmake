@@ -33,9 +33,30 @@ function(tevarro_install_man_page source component)
   install(FILES ${output} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT ${component})
 endfunction()
 
+# The manual pages and the bash completion, written by tevarro-cli from the option tables that its
+# parser and the window's read, so that they say what the programs accept.
+set(tevarro_generated ${CMAKE_BINARY_DIR}/generated)
+file(MAKE_DIRECTORY ${tevarro_generated})
+foreach(page tevarro-cli tevarro)
+  add_custom_command(OUTPUT ${tevarro_generated}/${page}.1
+    COMMAND $<TARGET_FILE:tevarro-cli> --print-man ${page} > ${tevarro_generated}/${page}.1
+    DEPENDS tevarro-cli
+    COMMENT "Writing the manual page ${page}.1"
+    VERBATIM)
+endforeach()
+add_custom_command(OUTPUT ${tevarro_generated}/tevarro-cli.bash
+  COMMAND $<TARGET_FILE:tevarro-cli> --print-completion > ${tevarro_generated}/tevarro-cli.bash
+  DEPENDS tevarro-cli
+  COMMENT "Writing the bash completion of tevarro-cli"
+  VERBATIM)
+add_custom_target(tevarro_completion ALL DEPENDS ${tevarro_generated}/tevarro-cli.bash)
+if(NOT TEVARRO_BASH_COMPLETION)
+  set(TEVARRO_BASH_COMPLETION ${tevarro_generated}/tevarro-cli.bash)
+endif()
+
 # --- tevarro-cli
 install(TARGETS tevarro-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT cli)
-tevarro_install_man_page(${CMAKE_SOURCE_DIR}/data/man/tevarro-cli.1 cli)
+tevarro_install_man_page(${tevarro_generated}/tevarro-cli.1 cli)
 # The shipped data directory; its README is documentation, kept with the package's other docs.
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/INIs/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tevarro/INIs COMPONENT cli
         PATTERN README.txt EXCLUDE)
@@ -43,8 +64,8 @@ install(FILES ${CMAKE_SOURCE_DIR}/data/INIs/README.txt DESTINATION ${tevarro_doc
         RENAME README.data-directory COMPONENT cli)
 install(FILES ${CMAKE_SOURCE_DIR}/data/examples/tevarro-ppdev.conf ${CMAKE_SOURCE_DIR}/data/examples/60-tevarro-parport.rules
         DESTINATION ${tevarro_doc_cli}/examples COMPONENT cli)
-# Bash completion: set TEVARRO_BASH_COMPLETION to the script (a file of the tree, or one the build
-# generates) before this file is included, and tevarro-cli ships it.
+# Bash completion: the generated script, unless TEVARRO_BASH_COMPLETION names another before this
+# file is included.
 if(TEVARRO_BASH_COMPLETION)
   install(FILES ${TEVARRO_BASH_COMPLETION} DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
           RENAME tevarro-cli COMPONENT cli)
@@ -53,7 +74,7 @@ endif()
 # --- tevarro
 if(TEVARRO_BUILD_UI)
   install(TARGETS tevarro RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT gui)
-  tevarro_install_man_page(${CMAKE_SOURCE_DIR}/data/man/tevarro.1 gui)
+  tevarro_install_man_page(${tevarro_generated}/tevarro.1 gui)
   install(FILES ${CMAKE_SOURCE_DIR}/data/tevarro.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT gui)
   install(FILES ${CMAKE_SOURCE_DIR}/data/invalid.tevarro.Tevarro.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
           COMPONENT gui)

@@ -17,9 +17,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     else args.back() += static_cast<char>(data[i]);
   }
   std::ostringstream out;
+  // A table with every kind of option: values, an alias, flags, a shared group.
+  tevarro::cli::CommandSpec spec;
+  spec.name = "fuzz";
+  spec.synopsis = "[OPTIONS] IN";
+  spec.options = tevarro::cli::Options({{{"-o", "--output", "OUT", "out"},
+                                         {"--range", "-r", "all|low", "range"},
+                                         {"--yes", "", "", "yes"},
+                                         {"--no-checksum", "", "", "no checksum"}},
+                                        tevarro::cli::SerialOptions()});
   try {
-    tevarro::cli::ArgParser parser("usage: fuzz\n", args);
-    parser.Value("--port").Value("--baud").Value("-o").Value("--range", "-r").Flag("--yes").Flag("--no-checksum");
+    tevarro::cli::ArgParser parser(spec, "tevarro-cli fuzz", args);
     if (!parser.Parse(out)) return 0;
     for (const char* name : {"--port", "--baud", "-o", "--range", "--yes"}) {
       (void)parser.Has(name);

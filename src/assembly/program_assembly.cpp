@@ -138,7 +138,9 @@ bool ProgramAssembly::StartSession() {
     host.serial_probe = serial_probe_.get();
   }
   session_ = std::make_unique<Session>(host, options_.data);
-  session_->Start(OfflineStart(std::move(ports)));
+  StartOptions start = OfflineStart(std::move(ports));
+  start.simulated_ports = options_.serial == SerialUse::Settings && SerialIsSimulated(options_);
+  session_->Start(start);
   session_->tuning_tables.decimal_separator = UserDecimalSeparator();
   session_->trap_file.set_program_dir(options_.program_dir);
   if (options_.session_started) options_.session_started(*session_);

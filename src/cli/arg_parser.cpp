@@ -5,24 +5,21 @@
 
 namespace tevarro::cli {
 
-ArgParser::ArgParser(std::string usage, std::vector<std::string> args)
-    : usage_(std::move(usage)), args_(std::move(args)) {}
-
-ArgParser& ArgParser::Value(const std::string& name, const std::string& alias) {
-  takes_value_[name] = true;
-  if (!alias.empty()) aliases_[alias] = name;
-  return *this;
+ArgParser::ArgParser(const CommandSpec& spec, std::string path, std::vector<std::string> args)
+    : spec_(spec), path_(std::move(path)), args_(std::move(args)) {
+  for (const OptionSpec& option : spec_.options) Declare(option);
 }
 
-ArgParser& ArgParser::Flag(const std::string& name) {
-  takes_value_[name] = false;
-  return *this;
+void ArgParser::Declare(const OptionSpec& option) {
+  takes_value_[option.name] = !option.value.empty();
+  if (!option.alias.empty()) aliases_[option.alias] = option.name;
 }
 
 bool ArgParser::Parse(std::ostream& out) {
   bool options_done = false;
   for (std::size_t i = 0; i < args_.size(); ++i) {
     const std::string& a = args_[i];
+    // "-" alone is a file: standard input or output.
     if (options_done || a.size() < 2 || a[0] != '-') {
       positionals_.push_back(a);
       continue;
@@ -32,7 +29,7 @@ bool ArgParser::Parse(std::ostream& out) {
       continue;
     }
     if (a == "--help" || a == "-h") {
-      out << usage_;
+      out << HelpText(path_, spec_);
       return false;
     }
     std::string name = a;

@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_spec.h"
 #include "shell/data_dir.h"
 
 namespace tevarro::cli {
 
 class ProgressLine;
+class StandardFiles;
 
 // Exit statuses of every command.
 constexpr int kExitOk = 0;
@@ -26,16 +28,13 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Options and positionals of one command. Options are declared before parsing; anything else
-// starting with "-" is a usage error.
+// Options and positionals of one command, parsed against its table: an option the table does
+// not list is a usage error.
 class ArgParser {
  public:
-  ArgParser(std::string usage, std::vector<std::string> args);
-  // An option that takes a value ("--port DEV" or "--port=DEV"); may repeat.
-  ArgParser& Value(const std::string& name, const std::string& alias = "");
-  // An option without a value.
-  ArgParser& Flag(const std::string& name);
-  // Parses; throws UsageError. Returns false when --help was asked (usage already printed).
+  // path: the command as typed ("tevarro-cli eeprom read"), for its help.
+  ArgParser(const CommandSpec& spec, std::string path, std::vector<std::string> args);
+  // Parses; throws UsageError. Returns false when --help was asked (the help already printed).
   bool Parse(std::ostream& out);
 
   bool Has(const std::string& name) const;
@@ -45,10 +44,14 @@ class ArgParser {
   const std::vector<std::string>& Positionals() const { return positionals_; }
   // The positional at index, or a usage error naming what is missing.
   const std::string& Positional(std::size_t index, const std::string& what) const;
-  const std::string& Usage() const { return usage_; }
+  // The arguments as given, for a command that needs the order of different options.
+  const std::vector<std::string>& Raw() const { return args_; }
 
  private:
-  std::string usage_;
+  void Declare(const OptionSpec& option);
+
+  const CommandSpec& spec_;
+  std::string path_;
   std::vector<std::string> args_;
   std::map<std::string, bool> takes_value_;
   std::map<std::string, std::string> aliases_;
@@ -68,36 +71,43 @@ struct Context {
   ProgressLine* progress = nullptr;
   // What the commands read: the data directory alone, or the user's folder over the shipped one.
   DataFolders data_folders;
+  // --quiet: results and errors only; --verbose: what was used, too.
+  bool quiet = false;
+  bool verbose = false;
+  // --data-dir named the folder: it must exist (an installed program's own is made when needed).
+  bool data_dir_named = false;
+  // "-" as a file: standard input or output, through a file of its own (standard_files.h).
+  StandardFiles* files = nullptr;
 };
 
-using CommandFunction = std::function<int(Context&, std::vector<std::string> args)>;
-
-struct Command {
-  std::string name;
-  std::string summary;
-  CommandFunction run;
-};
+// The path a command reads for path: path itself, or for "-" a file holding standard input
+// (readable once per command; a second "-" is a usage error).
+std::string InputPath(Context& ctx, const std::string& path);
+// The path a command writes for path: path itself, or for "-" a file that goes to standard
+// output once the command has succeeded; from then on the lines the command would print on
+// standard output go to standard error.
+std::string OutputPath(Context& ctx, const std::string& path);
 
 // The number text of option, within low..high; a usage error naming the option otherwise.
 int ParseIntOption(const std::string& option, const std::string& text, int low, int high);
 
-// Runs the subcommand named by args[0] among commands; prints the list on --help or none given.
-int DispatchSubcommand(Context& ctx, const std::string& prefix, const std::vector<Command>& commands,
-                       std::vector<std::string> args);
+// Runs the command args name beneath spec (path: how spec was typed): its help, its usage
+// errors (exit 2), or its run function.
+int Dispatch(Context& ctx, const std::string& path, const CommandSpec& spec, std::vector<std::string> args);
 
 // The whole program: global options, then the command.
 int RunCli(int argc, char** argv);
 
-// Commands, each in its own file.
-int RunSettingsCommand(Context& ctx, std::vector<std::string> args);
-int RunEepromCommand(Context& ctx, std::vector<std::string> args);
-int RunTerminalCommand(Context& ctx, std::vector<std::string> args);
-int RunSimulateCommand(Context& ctx, std::vector<std::string> args);
-int RunFrameCommand(Context& ctx, std::vector<std::string> args);
-// "firmware" is a table of subcommands (cmd_firmware.cpp); each adds its entry there.
-int RunFirmwareCommand(Context& ctx, std::vector<std::string> args);
-int RunTablesCommand(Context& ctx, std::vector<std::string> args);
-int RunJtagCommand(Context& ctx, std::vector<std::string> args);
-int RunDoctorCommand(Context& ctx, std::vector<std::string> args);
+// The command tables, each in its command's file; ProgramCommands (cli.cpp) puts them together.
+CommandSpec SettingsSpec();
+CommandSpec EepromSpec();
+CommandSpec TerminalSpec();
+CommandSpec SimulateSpec();
+CommandSpec FrameSpec();
+CommandSpec FirmwareSpec();
+CommandSpec TablesSpec();
+CommandSpec JtagSpec();
+CommandSpec PortsSpec();
+CommandSpec DoctorSpec();
 
 }  // namespace tevarro::cli

@@ -33,7 +33,9 @@ void CliDialogs::ShowError(const Message& text) {
   err_ << Line(text) << '\n';
 }
 
-void CliDialogs::ShowInformation(const Message& text) { err_ << Line(text) << '\n'; }
+void CliDialogs::ShowInformation(const Message& text) {
+  if (!quiet) err_ << Line(text) << '\n';
+}
 
 std::optional<FileChoice> CliDialogs::ChooseOpenFile(const std::string&, const std::string&, int) {
   auto c = next_open;

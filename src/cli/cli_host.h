@@ -18,6 +18,8 @@ class CliDialogs final : public DialogHost {
  public:
   explicit CliDialogs(std::ostream& err) : err_(err) {}
 
+  // --quiet: information is not shown, errors are.
+  bool quiet = false;
   // The path each file dialog returns next (then cleared); none means "cancelled".
   std::optional<FileChoice> next_open;
   std::optional<FileChoice> next_save;

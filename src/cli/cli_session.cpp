@@ -3,10 +3,13 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <iostream>
 #include <ostream>
 
 #include "platform/qt_timer.h"
 #include "shell/configuration.h"
+#include "shell/hex_text.h"
+#include "shell/safe_file.h"
 
 namespace tevarro::cli {
 
@@ -25,12 +28,12 @@ T Choose(const std::string& option, const std::string& text, const std::pair<con
   throw UsageError(option + " takes " + names + ", not '" + text + "'");
 }
 
-}  // namespace
-
-void AddSerialOptions(ArgParser& args) {
-  args.Value("--port").Value("--baud").Value("--data-bits").Value("--parity").Value("--stop-bits").Value("--flow");
-  args.Value("--sim-state").Value("--fault");  // declaring them twice is harmless
+// The toolkit's own warnings, said like every other message of the program.
+void PrefixedToolkitMessage(QtMsgType, const QMessageLogContext&, const QString& text) {
+  std::cerr << "tevarro-cli: " << text.toStdString() << std::endl;
 }
+
+}  // namespace
 
 void ApplySerialOptions(const ArgParser& args, SerialParameters& p) {
   static constexpr std::pair<const char*, int> kDataBits[] = {{"6", 6}, {"7", 7}, {"8", 8}};
@@ -50,7 +53,11 @@ void ApplySerialOptions(const ArgParser& args, SerialParameters& p) {
 }
 
 CliSession::CliSession(Context& ctx) : ctx_(ctx), dialogs_(ctx.err), decisions_(ctx.err) {
-  if (QCoreApplication::instance() == nullptr) app_ = std::make_unique<QCoreApplication>(argc_, argv_);
+  dialogs_.quiet = ctx.quiet;
+  if (QCoreApplication::instance() == nullptr) {
+    qInstallMessageHandler(PrefixedToolkitMessage);
+    app_ = std::make_unique<QCoreApplication>(argc_, argv_);
+  }
   timers_ = std::make_unique<QtTimerFactory>();
 }
 
@@ -109,7 +116,8 @@ bool CliSession::Started(bool ok) {
 }
 
 void CliSession::StartOffline(SerialPortList ports) {
-  ProgramOptions options = OptionsOf(ArgParser("", {}), false, false);
+  const CommandSpec no_options;
+  ProgramOptions options = OptionsOf(ArgParser(no_options, "", {}), false, false);
   options.list_serial_ports = ports == SerialPortList::Needed;
   program_ = std::make_unique<ProgramAssembly>(std::move(options), Host());
   Started(program_->StartSession());
@@ -118,7 +126,31 @@ void CliSession::StartOffline(SerialPortList ports) {
 bool CliSession::StartSerial(const ArgParser& args) {
   ApplySerialOptions(args, parameters_);  // checks the values before anything starts
   program_ = std::make_unique<ProgramAssembly>(OptionsOf(args, true, false), Host());
-  return Started(program_->StartSession() && program_->StartSerial());
+  const bool ok = Started(program_->StartSession() && program_->StartSerial());
+  if (ok) SayWhatIsUsed(true, false);
+  return ok;
+}
+
+void CliSession::SayWhatIsUsed(bool serial, bool parallel) {
+  if (!ctx_.verbose) return;
+  const MessageCatalogue* catalogue = program_->catalogue();
+  if (serial) {
+    const SerialParameters& p = parameters_;
+    static constexpr char kParities[] = {'N', 'E', 'O', 'M', 'S'};
+    static constexpr const char* kFlows[] = {"none", "software", "hardware"};
+    const std::string line = std::to_string(p.baud) + ' ' + std::to_string(p.data_bits) +
+                             kParities[static_cast<int>(p.parity)] + std::to_string(p.stop_bits) + ", flow " +
+                             kFlows[static_cast<int>(p.flow)];
+    ctx_.err << Render(Message(OwnText::VerboseSerialOpened, {PrintablePath(p.port_name), line}), catalogue) << '\n';
+  }
+  if (parallel) {
+    const ProgramOptions& o = program_->options();
+    const Settings& settings = program_->session().settings;
+    const std::string backend = ParallelIsSimulated(o) ? std::string(kSimulatedDecoderName)
+                                : o.lpt                ? *o.lpt
+                                                       : settings.AccesoParalelo + " " + IntToHex(settings.ParallelBase, 3);
+    ctx_.err << Render(Message(OwnText::VerboseParallelBackend, {PrintablePath(backend)}), catalogue) << '\n';
+  }
 }
 
 bool CliSession::StartParallel(const ArgParser& args) {
@@ -129,13 +161,17 @@ bool CliSession::StartParallel(const ArgParser& args) {
   options.trace_port = parallel.trace_port;
   options.sim_state = parallel.sim_state;
   options.faults = parallel.faults;
-  return Started(program_->StartParallel());
+  const bool ok = Started(program_->StartParallel());
+  if (ok) SayWhatIsUsed(false, true);
+  return ok;
 }
 
 bool CliSession::StartSerialAndParallel(const ArgParser& args) {
   ApplySerialOptions(args, parameters_);
   program_ = std::make_unique<ProgramAssembly>(OptionsOf(args, true, true), Host());
-  return Started(program_->StartSession() && program_->StartSerial() && program_->StartParallel());
+  const bool ok = Started(program_->StartSession() && program_->StartSerial() && program_->StartParallel());
+  if (ok) SayWhatIsUsed(true, true);
+  return ok;
 }
 
 bool CliSession::StartForChecks(const ArgParser& args, bool serial, bool parallel) {
@@ -148,7 +184,8 @@ bool CliSession::StartForChecks(const ArgParser& args, bool serial, bool paralle
   return program_->backend_unavailable() || Started(false);
 }
 
-void CliSession::EchoLog(LogView& log) {
+void CliSession::EchoLog(LogView& log, LogRole role) {
+  if (ctx_.quiet && role == LogRole::Detail) return;
   const int id = log.appended.Connect([this, &log](const LogEntry& entry) {
     ctx_.out << LogLineText(Render(entry.text, log.catalogue())) << '\n';
     ctx_.out.flush();

@@ -8,10 +8,7 @@
 //   CliSession cli(ctx);
 //   cli.StartOffline();                     // settings, language and lists; no port, none listed
 //
-//   ArgParser args(kUsage, raw);
-//   AddSerialOptions(args);                 // --port --baud --data-bits --parity --stop-bits --flow
-//                                           // --sim-state --fault
-//   if (!args.Parse(ctx.out)) return kExitOk;
+//   // args: parsed from a table with SerialOptions() and SimulatorOptions() (command_spec.h)
 //   CliSession serial(ctx);
 //   if (!serial.StartSerial(args)) return kExitFailed;  // the reason is on standard error
 //   serial.EchoLog(serial.session().eeprom_log);    // log lines to standard output
@@ -19,8 +16,8 @@
 //   serial.RunUntil([&] { return result.has_value(); });
 //   if (!serial.Finish()) return kExitFailed;       // saves --sim-state
 //
-// A command on the parallel port declares AddParallelOptions (parallel_options.h) and starts with
-// StartParallel (after StartOffline) or StartSerialAndParallel.
+// A command on the parallel port takes ParallelOptions() and starts with StartParallel (after
+// StartOffline) or StartSerialAndParallel.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -44,9 +41,9 @@ class SimulatedDecoder;
 
 namespace tevarro::cli {
 
-// Declares the serial options on a command's parser (with --sim-state and --fault, for
-// --port sim).
-void AddSerialOptions(ArgParser& args);
+// Whether a log's lines are what the command is run for (the terminal's, the identification),
+// kept under --quiet, or the detail of an operation whose result is a file or an exit status.
+enum class LogRole { Detail, Result };
 
 // Overrides parameters with the serial options given (the port name aside); throws UsageError
 // for a value outside its choices.
@@ -103,8 +100,9 @@ class CliSession {
   // The parameters the port was opened with.
   const SerialParameters& parameters() const { return parameters_; }
 
-  // Prints every line appended to log from now on, one per line on standard output.
-  void EchoLog(LogView& log);
+  // Prints every line appended to log from now on, one per line on standard output; a detail log
+  // prints nothing under --quiet.
+  void EchoLog(LogView& log, LogRole role = LogRole::Detail);
 
   // Runs the event loop until done() holds. False (with a message) when it stalled: no reply
   // outstanding for longer than a reply time-out and still not done.
@@ -119,6 +117,8 @@ class CliSession {
   ProgramOptions OptionsOf(const ArgParser& args, bool serial, bool parallel);
   // Runs the stages; false (the reason on standard error) or a UsageError when one failed.
   bool Started(bool ok);
+  // Under --verbose: the serial port and its parameters, the parallel backend.
+  void SayWhatIsUsed(bool serial, bool parallel);
 
   Context& ctx_;
   int argc_ = 1;

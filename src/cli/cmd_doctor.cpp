@@ -14,34 +14,6 @@ namespace tevarro::cli {
 
 namespace {
 
-constexpr const char* kUsage =
-    "Usage: tevarro-cli doctor [--port DEVICE|sim] [--lpt BACKEND] [--only serial|parallel|jtag]...\n"
-    "                          [serial options] [--trace-port FILE] [--sim-state DIR] [--fault KIND[:N]]...\n"
-    "\n"
-    "Checks the bench before any real work, in this order, and prints one line per check,\n"
-    "CHECK<TAB>RESULT<TAB>TEXT, as each ends:\n"
-    "  serial.port     the device exists, you may open it, no other program holds it, it opens\n"
-    "  serial.monitor  the service monitor answers a row read (%EE?00010) well\n"
-    "  parallel.port   the backend opens and the data register reads back what is written\n"
-    "  jtag.idcode     sixteen identification reads: stuck TDO, an unstable cable, the processor\n"
-    "  jtag.chain      the devices on the JTAG chain, counted through BYPASS (one is expected)\n"
-    "  jtag.link       the debug link answers a read of the DCU status word\n"
-    "RESULT is ok, warn, fail or skipped (left out by --only, or after a failure it depends on);\n"
-    "TEXT says what was seen and what to do, in the settings' language. Nothing is written to the\n"
-    "decoder. Exit status 0 when no check failed, 1 otherwise. Ctrl+C skips the checks not begun\n"
-    "(the one under way ends first) and exits 130.\n"
-    "\n"
-    "Options:\n"
-    "  --port DEVICE       serial device (/dev/ttyUSB0), or sim; default: the settings' port\n"
-    "  --lpt BACKEND       direct:378, ppdev:/dev/parport0 or sim; default: the settings' base\n"
-    "  --only GROUP        run only the serial, parallel or jtag checks (repeatable)\n"
-    "  --baud N, --data-bits 6|7|8, --parity none|even|odd|mark|space, --stop-bits 1|2,\n"
-    "  --flow none|software|hardware   override the serial settings\n"
-    "  --trace-port FILE   append every parallel-port access to FILE\n"
-    "  --sim-state DIR     load and save the simulated decoder's memories\n"
-    "  --fault KIND[:N]    make the simulated decoder misbehave (repeatable; see\n"
-    "                      'tevarro-cli simulate --help')\n";
-
 // The groups --only names; all of them without it.
 DoctorRequest GroupsOf(const ArgParser& args) {
   const std::vector<std::string> only = args.GetAll("--only");
@@ -59,14 +31,7 @@ DoctorRequest GroupsOf(const ArgParser& args) {
   return request;
 }
 
-}  // namespace
-
-int RunDoctorCommand(Context& ctx, std::vector<std::string> raw) {
-  ArgParser args(kUsage, std::move(raw));
-  AddSerialOptions(args);
-  AddParallelOptions(args);
-  args.Value("--only");
-  if (!args.Parse(ctx.out)) return kExitOk;
+int RunDoctor(Context& ctx, const ArgParser& args) {
   if (!args.Positionals().empty()) throw UsageError("unexpected argument '" + args.Positionals()[0] + "'");
   DoctorRequest request = GroupsOf(args);
 
@@ -97,6 +62,29 @@ int RunDoctorCommand(Context& ctx, std::vector<std::string> raw) {
     return StopExitStatus();
   }
   return saved && result->failures() == 0 ? kExitOk : kExitFailed;
+}
+
+}  // namespace
+
+CommandSpec DoctorSpec() {
+  return {"doctor",
+          "check the bench: serial port, service monitor, parallel port, JTAG cable",
+          "[--port DEVICE|sim] [--lpt BACKEND] [--only serial|parallel|jtag]... [serial options]",
+          "Checks the bench before any real work, in this order, and prints one line per check, "
+          "CHECK<TAB>RESULT<TAB>TEXT, as each ends:\n"
+          "  serial.port     the device exists, you may open it, no other program holds it\n"
+          "  serial.monitor  the service monitor answers a row read (%EE?00010) well\n"
+          "  parallel.port   the backend opens and its data register reads back a value\n"
+          "  jtag.idcode     16 identification reads: stuck TDO, an unstable cable, the CPU\n"
+          "  jtag.chain      the devices on the chain, counted by BYPASS (one expected)\n"
+          "  jtag.link       the debug link answers a read of the DCU status word\n"
+          "RESULT is ok, warn, fail or skipped (left out by --only, or after a failure it depends on); TEXT says "
+          "what was seen and what to do, in the settings' language. Nothing is written to the decoder. Exit status "
+          "0 when no check failed, 1 otherwise. Ctrl+C skips the checks not begun (the one under way ends first) "
+          "and exits 130.",
+          Options({{{"--only", "", "serial|parallel|jtag", "run only these checks (repeatable)"}},
+                   SerialOptions(), ParallelOptions(), SimulatorOptions()}),
+          RunDoctor};
 }
 
 }  // namespace tevarro::cli

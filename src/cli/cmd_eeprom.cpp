@@ -50,18 +50,14 @@ bool SaveImage(Context& ctx, const std::string& path, EepromFileFormat format, c
   return false;
 }
 
-int Convert(Context& ctx, std::vector<std::string> raw) {
-  ArgParser args("Usage: tevarro-cli eeprom convert IN OUT --from FMT --to FMT\n"
-                 "Converts an EEPROM file between the formats tevarro (Tevarro text), fendral (Fendral text)\n"
-                 "and bin (2048 raw bytes). A file the reader rejects leaves OUT uncreated.\n",
-                 std::move(raw));
-  args.Value("--from").Value("--to");
-  if (!args.Parse(ctx.out)) return kExitOk;
-  const std::string& in = args.Positional(0, "IN");
-  const std::string& out = args.Positional(1, "OUT");
+int Convert(Context& ctx, const ArgParser& args) {
+  const std::string& in_given = args.Positional(0, "IN");
+  const std::string& out_given = args.Positional(1, "OUT");
   if (args.Positionals().size() > 2) throw UsageError("too many arguments");
   auto from = ParseFormat("--from", args.Get("--from"));
   auto to = ParseFormat("--to", args.Get("--to"));
+  const std::string in = InputPath(ctx, in_given);
+  const std::string out = OutputPath(ctx, out_given);
   CliSession cli(ctx);
   cli.StartOffline();
   Session& setup = cli.session();
@@ -70,14 +66,7 @@ int Convert(Context& ctx, std::vector<std::string> raw) {
   return SaveImage(ctx, out, to, image, setup.catalogue) ? kExitOk : kExitFailed;
 }
 
-int Diff(Context& ctx, std::vector<std::string> raw) {
-  ArgParser args("Usage: tevarro-cli eeprom diff A B --from FMT [--from-b FMT]\n"
-                 "Compares two EEPROM images (B in A's format unless --from-b says otherwise) and prints one\n"
-                 "line per differing byte: OFFSET<TAB>A<TAB>B (three hex digits, then two each).\n"
-                 "Exit status 0 when the images are equal, 1 when they differ or a file cannot be read.\n",
-                 std::move(raw));
-  args.Value("--from").Value("--from-b");
-  if (!args.Parse(ctx.out)) return kExitOk;
+int Diff(Context& ctx, const ArgParser& args) {
   const std::string& a_path = args.Positional(0, "A");
   const std::string& b_path = args.Positional(1, "B");
   if (args.Positionals().size() > 2) throw UsageError("too many arguments");
@@ -87,8 +76,9 @@ int Diff(Context& ctx, std::vector<std::string> raw) {
   cli.StartOffline();
   Session& setup = cli.session();
   EepromImage a, b;
-  if (!LoadImage(ctx, a_path, from, a, setup.catalogue)) return kExitFailed;
-  if (!LoadImage(ctx, b_path, from_b, b, setup.catalogue)) return kExitFailed;
+  // Two images that cannot be compared are neither equal nor different: 2, as cmp and diff say.
+  if (!LoadImage(ctx, InputPath(ctx, a_path), from, a, setup.catalogue)) return kExitUsage;
+  if (!LoadImage(ctx, InputPath(ctx, b_path), from_b, b, setup.catalogue)) return kExitUsage;
   const auto differences = CompareEepromImages(a, b);
   ctx.out << DifferenceLines(differences);
   return differences.empty() ? kExitOk : kExitFailed;
@@ -149,36 +139,29 @@ void ApplyEdit(EepromFields& fields, const FieldEdit& edit) {
   fields.Leave(*id);
 }
 
-int Fields(Context& ctx, std::vector<std::string> raw) {
-  std::vector<std::string> copy = raw;
-  ArgParser args("Usage: tevarro-cli eeprom fields IN --from FMT [--choose KEY=ENTRY]... [--type KEY=TEXT]...\n"
-                 "                                [-o OUT --to FMT]\n"
-                 "Loads IN, applies the edits in the order given and prints each interpreted field as\n"
-                 "KEY<TAB>SHOWN<TAB>BOX. --choose picks a list entry by its text; --type types TEXT into\n"
-                 "the field's box, then leaves it. With -o, writes the edited image.\n",
-                 std::move(raw));
-  args.Value("--from").Value("--to").Value("--choose").Value("--type").Value("-o");
-  if (!args.Parse(ctx.out)) return kExitOk;
+int Fields(Context& ctx, const ArgParser& args) {
   const std::string& in = args.Positional(0, "IN");
   if (args.Positionals().size() > 1) throw UsageError("too many arguments");
   auto from = ParseFormat("--from", args.Get("--from"));
   std::optional<EepromFileFormat> to;
   if (args.Has("-o")) to = ParseFormat("--to", args.Get("--to"));
-  auto edits = EditsInOrder(copy);
+  auto edits = EditsInOrder(args.Raw());
+  const std::string in_path = InputPath(ctx, in);
+  const std::optional<std::string> out_path = to ? std::optional(OutputPath(ctx, *args.Get("-o"))) : std::nullopt;
 
   CliSession cli(ctx);
   cli.StartOffline();
   Session& setup = cli.session();
   EepromImage image;
   EepromFields fields(image, setup.settings, setup.catalogue);
-  if (!LoadImage(ctx, in, from, image, setup.catalogue)) return kExitFailed;
+  if (!LoadImage(ctx, in_path, from, image, setup.catalogue)) return kExitFailed;
   fields.DecodeEepromFields();
   for (const auto& edit : edits) ApplyEdit(fields, edit);
   for (int i = 0; i < kEepromFieldCount; ++i) {
     auto id = static_cast<FieldId>(i);
     ctx.out << EepromFields::Key(id) << '\t' << fields.ShownText(id) << '\t' << fields.BoxText(id) << '\n';
   }
-  if (to && !SaveImage(ctx, *args.Get("-o"), *to, image, setup.catalogue)) return kExitFailed;
+  if (to && !SaveImage(ctx, *out_path, *to, image, setup.catalogue)) return kExitFailed;
   return kExitOk;
 }
 
@@ -217,41 +200,23 @@ void ShowProgress(Context& ctx, EepromTransfer& transfer, const MessageCatalogue
   });
 }
 
-int Transfer(Context& ctx, std::vector<std::string> raw, EepromDirection direction) {
-  static const char* kUsage[] = {
-      ("Usage: tevarro-cli eeprom read --port DEV [--range all|low|row:RR] -o OUT --to FMT [--base IN --from FMT]\n"
-       "Reads the decoder's EEPROM. The image starts all FF, or from --base; OUT is written only when\n"
-       "the transfer ends without the retry limit, a time-out or a stop (Ctrl+C stops between two rows).\n"),
-      ("Usage: tevarro-cli eeprom write --port DEV [--range all|low|row:RR] IN --from FMT\n"
-       "Writes the image in IN to the decoder's EEPROM. Ctrl+C stops between two rows and says which\n"
-       "rows were written.\n"),
-      ("Usage: tevarro-cli eeprom verify --port DEV [--range all|low|row:RR] IN --from FMT\n"
-       "Compares the decoder's EEPROM with the image in IN; exit status 1 when a row differs.\n"),
-  };
-  ArgParser args(std::string(kUsage[static_cast<int>(direction)]) +
-                     "Serial options: --port DEVICE|sim --baud N --data-bits 6|7|8 --parity none|even|odd|mark|space\n"
-                     "  --stop-bits 1|2 --flow none|software|hardware --sim-state DIR\n",
-                 std::move(raw));
-  AddSerialOptions(args);
-  args.Value("--range").Value("--from");
-  if (direction == EepromDirection::Read) args.Value("-o").Value("--to").Value("--base");
-  if (!args.Parse(ctx.out)) return kExitOk;
-
+int Transfer(Context& ctx, const ArgParser& args, EepromDirection direction) {
   std::optional<std::string> in;
   std::optional<EepromFileFormat> from, to;
   std::string out;
   if (direction == EepromDirection::Read) {
     if (!args.Positionals().empty()) throw UsageError("unexpected argument '" + args.Positionals()[0] + "'");
     if (!args.Get("-o")) throw UsageError("-o OUT is required");
-    out = *args.Get("-o");
     to = ParseFormat("--to", args.Get("--to"));
     in = args.Get("--base");
     if (in) from = ParseFormat("--from", args.Get("--from"));
+    out = OutputPath(ctx, *args.Get("-o"));
   } else {
     in = args.Positional(0, "IN");
     if (args.Positionals().size() > 1) throw UsageError("too many arguments");
     from = ParseFormat("--from", args.Get("--from"));
   }
+  if (in) in = InputPath(ctx, *in);
 
   const EepromTransferRequest request = RangeRequest(args, direction);
 
@@ -281,19 +246,70 @@ int Transfer(Context& ctx, std::vector<std::string> raw, EepromDirection directi
 
 }  // namespace
 
-int RunEepromCommand(Context& ctx, std::vector<std::string> args) {
-  std::vector<Command> sub = {
-      {"convert", "convert an EEPROM file between the tevarro, fendral and bin formats", Convert},
-      {"diff", "compare two EEPROM images byte by byte", Diff},
-      {"fields", "print (and edit) the interpreted fields of an EEPROM file", Fields},
-      {"read", "read the decoder's EEPROM over the serial link",
-       [](Context& c, std::vector<std::string> a) { return Transfer(c, std::move(a), EepromDirection::Read); }},
-      {"write", "write an EEPROM image to the decoder",
-       [](Context& c, std::vector<std::string> a) { return Transfer(c, std::move(a), EepromDirection::Write); }},
-      {"verify", "compare the decoder's EEPROM with an image",
-       [](Context& c, std::vector<std::string> a) { return Transfer(c, std::move(a), EepromDirection::Verify); }},
+CommandSpec EepromSpec() {
+  const std::vector<OptionSpec> range = {
+      {"--range", "", "all|low|row:RR", "all the EEPROM (default), its low half, or one row (RR: two hex digits)"}};
+  auto transfer = [](EepromDirection direction) {
+    return [direction](Context& c, const ArgParser& a) { return Transfer(c, a, direction); };
   };
-  return DispatchSubcommand(ctx, "tevarro-cli eeprom", sub, std::move(args));
+  return {"eeprom",
+          "convert, compare, inspect, read, write and verify EEPROM images",
+          "",
+          "",
+          {},
+          {},
+          {
+              {"convert", "convert an EEPROM file between the tevarro, fendral and bin formats",
+               "IN OUT --from FMT --to FMT",
+               "Converts an EEPROM file between the formats tevarro (Tevarro text), fendral (Fendral text) and bin "
+               "(2048 raw bytes). A file the reader rejects leaves OUT uncreated. IN or OUT may be - for standard "
+               "input or output.",
+               {{"--from", "", "tevarro|fendral|bin", "the format of IN"},
+                {"--to", "", "tevarro|fendral|bin", "the format of OUT"}},
+               Convert},
+              {"diff", "compare two EEPROM images byte by byte", "A B --from FMT [--from-b FMT]",
+               "Compares two EEPROM images (B in A's format unless --from-b says otherwise) and prints one line per "
+               "differing byte: OFFSET<TAB>A<TAB>B (three hex digits, then two each).\n\n"
+               "Exit status 0 when the images are equal, 1 when they differ, 2 when they cannot be compared (a file "
+               "missing or unreadable, a format error).",
+               {{"--from", "", "tevarro|fendral|bin", "the format of A (and of B)"},
+                {"--from-b", "", "tevarro|fendral|bin", "the format of B"}},
+               Diff},
+              {"fields", "print (and edit) the interpreted fields of an EEPROM file",
+               "IN --from FMT [--choose KEY=ENTRY]... [--type KEY=TEXT]... [-o OUT --to FMT]",
+               "Loads IN, applies the edits in the order given and prints each interpreted field as "
+               "KEY<TAB>SHOWN<TAB>BOX. With -o, writes the edited image.",
+               {{"--from", "", "tevarro|fendral|bin", "the format of IN"},
+                {"--choose", "", "KEY=ENTRY", "pick the list entry with that exact text (repeatable)"},
+                {"--type", "", "KEY=TEXT", "type TEXT into the field's box, then leave it (repeatable)"},
+                {"-o", "--output", "OUT", "write the edited image to OUT (- for standard output)"},
+                {"--to", "", "tevarro|fendral|bin", "the format of OUT"}},
+               Fields},
+              {"read", "read the decoder's EEPROM over the serial link",
+               "--port DEV [--range all|low|row:RR] -o OUT --to FMT [--base IN --from FMT]",
+               "Reads the decoder's EEPROM. The image starts all FF, or from --base; OUT is written only when the "
+               "transfer ends without the retry limit, a time-out or a stop (Ctrl+C stops between two rows). The "
+               "transfer's log lines go to standard output (to standard error with -o -).",
+               Options({range,
+                        {{"-o", "--output", "OUT", "the image read (- for standard output)"},
+                         {"--to", "", "tevarro|fendral|bin", "the format of OUT"},
+                         {"--base", "", "IN", "start from this image instead of all FF"},
+                         {"--from", "", "tevarro|fendral|bin", "the format of --base"}},
+                        SerialOptions(), SimulatorOptions()}),
+               transfer(EepromDirection::Read)},
+              {"write", "write an EEPROM image to the decoder", "--port DEV [--range all|low|row:RR] IN --from FMT",
+               "Writes the image in IN to the decoder's EEPROM. Ctrl+C stops between two rows and says which rows "
+               "were written.",
+               Options({range, {{"--from", "", "tevarro|fendral|bin", "the format of IN"}}, SerialOptions(),
+                        SimulatorOptions()}),
+               transfer(EepromDirection::Write)},
+              {"verify", "compare the decoder's EEPROM with an image",
+               "--port DEV [--range all|low|row:RR] IN --from FMT",
+               "Compares the decoder's EEPROM with the image in IN; exit status 1 when a row differs.",
+               Options({range, {{"--from", "", "tevarro|fendral|bin", "the format of IN"}}, SerialOptions(),
+                        SimulatorOptions()}),
+               transfer(EepromDirection::Verify)},
+          }};
 }
 
 }  // namespace tevarro::cli

@@ -21,17 +21,10 @@ namespace tevarro::cli {
 namespace {
 
 // Prints the twenty CRC-32 values and, with -o, writes the image with the block in place.
-int ChecksumBlock(Context& ctx, std::vector<std::string> raw) {
-  ArgParser args("Usage: tevarro-cli firmware checksum-block IN [-o OUT]\n"
-                 "Prints the firmware checksum block of IN: twenty CRC-32 values, one per 64 KiB segment of\n"
-                 "its first 0x13FC00 bytes, as eight hex digits each. With -o, writes IN to OUT with the\n"
-                 "block stored at offset 0x13FC00 (IN must then hold at least 0x13FC50 bytes).\n",
-                 std::move(raw));
-  args.Value("-o", "--output");
-  if (!args.Parse(ctx.out)) return kExitOk;
+int ChecksumBlock(Context& ctx, const ArgParser& args) {
   const std::string& in = args.Positional(0, "IN");
   if (args.Positionals().size() > 1) throw UsageError("too many arguments");
-  const auto out = args.Get("-o");
+  const auto out = args.Get("-o") ? std::optional(OutputPath(ctx, *args.Get("-o"))) : std::nullopt;
 
   std::string bytes;
   Message error;
@@ -43,7 +36,7 @@ int ChecksumBlock(Context& ctx, std::vector<std::string> raw) {
     LoadStartLanguage(catalogue, ctx.data_folders);
     ctx.err << Render(m, catalogue) << '\n';
   };
-  if (!ReadWholeFile(in, bytes, error, kMaxFirmwareFileBytes)) {
+  if (!ReadWholeFile(InputPath(ctx, in), bytes, error, kMaxFirmwareFileBytes)) {
     say(error);
     return kExitFailed;
   }
@@ -91,21 +84,7 @@ std::string StatusLine(const FirmwareStatus& s, const MessageCatalogue& catalogu
 
 // The upload of the firmware page: the image announced on the serial line, sent over the
 // parallel port, then confirmed and verified by the decoder.
-int Upload(Context& ctx, std::vector<std::string> raw) {
-  ArgParser args("Usage: tevarro-cli firmware upload IN --port DEV --lpt BACKEND [--command DL|PL|FL]\n"
-                 "                                   [--address HEX] [--no-two-phase]\n"
-                 "Uploads IN to the decoder's boot loader: the loader command announces it on the serial\n"
-                 "port, the bytes go over the parallel port, and the decoder confirms and answers the\n"
-                 "verification query. --address picks the target (default: the one chosen in the settings);\n"
-                 "one of the page's addresses also picks its command and two-phase option, which --command\n"
-                 "and --no-two-phase override. Exit status 0 only when the decoder reports success.\n"
-                 "Ctrl+C stops between two bytes; the parallel link is still closed properly.\n"
-                 "Parallel options: --lpt direct:378|ppdev:/dev/parport0|sim, --trace-port FILE.\n",
-                 std::move(raw));
-  AddSerialOptions(args);
-  AddParallelOptions(args);
-  args.Value("--command").Value("--address").Flag("--no-two-phase");
-  if (!args.Parse(ctx.out)) return kExitOk;
+int Upload(Context& ctx, const ArgParser& args) {
   const std::string& in = args.Positional(0, "IN");
   if (args.Positionals().size() > 1) throw UsageError("too many arguments");
   const auto command = args.Get("--command");
@@ -121,7 +100,7 @@ int Upload(Context& ctx, std::vector<std::string> raw) {
   std::string bytes;
   Message error;
   ReadFailure failure = ReadFailure::None;
-  if (!ReadWholeFile(in, bytes, error, kDefaultMaxReadBytes, &failure)) {
+  if (!ReadWholeFile(InputPath(ctx, in), bytes, error, kDefaultMaxReadBytes, &failure)) {
     serial.dialogs().ShowError(FirmwareFileError(error, failure));
     return kExitFailed;
   }
@@ -168,18 +147,12 @@ int Upload(Context& ctx, std::vector<std::string> raw) {
 }
 
 // "Comprobar LPT": the decoder checks its own parallel port.
-int TestLpt(Context& ctx, std::vector<std::string> raw) {
-  ArgParser args("Usage: tevarro-cli firmware test-lpt --port DEV\n"
-                 "Asks the decoder to check its own parallel port (\"%PR?\"); exit status 0 when it reports\n"
-                 "the port good.\n",
-                 std::move(raw));
-  AddSerialOptions(args);
-  if (!args.Parse(ctx.out)) return kExitOk;
+int TestLpt(Context& ctx, const ArgParser& args) {
   if (!args.Positionals().empty()) throw UsageError("too many arguments");
   CliSession serial(ctx);
   if (!serial.StartSerial(args)) return kExitFailed;
   Session& session = serial.session();
-  serial.EchoLog(session.firmware_log);
+  serial.EchoLog(session.firmware_log, LogRole::Result);
   std::optional<PortCheckResult> result;
   session.port_check.finished.Connect([&result](const PortCheckResult& r) { result = r; });
   OperationContext operation = session.Context();
@@ -191,14 +164,38 @@ int TestLpt(Context& ctx, std::vector<std::string> raw) {
 
 }  // namespace
 
-int RunFirmwareCommand(Context& ctx, std::vector<std::string> args) {
-  std::vector<Command> sub = {
-      {"checksum-block", "print the firmware checksum block, or write the image with it", ChecksumBlock},
-      {"upload", "upload an image to the decoder's boot loader over the serial and parallel ports", Upload},
-      {"test-lpt", "ask the decoder to check its parallel port", TestLpt},
-      // [firmware subcommands: each adds its entry here]
-  };
-  return DispatchSubcommand(ctx, "tevarro-cli firmware", sub, std::move(args));
+CommandSpec FirmwareSpec() {
+  return {"firmware",
+          "firmware images: checksum block, upload to the boot loader, parallel-port check",
+          "",
+          "",
+          {},
+          {},
+          {
+              {"checksum-block", "print the firmware checksum block, or write the image with it", "IN [-o OUT]",
+               "Prints the firmware checksum block of IN: twenty CRC-32 values, one per 64 KiB segment of its first "
+               "0x13FC00 bytes, as eight hex digits each. With -o, writes IN to OUT with the block stored at offset "
+               "0x13FC00 (IN must then hold at least 0x13FC50 bytes).",
+               {{"-o", "--output", "OUT", "write the image with the block in place (- for standard output)"}},
+               ChecksumBlock},
+              {"upload", "upload an image to the decoder's boot loader over the serial and parallel ports",
+               "IN --port DEV --lpt BACKEND [--command DL|PL|FL] [--address HEX] [--no-two-phase]",
+               "Uploads IN to the decoder's boot loader: the loader command announces it on the serial port, the "
+               "bytes go over the parallel port, and the decoder confirms and answers the verification query. "
+               "--address picks the target (default: the one chosen in the settings); one of the page's addresses "
+               "also picks its command and two-phase option, which --command and --no-two-phase override. Exit "
+               "status 0 only when the decoder reports success. Ctrl+C stops between two bytes; the parallel link "
+               "is still closed properly. --port sim or --lpt sim alone stands for both.",
+               Options({{{"--command", "", "DL|PL|FL", "the loader command"},
+                         {"--address", "", "HEX", "the target address, eight hex digits (7FE00000)"},
+                         {"--no-two-phase", "", "", "send in one phase"}},
+                        SerialOptions(), ParallelOptions(), SimulatorOptions()}),
+               Upload},
+              {"test-lpt", "ask the decoder to check its parallel port", "--port DEV",
+               "Asks the decoder to check its own parallel port (\"%PR?\"); exit status 0 when it reports the "
+               "port good.",
+               Options({SerialOptions(), SimulatorOptions()}), TestLpt},
+          }};
 }
 
 }  // namespace tevarro::cli

@@ -31,23 +31,15 @@ bool EndsWith(const std::string& s, const std::string& suffix) {
 }
 
 PictureFileKind KindOfOutput(const std::string& path) {
+  // Standard output has no name to tell: the bitmap, which keeps the picture as shown.
+  if (path == "-") return PictureFileKind::Bmp;
   const std::string lower = Lower(path);
   if (EndsWith(lower, ".bmp")) return PictureFileKind::Bmp;
   if (EndsWith(lower, ".jpg") || EndsWith(lower, ".jpeg")) return PictureFileKind::Jpeg;
   throw UsageError("OUT must end in .bmp, .jpg or .jpeg: '" + path + "'");
 }
 
-int Decode(Context& ctx, std::vector<std::string> raw) {
-  ArgParser args(
-      "Usage: tevarro-cli frame decode IN -o OUT [--size 352|528|544|704|720] [--aspect 16:9|4:3|original]\n"
-      "                                [--quality 1..100]\n"
-      "Decodes a raw frame buffer (as read from the decoder at C00D0000, 0x98000 bytes) and saves the\n"
-      "picture as the \"Imagen\" page displays it: OUT ending in .bmp gives a bitmap, .jpg or .jpeg a\n"
-      "JPEG. --size is the capture width, --aspect the display format (16:9 stretches to 1024 x 576,\n"
-      "4:3 to 720 x 576, original keeps the width), --quality the JPEG quality. Defaults: the settings.\n",
-      std::move(raw));
-  args.Value("-o", "--output").Value("--size").Value("--aspect").Value("--quality");
-  if (!args.Parse(ctx.out)) return kExitOk;
+int Decode(Context& ctx, const ArgParser& args) {
   const std::string& in = args.Positional(0, "IN");
   if (args.Positionals().size() > 1) throw UsageError("too many arguments");
   const auto out = args.Get("-o");
@@ -79,14 +71,14 @@ int Decode(Context& ctx, std::vector<std::string> raw) {
   std::string bytes;
   Message error;
   ReadFailure failure = ReadFailure::None;
-  if (!ReadWholeFile(in, bytes, error, kMaxFrameFileBytes, &failure)) {
+  if (!ReadWholeFile(InputPath(ctx, in), bytes, error, kMaxFrameFileBytes, &failure)) {
     if (failure == ReadFailure::CannotOpen) cli.dialogs().ShowError(Key::FileInUse);
     cli.dialogs().ShowError(error);
     return kExitFailed;
   }
   CaptureState capture(s, setup.catalogue, cli.dialogs(), setup.file_dialogs);
   capture.DecodeFrame(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-  if (!capture.SaveDisplayedPicture(*out, kind, error)) {
+  if (!capture.SaveDisplayedPicture(OutputPath(ctx, *out), kind, error)) {
     cli.dialogs().ShowError(error);
     return kExitFailed;
   }
@@ -95,11 +87,24 @@ int Decode(Context& ctx, std::vector<std::string> raw) {
 
 }  // namespace
 
-int RunFrameCommand(Context& ctx, std::vector<std::string> args) {
-  std::vector<Command> sub = {
-      {"decode", "decode a raw frame buffer and save the displayed picture as BMP or JPEG", Decode},
-  };
-  return DispatchSubcommand(ctx, "tevarro-cli frame", sub, std::move(args));
+CommandSpec FrameSpec() {
+  return {"frame",
+          "decode captured frame buffers",
+          "",
+          "",
+          {},
+          {},
+          {{"decode", "decode a raw frame buffer into a BMP or JPEG picture",
+            "IN -o OUT [--size 352|528|544|704|720] [--aspect 16:9|4:3|original] [--quality 1..100]",
+            "Decodes a raw frame buffer (as read from the decoder at C00D0000, 0x98000 bytes) and saves the picture "
+            "as the \"Imagen\" page displays it: OUT ending in .bmp gives a bitmap, .jpg or .jpeg a JPEG, - a "
+            "bitmap on standard output. Defaults: the settings.",
+            {{"-o", "--output", "OUT", "the picture (.bmp, .jpg, .jpeg, or - for a bitmap on standard output)"},
+             {"--size", "", "352|528|544|704|720", "the capture width"},
+             {"--aspect", "", "16:9|4:3|original",
+              "the display format: 16:9 stretches to 1024 x 576, 4:3 to 720 x 576, original keeps the width"},
+             {"--quality", "", "1..100", "the JPEG quality"}},
+            Decode}}};
 }
 
 }  // namespace tevarro::cli

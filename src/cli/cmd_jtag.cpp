@@ -30,9 +30,10 @@ namespace {
 // firmware checksum values go) to standard output as they come.
 class JtagSession {
  public:
-  explicit JtagSession(Context& ctx) : cli_(ctx) {
+  // role: whether the log lines are the command's result (the identification) or its detail.
+  explicit JtagSession(Context& ctx, LogRole role = LogRole::Detail) : cli_(ctx) {
     cli_.StartOffline();
-    cli_.EchoLog(cli_.session().jtag_log);
+    cli_.EchoLog(cli_.session().jtag_log, role);
     cli_.EchoLog(cli_.session().eeprom_log);
     if (ctx.progress != nullptr && ctx.progress->active()) {
       // The page's progress bar and status values, as a line at the foot of the terminal.
@@ -108,16 +109,9 @@ std::uint64_t LengthOption(const std::string& given) {
   return static_cast<std::uint64_t>(v);
 }
 
-int Idcode(Context& ctx, std::vector<std::string> raw) {
-  ArgParser args("Usage: tevarro-cli jtag idcode --lpt BACKEND [--trace-port FILE]\n"
-                 "Reads the processor's identification code over the JTAG cable (\"Código de la CPU\") and\n"
-                 "prints the log lines. Exit status 0 only for a recognised processor (STi5510, STi5512).\n"
-                 "BACKEND: direct:378, ppdev:/dev/parport0 or sim.\n",
-                 std::move(raw));
-  AddParallelOptions(args);
-  if (!args.Parse(ctx.out)) return kExitOk;
+int Idcode(Context& ctx, const ArgParser& args) {
   if (!args.Positionals().empty()) throw UsageError("unexpected argument: " + args.Positionals()[0]);
-  JtagSession jtag(ctx);
+  JtagSession jtag(ctx, LogRole::Result);
   if (!jtag.Start(args)) return kExitFailed;
   OperationContext op = jtag.Operation();
   const IdentifyResult r = jtag.session().jtag.IdentifyCpu({}, op);
@@ -125,17 +119,7 @@ int Idcode(Context& ctx, std::vector<std::string> raw) {
   return r.ok() ? kExitOk : kExitFailed;
 }
 
-int EraseChip(Context& ctx, std::vector<std::string> raw) {
-  ArgParser args("Usage: tevarro-cli jtag erase-chip --lpt BACKEND --address HEX [--by-blocks] --yes\n"
-                 "Erases the whole flash chip that starts at HEX (\"Borrar Chip\"): with one trap command, or\n"
-                 "block by block with --by-blocks, where a block that fails is reported and the others are\n"
-                 "still erased (--ignore-errors, accepted for older scripts, changes nothing). Erasing a chip\n"
-                 "can leave the decoder unable to start: --yes confirms it. Exit status 0 only when the whole\n"
-                 "chip was erased; SIGINT or SIGTERM stops between blocks (exit 130 or 143).\n",
-                 std::move(raw));
-  AddParallelOptions(args);
-  args.Value("--address").Flag("--by-blocks").Flag("--ignore-errors").Flag("--yes");
-  if (!args.Parse(ctx.out)) return kExitOk;
+int EraseChip(Context& ctx, const ArgParser& args) {
   if (!args.Positionals().empty()) throw UsageError("unexpected argument: " + args.Positionals()[0]);
   const auto address = args.Get("--address");
   if (!address) throw UsageError("--address HEX is required (the start of flash 1 or flash 2)");
@@ -186,6 +170,8 @@ EepromFileFormat FormatOption(const std::string& option, const std::optional<std
 }
 
 PictureFileKind PictureKindOf(const std::string& path) {
+  // Standard output has no name to tell: the bitmap, which keeps the picture as shown.
+  if (path == "-") return PictureFileKind::Bmp;
   std::string lower = path;
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
   auto ends = [&lower](const std::string& e) { return lower.size() >= e.size() && lower.compare(lower.size() - e.size(), e.size(), e) == 0; };
@@ -213,27 +199,16 @@ void ApplyFields(const ArgParser& args, Session& s, JtagSource source, std::uint
   if (auto l = args.Get("--length")) length = LengthOption(*l);
 }
 
-int Receive(Context& ctx, std::vector<std::string> raw) {
-  ArgParser args("Usage: tevarro-cli jtag receive --source ram|flash|frame|eeprom|file --lpt BACKEND [--address HEX]\n"
-                 "                              [--length HEX] [--read-twice] -o OUT [--to FMT]\n"
-                 "Receives target memory as the JTAG page does (address and length default to the source's\n"
-                 "presets; a length is a multiple of 4) and writes what was taken: the table image (ram,\n"
-                 "flash), the picture as BMP or JPEG by OUT's ending (frame), the EEPROM image in FMT\n"
-                 "tevarro|fendral|bin (eeprom), or exactly LENGTH bytes (file). --read-twice reads the range\n"
-                 "twice and fails when the two reads differ. Exit status 0 only when every byte arrived;\n"
-                 "SIGINT or SIGTERM stops between blocks, writes nothing and exits 130 or 143.\n",
-                 std::move(raw));
-  AddParallelOptions(args);
-  args.Value("--source").Value("--address").Value("--length").Value("-o", "--output").Value("--to").Flag("--read-twice");
-  if (!args.Parse(ctx.out)) return kExitOk;
+int Receive(Context& ctx, const ArgParser& args) {
   if (!args.Positionals().empty()) throw UsageError("unexpected argument: " + args.Positionals()[0]);
   const JtagSource source = SourceOption(args, false);
-  const auto out = args.Get("-o");
-  if (!out) throw UsageError("-o OUT is required");
+  const auto out_given = args.Get("-o");
+  if (!out_given) throw UsageError("-o OUT is required");
   std::optional<EepromFileFormat> format;
   std::optional<PictureFileKind> picture;
   if (source == JtagSource::Eeprom) format = FormatOption("--to", args.Get("--to"));
-  if (source == JtagSource::Frame) picture = PictureKindOf(*out);
+  if (source == JtagSource::Frame) picture = PictureKindOf(*out_given);
+  const std::optional<std::string> out = OutputPath(ctx, *out_given);
 
   JtagSession jtag(ctx);
   Session& s = jtag.session();
@@ -272,29 +247,13 @@ int Receive(Context& ctx, std::vector<std::string> raw) {
   return written ? kExitOk : kExitFailed;
 }
 
-int Send(Context& ctx, std::vector<std::string> raw) {
-  ArgParser args("Usage: tevarro-cli jtag send --source ram|flash|eeprom|file --lpt BACKEND [--address HEX]\n"
-                 "                           [--length HEX] IN [--from FMT] [--add-checksum]\n"
-                 "                           [--on-block-failure abort|retry|ignore | --ignore-errors]\n"
-                 "Sends as the JTAG page does: IN as a RAM or FLASH table image (ram, flash), an EEPROM image\n"
-                 "in FMT tevarro|fendral|bin (eeprom, LENGTH bytes from ADDRESS), or a file (file: into the\n"
-                 "flash chip holding ADDRESS, checked whole against that chip first, else straight into\n"
-                 "RAM). --add-checksum puts the firmware checksum block into a firmware sent to flash 1.\n"
-                 "A flash block that fails to erase, program or verify: abort ends the send (the default);\n"
-                 "retry tries that block again, up to 3 more times, then aborts; ignore leaves the block\n"
-                 "unwritten and goes on (--ignore-errors is the same), and the send then ends with exit 1.\n"
-                 "Exit status 0 only when every byte was written; SIGINT or SIGTERM stops between blocks,\n"
-                 "says what was and was not written, and exits 130 or 143.\n",
-                 std::move(raw));
-  AddParallelOptions(args);
-  args.Value("--source").Value("--address").Value("--length").Value("--from").Flag("--add-checksum");
-  args.Value("--on-block-failure").Flag("--ignore-errors");
-  if (!args.Parse(ctx.out)) return kExitOk;
+int Send(Context& ctx, const ArgParser& args) {
   const JtagSource source = SourceOption(args, true);
-  const std::string& in = args.Positional(0, "IN");
+  const std::string& in_given = args.Positional(0, "IN");
   if (args.Positionals().size() > 1) throw UsageError("too many arguments");
   std::optional<EepromFileFormat> format;
   if (source == JtagSource::Eeprom) format = FormatOption("--from", args.Get("--from"));
+  const std::string in = InputPath(ctx, in_given);
   const BlockFailurePolicy on_failure = BlockFailureOption(args);
 
   JtagSession jtag(ctx);
@@ -340,15 +299,67 @@ int Send(Context& ctx, std::vector<std::string> raw) {
 
 }  // namespace
 
-int RunJtagCommand(Context& ctx, std::vector<std::string> args) {
-  std::vector<Command> sub = {
-      {"idcode", "identify the processor over the JTAG cable", Idcode},
-      {"receive", "read target memory as a table, a frame, the EEPROM or a file", Receive},
-      {"send", "write a table, the EEPROM or a file into the decoder", Send},
-      {"erase-chip", "erase a whole flash chip through the trap routine", EraseChip},
-      // [jtag subcommands: each adds its entry here]
-  };
-  return DispatchSubcommand(ctx, "tevarro-cli jtag", sub, std::move(args));
+CommandSpec JtagSpec() {
+  const std::vector<OptionSpec> range = {
+      {"--address", "", "HEX", "the start address, up to 8 hex digits (default: the source's preset)"},
+      {"--length", "", "HEX", "the length, a multiple of 4 up to FFFFFC (default: the source's preset)"}};
+  const std::vector<OptionSpec> lpt = Options({ParallelOptions(), SimulatorOptions()});
+  return {"jtag",
+          "identify the processor, read and write its memories, erase flash over the JTAG cable",
+          "",
+          "",
+          {},
+          {},
+          {
+              {"idcode", "identify the processor over the JTAG cable", "--lpt BACKEND [--trace-port FILE]",
+               "Reads the processor's identification code over the JTAG cable (\"Código de la CPU\") and prints "
+               "the log lines. Exit status 0 only for a recognised processor (STi5510, STi5512).",
+               lpt, Idcode},
+              {"receive", "read target memory as a table, a frame, the EEPROM or a file",
+               "--source ram|flash|frame|eeprom|file --lpt BACKEND [--address HEX] [--length HEX] [--read-twice] "
+               "-o OUT [--to FMT]",
+               "Receives target memory as the JTAG page does and writes what was taken: the table image (ram, "
+               "flash), the picture as BMP or JPEG by OUT's ending (frame; a bitmap for -), the EEPROM image in FMT "
+               "(eeprom), or exactly LENGTH bytes (file). Exit status 0 only when every byte arrived; SIGINT or "
+               "SIGTERM stops between blocks, writes nothing and exits 130 or 143.",
+               Options({{{"--source", "", "ram|flash|frame|eeprom|file", "what is received"}},
+                        range,
+                        {{"--read-twice", "", "", "read the range twice and fail when the two reads differ"},
+                         {"-o", "--output", "OUT", "the file written (- for standard output)"},
+                         {"--to", "", "tevarro|fendral|bin", "the EEPROM file's format (--source eeprom)"}},
+                        lpt}),
+               Receive},
+              {"send", "write a table, the EEPROM or a file into the decoder",
+               "--source ram|flash|eeprom|file --lpt BACKEND [--address HEX] [--length HEX] IN [--from FMT] "
+               "[--add-checksum] [--on-block-failure abort|retry|ignore] [--ignore-errors]",
+               "Sends as the JTAG page does: IN as a RAM or FLASH table image (ram, flash), an EEPROM image (eeprom, "
+               "LENGTH bytes from ADDRESS), or a file (file: into the flash chip holding ADDRESS, checked whole "
+               "against that chip first, else straight into RAM).\n\n"
+               "A flash block that fails to erase, program or verify: abort ends the send (the default); retry "
+               "tries that block again, up to 3 more times, then aborts; ignore leaves the block unwritten and goes "
+               "on, and the send then ends with exit 1. Exit status 0 only when every byte was written; SIGINT or "
+               "SIGTERM stops between blocks, says what was and was not written, and exits 130 or 143.",
+               Options({{{"--source", "", "ram|flash|eeprom|file", "what is sent"}},
+                        range,
+                        {{"--from", "", "tevarro|fendral|bin", "the EEPROM file's format (--source eeprom)"},
+                         {"--add-checksum", "", "", "put the firmware checksum block into a firmware sent to flash 1"},
+                         {"--on-block-failure", "", "abort|retry|ignore", "what a failing flash block does"},
+                         {"--ignore-errors", "", "", "the same as --on-block-failure ignore"}},
+                        lpt}),
+               Send},
+              {"erase-chip", "erase a whole flash chip through the trap routine",
+               "--lpt BACKEND --address HEX [--by-blocks] --yes",
+               "Erases the whole flash chip that starts at HEX (\"Borrar Chip\"): with one trap command, or block "
+               "by block with --by-blocks, where a block that fails is reported and the others are still erased. "
+               "Erasing a chip can leave the decoder unable to start: --yes confirms it. Exit status 0 only when the "
+               "whole chip was erased; SIGINT or SIGTERM stops between blocks (exit 130 or 143).",
+               Options({{{"--address", "", "HEX", "the start of flash 1 or flash 2"},
+                         {"--by-blocks", "", "", "erase block by block"},
+                         {"--ignore-errors", "", "", "accepted for older scripts; changes nothing"},
+                         {"--yes", "", "", "confirm the erase"}},
+                        lpt}),
+               EraseChip},
+          }};
 }
 
 }  // namespace tevarro::cli

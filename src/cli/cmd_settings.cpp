@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // tevarro-cli settings show | set KEY=VALUE...
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 #include <system_error>
@@ -22,9 +23,7 @@ namespace {
 // Loads as the windowed program does at start, with the serial ports the system lists (no port
 // is built or opened: the command only looks), and prints what SaveSettings would write, then the
 // lists built and the symbol-rate table.
-int Show(Context& ctx, std::vector<std::string> args) {
-  ArgParser parser("usage: tevarro-cli settings show\n", std::move(args));
-  if (!parser.Parse(ctx.out)) return kExitOk;
+int Show(Context& ctx, const ArgParser& parser) {
   if (!parser.Positionals().empty()) throw UsageError("settings show takes no arguments");
 
   CliSession cli(ctx);
@@ -49,16 +48,7 @@ int Show(Context& ctx, std::vector<std::string> args) {
 
 // Writes the keys into the settings file with its validating setter; every other line stays as it
 // was. A key or a value the setter refuses is a usage error, and nothing is written.
-int Set(Context& ctx, std::vector<std::string> args) {
-  ArgParser parser("usage: tevarro-cli settings set KEY=VALUE...\n"
-                   "Writes each KEY=VALUE into the settings file, each line in place and every other line as\n"
-                   "it was. KEY is a key of the settings file (case-sensitive, such as Velocidad, PestañaActiva,\n"
-                   "or a numbered list key such as Idioma5 or FlashIC3); VALUE must be one the key takes: a\n"
-                   "number within its range, a position in its list (-1 for none), 0 or 1 for a check box,\n"
-                   "upper-case hexadecimal for an address. An empty VALUE stands for the key's default.\n"
-                   "Nothing is written when one of them is refused (exit status 2).\n",
-                   std::move(args));
-  if (!parser.Parse(ctx.out)) return kExitOk;
+int Set(Context& ctx, const ArgParser& parser) {
   if (parser.Positionals().empty()) throw UsageError("settings set needs at least one KEY=VALUE");
   std::vector<std::pair<std::string, std::string>> pairs;
   for (const auto& a : parser.Positionals()) {
@@ -73,13 +63,23 @@ int Set(Context& ctx, std::vector<std::string> args) {
     pairs.emplace_back(key, a.substr(eq + 1));
   }
 
-  // The lists an index is checked against, and the language the refusals are given in.
+  // The lists an index is checked against (the serial ports too), and the language the refusals
+  // are given in.
   CliSession cli(ctx);
-  cli.StartOffline();
+  cli.StartOffline(CliSession::SerialPortList::Needed);
   const Session& session = cli.session();
+  // A port chosen by its index is kept by its path too, as choosing it in the window keeps it;
+  // without that the path stored before would still win at the next start.
+  const bool path_given = std::any_of(pairs.begin(), pairs.end(), [](const auto& p) { return p.first == "PuertoRuta"; });
+  for (std::size_t i = 0; i < pairs.size() && !path_given; ++i) {
+    if (pairs[i].first != "Puerto") continue;
+    const auto index = IniFile::ParseInteger(pairs[i].second);
+    if (index) pairs.emplace_back("PuertoRuta", Configuration::PortPathOf(session.settings, static_cast<int>(*index)));
+    break;
+  }
   Message error;
   if (!ctx.data_folders.PrepareUserDir(error)) {
-    ctx.err << "tevarro-cli settings set: " << Render(Message(OwnText::NothingWritten, {error}), session.catalogue)
+    ctx.err << Render(Message(OwnText::NothingWritten, {error}), session.catalogue)
             << '\n';
     return kExitFailed;
   }
@@ -89,15 +89,23 @@ int Set(Context& ctx, std::vector<std::string> args) {
   std::string bytes;
   std::error_code ec;
   if (std::filesystem::exists(path, ec) && !ReadWholeFile(path, bytes, error, kMaxIniFileBytes)) {
-    ctx.err << "tevarro-cli settings set: " << Render(Message(OwnText::SettingsFileKept, {error}), session.catalogue)
+    ctx.err << Render(Message(OwnText::SettingsFileKept, {error}), session.catalogue)
             << '\n';
     return kExitFailed;
   }
   IniFile ini = IniFile::FromBytes(bytes);
   const Message refusal = SetSettings(ini, pairs, ctx.data_folders, session.settings.serial_ports);
-  if (!refusal.empty()) throw UsageError(Render(refusal, session.catalogue));
+  if (!refusal.empty()) {
+    std::string why = Render(refusal, session.catalogue);
+    // Puerto is a position in the list; a device path given to it belongs in PuertoRuta.
+    for (const auto& [key, value] : pairs) {
+      if (key == "Puerto" && !value.empty() && value.front() == '/')
+        why += " " + Render(Message(OwnText::PortPathKeyHint, {PrintablePath(value)}), session.catalogue);
+    }
+    throw UsageError(why);
+  }
   if (!ini.Save(path, error)) {
-    ctx.err << "tevarro-cli settings set: " << Render(error, session.catalogue) << '\n';
+    ctx.err << Render(error, session.catalogue) << '\n';
     return kExitFailed;
   }
   return kExitOk;
@@ -105,12 +113,33 @@ int Set(Context& ctx, std::vector<std::string> args) {
 
 }  // namespace
 
-int RunSettingsCommand(Context& ctx, std::vector<std::string> args) {
-  std::vector<Command> sub = {
-      {"show", "print the settings as they would be saved, and the lists built", Show},
-      {"set", "write KEY=VALUE pairs into the settings file", Set},
-  };
-  return DispatchSubcommand(ctx, "tevarro-cli settings", sub, std::move(args));
+CommandSpec SettingsSpec() {
+  return {"settings",
+          "show or change the settings file",
+          "",
+          "",
+          {},
+          {},
+          {
+              {"show", "print the settings as they would be saved, and the lists built", "",
+               "Loads the settings file as the windowed program does at start and prints what it would write at "
+               "close, one KEY=VALUE line per key in its order; then, after a line \"--\", the lists built "
+               "(LIST<TAB>INDEX<TAB>NAME: Idioma, FlashIC, Model, SR) and the symbol-rate table "
+               "(SymbolRate<TAB>INDEX<TAB>VALUE). Writes nothing.",
+               {}, Show},
+              {"set", "write KEY=VALUE pairs into the settings file", "KEY=VALUE...",
+               "Writes each KEY=VALUE into the settings file, each line in place and every other line as it "
+               "was. KEY is a key of the settings file (case-sensitive, such as Velocidad, PestañaActiva, or a "
+               "numbered list key such as Idioma5 or FlashIC3); VALUE must be one the key takes: a number within "
+               "its range, a position in its list (-1 for none), 0 or 1 for a check box, upper-case hexadecimal "
+               "for an address. An empty VALUE stands for the key's default.\n\n"
+               "The serial port is kept as a device path in PuertoRuta (its /dev/serial/by-id name where it has "
+               "one), which wins over the index Puerto: PuertoRuta=/dev/serial/by-id/... chooses a device "
+               "whatever sorts before it; Puerto=N chooses entry N of the ports listed now (see 'tevarro-cli "
+               "ports') and keeps its path.\n\n"
+               "Nothing is written when one of them is refused (exit status 2).",
+               {}, Set},
+          }};
 }
 
 }  // namespace tevarro::cli

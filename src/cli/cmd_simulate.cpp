@@ -19,22 +19,6 @@ namespace tevarro::cli {
 
 namespace {
 
-std::string Usage() {
-  return "Usage: tevarro-cli simulate [--sim-state DIR] [--link PATH] [--fault KIND[:N]]...\n"
-         "\n"
-         "Runs the simulated decoder's serial service monitor on a new pseudo-terminal and prints its\n"
-         "device path on the first line. Serves until interrupted (Ctrl+C, SIGTERM).\n"
-         "\n"
-         "Options:\n"
-         "  --sim-state DIR   load the decoder's memories from DIR and save them there at the end\n"
-         "  --link PATH       make PATH a symbolic link to the device (replacing an older link)\n"
-         "  --fault KIND[:N]  make the decoder misbehave, to rehearse a failure (repeatable):\n" +
-         sim::FaultSwitchHelp() +
-         "  This command serves the serial side only, so it takes the service monitor's switches; the\n"
-         "  boot loader's and the JTAG target's act where a program drives the simulated parallel port\n"
-         "  itself (tevarro --simulate, or a tevarro-cli command with --lpt sim).\n";
-}
-
 // Points link at target through a new link renamed over it, so an older link is replaced in
 // one step. Refuses to replace anything that is not a symbolic link.
 bool MakeLink(const std::string& link, const std::string& target, Message& error) {
@@ -63,12 +47,7 @@ void RemoveLinkIfOurs(const std::string& link, const std::string& target) {
     std::filesystem::remove(link, ec);
 }
 
-}  // namespace
-
-int RunSimulateCommand(Context& ctx, std::vector<std::string> raw) {
-  ArgParser args(Usage(), std::move(raw));
-  args.Value("--sim-state").Value("--link").Value("--fault");
-  if (!args.Parse(ctx.out)) return kExitOk;
+int RunSimulate(Context& ctx, const ArgParser& args) {
   if (!args.Positionals().empty()) throw UsageError("unexpected argument '" + args.Positionals()[0] + "'");
   const auto state = args.Get("--sim-state");
   const auto link = args.Get("--link");
@@ -114,7 +93,7 @@ int RunSimulateCommand(Context& ctx, std::vector<std::string> raw) {
     return kExitFailed;
   }
   ctx.out << path << std::endl;
-  if (ctx.err_is_terminal) say(Message(OwnText::SimServing, {path}));
+  if (ctx.err_is_terminal && !ctx.quiet) say(Message(OwnText::SimServing, {path}));
 
   int signal_number = 0;
   sigwait(&stop_signals, &signal_number);
@@ -125,6 +104,36 @@ int RunSimulateCommand(Context& ctx, std::vector<std::string> raw) {
     return kExitFailed;
   }
   return kExitOk;
+}
+
+// Every switch with its effect, wrapped to the help's width.
+std::string FaultKinds() {
+  std::string kinds;
+  for (const sim::FaultSwitch& s : sim::FaultSwitches()) {
+    const std::string kind = std::string(s.name) + (s.number.empty() ? "" : ":" + std::string(s.number));
+    std::string effect = Wrap(std::string(s.effect), 80, 4, 4);
+    kinds += "  " + kind + '\n' + effect;
+  }
+  return kinds;
+}
+
+}  // namespace
+
+CommandSpec SimulateSpec() {
+  return {"simulate",
+          "run the simulated decoder on a pseudo-terminal",
+          "[--sim-state DIR] [--link PATH] [--fault KIND[:N]]...",
+          "Runs the simulated decoder's serial service monitor on a new pseudo-terminal and prints its device path "
+          "on the first line. Serves until interrupted (Ctrl+C, SIGTERM).\n\n"
+          "KIND, for --fault:\n" +
+              FaultKinds() +
+              "\nThis command serves the serial side only, so it takes the service monitor's switches; the boot "
+              "loader's and the JTAG target's act where a program drives the simulated parallel port itself "
+              "(tevarro --simulate, or a tevarro-cli command with --lpt sim).",
+          {{"--sim-state", "", "DIR", "load the decoder's memories from DIR and save them there at the end"},
+           {"--link", "", "PATH", "make PATH a symbolic link to the device (replacing an older link)"},
+           {"--fault", "", "KIND[:N]", "make the decoder misbehave, to rehearse a failure (repeatable)"}},
+          RunSimulate};
 }
 
 }  // namespace tevarro::cli

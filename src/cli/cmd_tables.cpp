@@ -86,18 +86,7 @@ void ReadChooserOptions(const ArgParser& args, CliDecisions& chooser) {
   if (auto v = args.Get("--tpt-position")) chooser.tpt_position = ParseHexOption("--tpt-position", *v);
 }
 
-int Export(Context& ctx, std::vector<std::string> raw) {
-  ArgParser args(
-      "Usage: tevarro-cli tables export IMAGE --kind flash|ram --page channels|transponders --format txt|html|csv\n"
-      "                                 -o OUT [--tcs-position HEX] [--tpt-position HEX]\n"
-      "Loads IMAGE as the tuning tab does (a FLASH image holding both tables, or a RAM channel table)\n"
-      "and writes the grid of one page as its text (tab-separated), HTML or CSV (UTF-8) export. When the image\n"
-      "holds several tables of a kind, --tcs-position / --tpt-position pick one by its position\n"
-      "(default: the first listed).\n",
-      std::move(raw));
-  args.Value("--kind").Value("--page").Value("--format").Value("-o", "--output").Value("--tcs-position").Value(
-      "--tpt-position");
-  if (!args.Parse(ctx.out)) return kExitOk;
+int Export(Context& ctx, const ArgParser& args) {
   const std::string& image = args.Positional(0, "IMAGE");
   if (args.Positionals().size() > 1) throw UsageError("too many arguments");
   const bool ram = KindOption(args);
@@ -109,12 +98,14 @@ int Export(Context& ctx, std::vector<std::string> raw) {
   if (!out) throw UsageError("-o OUT is required");
   if (ram && page == "transponders") throw UsageError("a RAM table has no transponder table");
 
+  const std::string image_path = InputPath(ctx, image);
+  const std::string out_path = OutputPath(ctx, *out);
   TablesSetup setup(ctx);
   ReadChooserOptions(args, setup.chooser);
-  if (!setup.Load(image, ram)) return kExitFailed;
+  if (!setup.Load(image_path, ram)) return kExitFailed;
   const TableKind kind = page == "channels" ? TableKind::Channels : TableKind::Transponders;
   const int filter = format == "txt" ? kSaveTextFilter : format == "html" ? kSaveHtmlFilter : setup.tab.CsvSaveFilterIndex();
-  return setup.tab.SaveFile(*out, filter, kind) ? kExitOk : kExitFailed;
+  return setup.tab.SaveFile(out_path, filter, kind) ? kExitOk : kExitFailed;
 }
 
 // ---- tables edit ----
@@ -251,26 +242,8 @@ std::function<void()> PlanOperation(const std::string& op, TablesSetup& s, bool 
   throw bad("unknown operation '" + verb + "'");
 }
 
-int Edit(Context& ctx, std::vector<std::string> raw) {
-  const auto steps = StepsInOrder(raw);
-  ArgParser args(
-      "Usage: tevarro-cli tables edit IMAGE --kind flash|ram [--op OP]... [--append FILE]... -o OUT\n"
-      "                               [--tcs-position HEX] [--tpt-position HEX]\n"
-      "Loads IMAGE, applies the operations and appends in the order given, and saves the table image\n"
-      "as \"Guardar como...\" does (a FLASH image is rebuilt, moving its tables to the positions\n"
-      "chosen). Slot numbers are decimal. OP is one of:\n"
-      "  move channels|transponders FIRST-LAST to DEST    delete channels|transponders FIRST-LAST\n"
-      "  copy channels|transponders FIRST-LAST            cut channels|transponders FIRST-LAST\n"
-      "  paste channels|transponders AT                   drag channels|transponders FROM to TO\n"
-      "  flag FIRST-LAST active|parental|favourite|unknown on|off\n"
-      "  encryption FIRST-LAST none|seca|nagravision|betacrypt|irdeto|viaccess\n"
-      "  position tcs|tpt HEX\n"
-      "copy, cut and paste share one clipboard within the command. --append fills the free slots\n"
-      "with another FLASH file's tables (its first tables when it holds several).\n",
-      std::move(raw));
-  args.Value("--kind").Value("--op").Value("--append").Value("-o", "--output").Value("--tcs-position").Value(
-      "--tpt-position");
-  if (!args.Parse(ctx.out)) return kExitOk;
+int Edit(Context& ctx, const ArgParser& args) {
+  const auto steps = StepsInOrder(args.Raw());
   const std::string& image = args.Positional(0, "IMAGE");
   if (args.Positionals().size() > 1) throw UsageError("too many arguments");
   const bool ram = KindOption(args);
@@ -279,6 +252,8 @@ int Edit(Context& ctx, std::vector<std::string> raw) {
   if (ram && std::any_of(steps.begin(), steps.end(), [](const Step& s) { return s.append; }))
     throw UsageError("--append needs a FLASH table; a RAM table has no transponders");
 
+  const std::string image_path = InputPath(ctx, image);
+  const std::string out_path = OutputPath(ctx, *out);
   TablesSetup setup(ctx);
   ReadChooserOptions(args, setup.chooser);
   setup.tables.SyncSlotCounts();
@@ -286,7 +261,7 @@ int Edit(Context& ctx, std::vector<std::string> raw) {
   std::vector<std::function<void()>> plan;
   for (const auto& step : steps) {
     if (step.append) {
-      std::string file = step.text;
+      std::string file = InputPath(ctx, step.text);
       plan.push_back([&setup, file] {
         if (setup.tab.AppendFile(file) != kParseOk) throw std::runtime_error("");
       });
@@ -294,7 +269,7 @@ int Edit(Context& ctx, std::vector<std::string> raw) {
       plan.push_back(PlanOperation(step.text, setup, ram));
     }
   }
-  if (!setup.Load(image, ram)) return kExitFailed;
+  if (!setup.Load(image_path, ram)) return kExitFailed;
   setup.chooser.section_options = false;
   try {
     for (auto& run : plan) run();
@@ -302,17 +277,55 @@ int Edit(Context& ctx, std::vector<std::string> raw) {
     if (dynamic_cast<const UsageError*>(&e)) throw;
     return kExitFailed;  // the append's message is already on standard error
   }
-  return setup.tab.SaveFile(*out, 1, TableKind::Channels) ? kExitOk : kExitFailed;
+  return setup.tab.SaveFile(out_path, 1, TableKind::Channels) ? kExitOk : kExitFailed;
 }
 
 }  // namespace
 
-int RunTablesCommand(Context& ctx, std::vector<std::string> args) {
-  std::vector<Command> sub = {
-      {"export", "write a table page as text or HTML", Export},
-      {"edit", "apply table operations and save the table image", Edit},
-  };
-  return DispatchSubcommand(ctx, "tevarro-cli tables", sub, std::move(args));
+CommandSpec TablesSpec() {
+  const std::vector<OptionSpec> positions = {
+      {"--kind", "", "flash|ram", "a FLASH image holding both tables, or a RAM channel table"},
+      {"-o", "--output", "OUT", "the file written (- for standard output)"},
+      {"--tcs-position", "", "HEX", "the channel table to take when the image holds several (default: the first)"},
+      {"--tpt-position", "", "HEX", "the transponder table to take likewise"}};
+  return {"tables",
+          "export or edit the channel and transponder tables of a table image",
+          "",
+          "",
+          {},
+          {},
+          {
+              {"export", "write a table page as text, HTML or CSV",
+               "IMAGE --kind flash|ram --page channels|transponders --format txt|html|csv -o OUT "
+               "[--tcs-position HEX] [--tpt-position HEX]",
+               "Loads IMAGE as the tuning tab does (a FLASH image holding both tables, or a RAM channel table) and "
+               "writes the grid of one page as its text (tab-separated), HTML or CSV (UTF-8) export.",
+               Options({{{"--page", "", "channels|transponders", "the page exported"},
+                         {"--format", "", "txt|html|csv", "the export's format"}},
+                        positions}),
+               Export},
+              {"edit", "apply table operations and save the table image",
+               "IMAGE --kind flash|ram [--op OP]... [--append FILE]... -o OUT [--tcs-position HEX] "
+               "[--tpt-position HEX]",
+               "Loads IMAGE, applies the operations and appends in the order given, and saves the table image as "
+               "\"Guardar como...\" does (a FLASH image is rebuilt, moving its tables to the positions chosen). "
+               "Slot numbers are decimal. OP is one of:\n"
+               "  move channels|transponders FIRST-LAST to DEST\n"
+               "  delete channels|transponders FIRST-LAST\n"
+               "  copy channels|transponders FIRST-LAST\n"
+               "  cut channels|transponders FIRST-LAST\n"
+               "  paste channels|transponders AT\n"
+               "  drag channels|transponders FROM to TO\n"
+               "  flag FIRST-LAST active|parental|favourite|unknown on|off\n"
+               "  encryption FIRST-LAST none|seca|nagravision|betacrypt|irdeto|viaccess\n"
+               "  position tcs|tpt HEX\n"
+               "copy, cut and paste share one clipboard within the command. --append fills the free slots with "
+               "another FLASH file's tables (its first tables when it holds several).",
+               Options({{{"--op", "", "OP", "one table operation (repeatable, applied in order)"},
+                         {"--append", "", "FILE", "append another FLASH file's tables (repeatable)"}},
+                        positions}),
+               Edit},
+          }};
 }
 
 }  // namespace tevarro::cli

@@ -12,36 +12,14 @@ namespace tevarro::cli {
 
 namespace {
 
-constexpr const char* kUsage =
-    "Usage: tevarro-cli terminal --port DEVICE|sim [--no-checksum] [serial options]\n"
-    "\n"
-    "Sends each line read from standard input to the decoder's service monitor as the Terminal\n"
-    "page sends it (with the command checksum unless --no-checksum or the Checksum setting is\n"
-    "off), waits for its reply or its time-out, and prints every line of the terminal log.\n"
-    "Ends at the end of the input. Exit status 1 when a command got no reply. Ctrl+C sends no\n"
-    "further line (the command under way gets its reply or its time-out first).\n"
-    "\n"
-    "Options:\n"
-    "  --port DEVICE       serial device (/dev/ttyUSB0), or sim for the simulated decoder\n"
-    "  --no-checksum       send the lines exactly as typed\n"
-    "  --baud N, --data-bits 6|7|8, --parity none|even|odd|mark|space, --stop-bits 1|2,\n"
-    "  --flow none|software|hardware   override the serial settings\n"
-    "  --sim-state DIR     with --port sim: load and save the simulated decoder's memories\n";
-
-}  // namespace
-
-int RunTerminalCommand(Context& ctx, std::vector<std::string> raw) {
-  ArgParser args(kUsage, std::move(raw));
-  AddSerialOptions(args);
-  args.Flag("--no-checksum");
-  if (!args.Parse(ctx.out)) return kExitOk;
+int RunTerminal(Context& ctx, const ArgParser& args) {
   if (!args.Positionals().empty()) throw UsageError("unexpected argument '" + args.Positionals()[0] + "'");
 
   CliSession serial(ctx);
   if (!serial.StartSerial(args)) return kExitFailed;
   Session& session = serial.session();
   const bool checksum = session.settings.Checksum && !args.Has("--no-checksum");
-  serial.EchoLog(session.terminal_log);
+  serial.EchoLog(session.terminal_log, LogRole::Result);
   Terminal& terminal = session.terminal;
   std::optional<TerminalResult> result;
   terminal.finished.Connect([&result](const TerminalResult& r) { result = r; });
@@ -75,6 +53,21 @@ int RunTerminalCommand(Context& ctx, std::vector<std::string> raw) {
     return StopExitStatus();
   }
   return saved && every_reply_came ? kExitOk : kExitFailed;
+}
+
+}  // namespace
+
+CommandSpec TerminalSpec() {
+  return {"terminal",
+          "talk to the decoder's service monitor line by line",
+          "--port DEVICE|sim [--no-checksum] [serial options]",
+          "Sends each line read from standard input to the decoder's service monitor as the Terminal page sends "
+          "it (with the command checksum unless --no-checksum or the Checksum setting is off), waits for its reply "
+          "or its time-out, and prints every line of the terminal log. Ends at the end of the input. Exit status 1 "
+          "when a command got no reply. Ctrl+C sends no further line (the command under way gets its reply or its "
+          "time-out first).",
+          Options({{{"--no-checksum", "", "", "send the lines exactly as typed"}}, SerialOptions(), SimulatorOptions()}),
+          RunTerminal};
 }
 
 }  // namespace tevarro::cli

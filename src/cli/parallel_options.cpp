@@ -3,11 +3,6 @@
 
 namespace tevarro::cli {
 
-void AddParallelOptions(ArgParser& args) {
-  args.Value("--lpt").Value("--trace-port");
-  args.Value("--sim-state").Value("--fault");  // declaring them twice is harmless
-}
-
 LptChoice ParseLptOption(const ArgParser& args) {
   LptChoice choice;
   const auto text = args.Get("--lpt");

@@ -4,8 +4,7 @@
 // simulated decoder's --sim-state and --fault, for --lpt sim). The backend they name is built by
 // the program assembly, through CliSession::StartParallel or StartSerialAndParallel.
 //
-//   AddParallelOptions(args);
-//   ...
+//   // args: parsed from a table with ParallelOptions() and SimulatorOptions() (command_spec.h)
 //   CliSession cli(ctx);
 //   cli.StartOffline();
 //   if (!cli.StartParallel(args)) return kExitFailed;  // reason on stderr
@@ -15,9 +14,6 @@
 #include "platform/parallel_backends.h"
 
 namespace tevarro::cli {
-
-// Declares --lpt BACKEND and --trace-port FILE (and --sim-state and --fault, when not declared yet).
-void AddParallelOptions(ArgParser& args);
 
 // The choice --lpt names (automatic without it); throws UsageError for a bad value.
 LptChoice ParseLptOption(const ArgParser& args);

@@ -8,6 +8,7 @@
 #include <QSerialPortInfo>
 #include <algorithm>
 #include <cerrno>
+#include "platform/port_listing.h"
 #include "shell/own_texts.h"
 #include "shell/safe_file.h"
 
@@ -178,6 +179,8 @@ void QtSerialPort::OnReadyRead() {
 
 std::vector<SerialPortInfo> QtSerialPort::AvailablePorts() const { return ListSerialPorts(); }
 
+std::string QtSerialPort::DeviceName() const { return SerialDevicePath(parameters_.port_name); }
+
 void QtSerialPort::SetErrorHandler(std::function<void(const Message& message)> handler) {
   error_handler_ = std::move(handler);
 }
@@ -202,7 +205,8 @@ std::vector<SerialPortInfo> ListSerialPorts() {
     const std::string product = info.description().toStdString();
     if (!product.empty() && description.find(product) == std::string::npos)
       description += (description.empty() ? "" : " ") + product;
-    ports.push_back({info.systemLocation().toStdString(), description});
+    const std::string path = info.systemLocation().toStdString();
+    ports.push_back({path, description, SerialByIdName(path, "/dev/serial/by-id")});
   }
   std::sort(ports.begin(), ports.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
   return ports;

@@ -22,6 +22,8 @@ class QtSerialPort final : public SerialPort {
   std::vector<SerialPortInfo> AvailablePorts() const override;
   void SetErrorHandler(std::function<void(const Message& message)> handler) override;
 
+  std::string DeviceName() const override;
+
   const SerialParameters& parameters() const { return parameters_; }
 
  private:

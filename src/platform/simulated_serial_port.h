@@ -20,12 +20,13 @@ class SimulatedSerialPort final : public SerialPort {
   void SetReceiveHandler(std::function<void(std::string_view)> handler) override {
     port_.SetReceiveHandler(std::move(handler));
   }
+  std::string DeviceName() const override { return port_.DeviceName(); }
   void SetErrorHandler(std::function<void(const Message& message)> handler) override {
     port_.SetErrorHandler(std::move(handler));
   }
   std::vector<SerialPortInfo> AvailablePorts() const override {
     // The window describes this port in the user's language (see TForm1::SetDemonstration).
-    return {{device_path_, ""}};
+    return {{device_path_, "", ""}};
   }
 
  private:

@@ -5,6 +5,7 @@
 
 #include "shell/catalogue_keys.h"
 #include "shell/own_texts.h"
+#include "shell/safe_file.h"
 
 namespace tevarro {
 
@@ -144,7 +145,11 @@ void SerialLink::EndCountdown() {
 bool SerialLink::ReplyTimerActive() const { return impl_->reply_timer->IsActive() || impl_->expiry_pending; }
 
 Message SerialLink::NoReplyDialogText() const {
-  return Message(Key::NoReply) + "\r\n" + Key::NoReplyAdvice;
+  Message text = Message(Key::NoReply) + "\r\n" + Key::NoReplyAdvice;
+  // "That port" alone leaves a technician with two adapters guessing which one was asked.
+  const std::string device = deps_.port != nullptr ? deps_.port->DeviceName() : std::string();
+  if (!device.empty()) text = text + "\r\n" + Message(OwnText::NoReplyOnPort, {PrintablePath(device)});
+  return text;
 }
 
 void SerialLink::OnReceived(std::string_view chunk) {

@@ -48,6 +48,9 @@ class SerialPort {
   // Called on the user-interface thread when an open port fails for good (the device was
   // removed, the other side hung up); the port is closed by then. The message says what happened.
   virtual void SetErrorHandler(std::function<void(const Message& message)> handler) { (void)handler; }
+  // The device the port was last opened or configured on, as the messages name it; empty when
+  // the port has none to tell.
+  virtual std::string DeviceName() const { return {}; }
 };
 
 // The message of a failed open: what went wrong with which port, and what to do about it.

@@ -80,6 +80,7 @@ void Session::Start(const StartOptions& options) {
   } else if (host.serial_port != nullptr) {
     ports = host.serial_port->AvailablePorts();
   }
+  configuration.KeepStoredPortPath(options.simulated_ports);
   configuration.LoadSettings(std::move(ports));
   // The JTAG page's stored source sets its address and length, whatever DirecJtag and LongJtag held.
   ApplyJtagSourcePreset(settings);

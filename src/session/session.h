@@ -71,6 +71,8 @@ struct StartOptions {
   bool open_serial_port = true;
   // The serial ports present; unset: those the host's serial port lists (none without one).
   std::optional<std::vector<SerialPortInfo>> ports;
+  // The ports are the simulated decoder's (the demonstration): the stored device is kept as it is.
+  bool simulated_ports = false;
 };
 
 // An offline start: settings read and applied, no port opened.

@@ -63,16 +63,30 @@ void Configuration::ChoosePort(int index) {
 
 void Configuration::EnterPortName(std::string_view device_path) {
   if (device_path.empty()) return;
+  ChoosePort(PortIndexForPath(device_path));
+}
+
+int Configuration::PortIndexForPath(std::string_view path) {
   auto& ports = settings_.serial_ports;
-  auto found = std::find(ports.begin(), ports.end(), device_path);
-  int index = static_cast<int>(found - ports.begin());
-  if (found == ports.end()) {
-    // Kept for this run only: the settings file stores an index into the ports listed at start.
-    ports.emplace_back(device_path);
-    settings_.serial_port_descriptions.resize(ports.size() - 1);
-    settings_.serial_port_descriptions.emplace_back();
+  auto& by_id = settings_.serial_port_by_id;
+  by_id.resize(ports.size());
+  settings_.serial_port_descriptions.resize(ports.size());
+  for (std::size_t i = 0; i < ports.size(); ++i) {
+    if (ports[i] == path || (!by_id[i].empty() && by_id[i] == path)) return static_cast<int>(i);
   }
-  ChoosePort(index);
+  // An entry for this run: the device is stored by its path, so the next start looks for it
+  // again (a missing adapter is then reported by name, not replaced by whatever sorts first).
+  ports.emplace_back(path);
+  by_id.emplace_back();
+  settings_.serial_port_descriptions.emplace_back();
+  return static_cast<int>(ports.size() - 1);
+}
+
+std::string Configuration::PortPathOf(const Settings& s, int index) {
+  if (!ValidIndex(index, s.serial_ports)) return {};
+  const auto i = static_cast<std::size_t>(index);
+  if (i < s.serial_port_by_id.size() && !s.serial_port_by_id[i].empty()) return s.serial_port_by_id[i];
+  return s.serial_ports[i];
 }
 
 void Configuration::ChooseSpeed(int index) {
@@ -253,6 +267,7 @@ bool Configuration::UpdateSerialParameters() {
   const Settings& s = settings_;
   SerialParameters p = serial_parameters_;
   p.port_name = ValidIndex(s.Puerto, s.serial_ports) ? s.serial_ports[static_cast<std::size_t>(s.Puerto)] : std::string();
+  if (!keep_port_path_) settings_.PuertoRuta = PortPathOf(s, s.Puerto);
   if (ValidIndex(s.Velocidad, kSpeedEntries)) p.baud = kSpeedEntries[static_cast<std::size_t>(s.Velocidad)].baud;
   if (ValidIndex(s.BitsDatos, kDataBitsEntries)) p.data_bits = kDataBitsEntries[static_cast<std::size_t>(s.BitsDatos)].bits;
   if (ValidIndex(s.ControlFlujo, kFlowEntries)) p.flow = kFlowEntries[static_cast<std::size_t>(s.ControlFlujo)].flow;

@@ -177,7 +177,19 @@ class Configuration {
   Signal<std::uint16_t> parallel_base_applied;
   Signal<> parallel_access_chosen;
 
+  // The demonstration mode lists only the simulated decoder's port: the user's stored device is
+  // then neither looked for nor replaced by the pseudo-terminal's path, which means nothing at the
+  // next start. Set before LoadSettings.
+  void KeepStoredPortPath(bool keep) { keep_port_path_ = keep; }
+
+  // The path PuertoRuta stores for entry index of the port list: its /dev/serial/by-id name
+  // where it has one, else its device path; empty for no entry.
+  static std::string PortPathOf(const Settings& settings, int index);
+
  private:
+  // The entry of the port list that path names (as its device or its by-id name), added for this
+  // run when none does.
+  int PortIndexForPath(std::string_view path);
   void CheckSatelliteNames();
   // True when the port name changed.
   bool UpdateSerialParameters();
@@ -188,6 +200,7 @@ class Configuration {
   MessageCatalogue& catalogue_;
   DataFolders folders_;
   SerialParameters serial_parameters_;
+  bool keep_port_path_ = false;
 };
 
 }  // namespace tevarro

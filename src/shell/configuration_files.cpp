@@ -23,11 +23,16 @@ void Configuration::LoadSettings(std::vector<SerialPortInfo> ports, const Locale
   std::sort(ports.begin(), ports.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
   std::vector<std::string> names;
   settings_.serial_port_descriptions.clear();
+  settings_.serial_port_by_id.clear();
   for (const auto& p : ports) {
     names.push_back(p.name);
     settings_.serial_port_descriptions.push_back(p.description);
+    settings_.serial_port_by_id.push_back(p.by_id);
   }
   ReadSettingsFile(ini, settings_, folders_, names);
+  // The device chosen last time, wherever it sorts today; Puerto alone is read only from files
+  // written before the path was kept.
+  if (!keep_port_path_ && !settings_.PuertoRuta.empty()) settings_.Puerto = PortIndexForPath(settings_.PuertoRuta);
   settings_.Idioma = StartLanguageIndex(ini, settings_.Idioma, settings_.languages, folders_, locale);
 
   const std::string language = ValidIndex(settings_.Idioma, settings_.languages)

@@ -810,6 +810,18 @@ const std::array<OwnTextRow, kOwnTextCount> kOwnTexts = {{
     {OwnText::OpenAsOtherFormat, "Tevarro.OpenAsOtherFormat",
      "«{1}» no se puede leer como {2}:\n{3}\n\nSe puede leer como {4}. ¿Abrirlo así?",
      "\"{1}\" cannot be read as {2}:\n{3}\n\nIt reads as {4}. Open it that way?"},
+    {OwnText::SettingNotADevicePath, "Tevarro.SettingNotADevicePath", "{1} guarda la ruta de un dispositivo, como /dev/ttyUSB0 o /dev/serial/by-id/..., no \"{2}\".",
+     "{1} holds a device path, such as /dev/ttyUSB0 or /dev/serial/by-id/..., not \"{2}\"."},
+    {OwnText::VerboseDataFolders, "Tevarro.VerboseDataFolders", "Carpeta de datos: {1} (archivos instalados: {2})",
+     "Data directory: {1} (installed files: {2})"},
+    {OwnText::VerboseSerialOpened, "Tevarro.VerboseSerialOpened", "Puerto serie {1} abierto: {2}",
+     "Serial port {1} opened: {2}"},
+    {OwnText::VerboseParallelBackend, "Tevarro.VerboseParallelBackend", "Puerto paralelo: {1}",
+     "Parallel port: {1}"},
+    {OwnText::NoReplyOnPort, "Tevarro.NoReplyOnPort", "Puerto serie: {1}.",
+     "Serial port: {1}."},
+    {OwnText::PortPathKeyHint, "Tevarro.PortPathKeyHint", "Para elegir el dispositivo por su ruta: PuertoRuta={1}",
+     "To choose the device by its path: PuertoRuta={1}"},
 }};
 
 std::string_view OwnTextFor(OwnText id, std::string_view locale) {

@@ -341,6 +341,12 @@ enum class OwnText : std::size_t {
   BlockLeftDiffering,
   BlockLeftUnknown,
   OpenAsOtherFormat,        // {1} file, {2} the format chosen, {3} why it was refused, {4} the format that reads it
+  SettingNotADevicePath,  // {1} key, {2} value
+  VerboseDataFolders,  // {1} the data directory, {2} the shipped one beneath it or -
+  VerboseSerialOpened,  // {1} the device, {2} its parameters
+  VerboseParallelBackend,  // {1} the backend
+  NoReplyOnPort,  // {1} the device
+  PortPathKeyHint,  // {1} the path given
   kCount,
 };
 

@@ -23,6 +23,9 @@ struct SerialParameters {
 struct SerialPortInfo {
   std::string name;         // device path, e.g. /dev/ttyUSB0
   std::string description;  // e.g. the adapter's maker and product, may be empty
+  // The device's /dev/serial/by-id name, which stays the same whatever order the adapters were
+  // plugged in; empty when it has none (a built-in port, a pseudo-terminal).
+  std::string by_id;
 };
 
 }  // namespace tevarro

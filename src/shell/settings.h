@@ -39,6 +39,7 @@ struct Settings {
   // entry, the catalogue's Key::CustomModel).
   std::vector<std::string> serial_ports;  // device names, sorted
   std::vector<std::string> serial_port_descriptions;
+  std::vector<std::string> serial_port_by_id;  // beside serial_ports; empty where a port has none
   std::vector<std::string> languages;
   std::vector<std::string> flash_chips;
   std::vector<std::string> models;
@@ -71,6 +72,10 @@ struct Settings {
   std::string LnbHigh = "10600";  // key "LNB-high"
   std::string SatA = "A";         // key "Sat-A"
   std::string SatB = "B";         // key "Sat-B"
+  // The chosen serial device as a path (its /dev/serial/by-id name where it has one), kept beside
+  // the Puerto index, which means whatever sorts there today. A key of our own; it wins over
+  // Puerto when present.
+  std::string PuertoRuta;
   std::string OpenDLgInitialDir;
   // How the parallel port is reached: "auto" (the ppdev device serving ParallelBase, else direct
   // register access), "direct", "ppdev" or "ppdev:/dev/parportN". A key of our own.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/settings_check.h"
 
+#include <algorithm>
 #include <limits>
 #include <string_view>
 
@@ -14,7 +15,7 @@ namespace {
 
 // The fields whose text the page filters as it is typed: what the filter would not let through
 // cannot be set either (the address fields are read with upper-case hexadecimal only).
-enum class TextRule { Any, Hex, Digits, ParallelAccess };
+enum class TextRule { Any, Hex, Digits, ParallelAccess, DevicePath };
 struct TextKeyRule {
   std::string_view key;
   TextRule rule;
@@ -24,6 +25,7 @@ constexpr TextKeyRule kTextRules[] = {
     {"DirecJtag", TextRule::Hex, 8},   {"LongJtag", TextRule::Hex, 8},     {"TrapAdr", TextRule::Hex, 8},
     {"Flash1Start", TextRule::Hex, 8}, {"Flash2Start", TextRule::Hex, 8},  {"LNB-low", TextRule::Digits, 5},
     {"LNB-high", TextRule::Digits, 5}, {"AccesoParalelo", TextRule::ParallelAccess, 0},
+    {"PuertoRuta", TextRule::DevicePath, 0},
 };
 
 TextKeyRule TextRuleOf(std::string_view key) {
@@ -94,6 +96,13 @@ Message CheckText(const std::string& key, std::string_view text) {
       const bool device = text.substr(0, 6) == "ppdev:" && text.size() > 6;
       if (text == "auto" || text == "direct" || text == "ppdev" || device) return {};
       return Message(OwnText::SettingNotParallelAccess, {key, Shown(text)});
+    }
+    case TextRule::DevicePath: {
+      // Opened as a file and nothing else: an absolute path, without the control characters a
+      // device name never holds.
+      const bool control = std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+      if (text.front() != '/' || control) return Message(OwnText::SettingNotADevicePath, {key, Shown(text)});
+      return {};
     }
   }
   return {};

@@ -69,6 +69,8 @@ constexpr std::array kKeys = {
     List("Model", &F<&S::models>, 0x1, 0x1E),
     Text("DirecJtag", &F<&S::DirecJtag>, "7FE00000"),
     Sel("Puerto", &F<&S::Puerto>, 0, ChoiceList::SerialPorts),
+    // Our own: the device Puerto chose, as a path; the configuration matches it back into the list.
+    Text("PuertoRuta", &F<&S::PuertoRuta>, ""),
     Sel("Velocidad", &F<&S::Velocidad>, 6, ChoiceList::Speed),
     Sel("BitsDatos", &F<&S::BitsDatos>, 1, ChoiceList::DataBits),
     Sel("ControlFlujo", &F<&S::ControlFlujo>, 1, ChoiceList::FlowControl),
@@ -138,9 +140,9 @@ constexpr std::array kKeys = {
     Bool("VaciarEnlaceJtag", &F<&S::VaciarEnlaceJtag>, false),
 };
 
-constexpr std::array<std::string_view, 75> kSaveOrder = {
+constexpr std::array<std::string_view, 76> kSaveOrder = {
     "Top", "Left", "WindowWidth", "WindowHeight", "Form2Width", "Form2Height", "Form3Width", "Form3Height",
-    "Puerto", "Velocidad", "BitsDatos", "ControlFlujo", "FirmDireccion", "Paridad", "BitsParada", "Idioma",
+    "Puerto", "PuertoRuta", "Velocidad", "BitsDatos", "ControlFlujo", "FirmDireccion", "Paridad", "BitsParada", "Idioma",
     "Paralelo", "AccesoParalelo",
     // The fourteen delays, in the order of the key table.
     "RetardoStrobe", "RetardoNegociacion1", "RetardoNegociacion2", "RetardoNegociacion3", "RetardoNegociacion4",

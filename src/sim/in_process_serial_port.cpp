@@ -24,7 +24,7 @@ bool InProcessSerialPort::Write(std::string_view bytes, Message& error) {
 }
 
 std::vector<SerialPortInfo> InProcessSerialPort::AvailablePorts() const {
-  return {{"sim", "Simulated decoder (in process)"}};
+  return {{"sim", "Simulated decoder (in process)", ""}};
 }
 
 int InProcessSerialPort::Pump(int max_replies) {

@@ -5,10 +5,12 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <string>
 
 #include "assembly/program_assembly.h"
+#include "assembly/window_options.h"
 #include "platform/qt_timer.h"
 #include "shell/data_dir.h"
 #include "shell/stop.h"
@@ -71,22 +73,26 @@ struct WindowCommandLine {
 std::optional<WindowCommandLine> ReadCommandLine(int argc, char** argv, int& exit_status) {
   QCommandLineParser parser;
   parser.setApplicationDescription("Service tool for STi5510/STi5512 satellite decoders.");
-  const QCommandLineOption help({"h", "help"}, "Show these options and exit.");
-  const QCommandLineOption version({"v", "version"}, "Show the version and exit.");
-  const QCommandLineOption simulate("simulate", "Run on the simulated decoder (demonstration mode).");
-  const QCommandLineOption sim_state(
-      "sim-state", "Load the simulated decoder's memories from DIR and save them back at exit (implies --simulate).",
-      "DIR");
-  const QCommandLineOption data_dir("data-dir", "Use DIR as the data directory.", "DIR");
-  const QCommandLineOption fault(
-      "fault",
-      QString::fromStdString("With --simulate, make the simulated decoder misbehave (repeatable): its service "
-                             "monitor, boot loader or JTAG target. KIND: " +
-                             tevarro::sim::FaultSwitchNames() + " (tevarro-cli simulate --help says what each does)."),
-      "KIND[:N]");
-  const QCommandLineOption trace_port(
-      "trace-port", "Append every parallel-port access to FILE, one line each (\"W 0378 05\", \"R 0379 7F\").", "FILE");
-  parser.addOptions({help, version, simulate, sim_state, data_dir, fault, trace_port});
+  // The options as their table gives them, which the manual page is written from too.
+  std::map<std::string_view, QCommandLineOption> table;
+  for (const tevarro::WindowOption& o : tevarro::WindowOptions()) {
+    QStringList names;
+    if (!o.short_name.empty()) names << QString::fromUtf8(o.short_name.data(), static_cast<int>(o.short_name.size()));
+    names << QString::fromUtf8(o.name.data(), static_cast<int>(o.name.size()));
+    std::string help(o.help);
+    if (o.name == "fault") help += " KIND: " + tevarro::sim::FaultSwitchNames() + ".";
+    QCommandLineOption option(names, QString::fromStdString(help),
+                              QString::fromUtf8(o.value.data(), static_cast<int>(o.value.size())));
+    parser.addOption(option);
+    table.emplace(o.name, option);
+  }
+  const QCommandLineOption& help = table.at("help");
+  const QCommandLineOption& version = table.at("version");
+  const QCommandLineOption& simulate = table.at("simulate");
+  const QCommandLineOption& sim_state = table.at("sim-state");
+  const QCommandLineOption& data_dir = table.at("data-dir");
+  const QCommandLineOption& fault = table.at("fault");
+  const QCommandLineOption& trace_port = table.at("trace-port");
 
   auto usage_error = [&exit_status](const std::string& what) {
     std::cerr << "tevarro: " << what << "\nRun 'tevarro --help' for usage.\n";

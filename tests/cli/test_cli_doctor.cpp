@@ -138,7 +138,7 @@ TEST_F(CliDoctorTest, SigtermSkipsTheChecksNotBegun) {
   ASSERT_EQ(lines.size(), 6u) << r.out;
   EXPECT_EQ(Results(lines), "ok fail skipped skipped skipped skipped");
   EXPECT_EQ(lines[2].text, "No comprobado: el diagnóstico se detuvo antes.");
-  EXPECT_EQ(r.err, "Diagnóstico detenido.\n");
+  EXPECT_EQ(r.err, "tevarro-cli: Diagnóstico detenido.\n");
 }
 
 // What a bench without a decoder shows: a port that is not there fails its check and the monitor

@@ -39,7 +39,7 @@ TEST_F(CliEepromTest, ReadThenConvertThenFields) {
   ASSERT_EQ(read.exit_code, 0) << read.err;
   EXPECT_EQ(read.out.substr(0, 12), "%EE?00010F1\n");
   EXPECT_EQ(std::filesystem::file_size(Path("demo.txt")), 5758u);
-  EXPECT_EQ(read.err, "¡ Eeprom leída con éxito !\n");
+  EXPECT_EQ(read.err, "tevarro-cli: ¡ Eeprom leída con éxito !\n");
 
   auto convert = Cli({"eeprom", "convert", Path("demo.txt"), Path("demo.bin"), "--from", "tevarro", "--to", "bin"});
   ASSERT_EQ(convert.exit_code, 0) << convert.err;
@@ -67,7 +67,7 @@ TEST_F(CliEepromTest, RejectedFilesAndBadCommandLines) {
   WriteFileBytes(Path("short.bin"), std::string(2047, '\0'));
   auto bad = Cli({"eeprom", "convert", Path("short.bin"), Path("out.txt"), "--from", "bin", "--to", "tevarro"});
   EXPECT_EQ(bad.exit_code, 1);
-  EXPECT_EQ(bad.err, "¡ Fichero de eeprom erróneo ! La longitud del fichero es incorrecto.\n");
+  EXPECT_EQ(bad.err, "tevarro-cli: ¡ Fichero de eeprom erróneo ! La longitud del fichero es incorrecto.\n");
   EXPECT_FALSE(std::filesystem::exists(Path("out.txt")));
 
   WriteFileBytes(Path("image.bin"), std::string(2048, '\xFF'));
@@ -106,11 +106,16 @@ TEST_F(CliEepromTest, DiffOfEqualAndDifferentImages) {
   auto differ = Cli({"eeprom", "diff", Path("a.bin"), Path("b.bin"), "--from", "bin"});
   EXPECT_EQ(differ.exit_code, 1);
   EXPECT_EQ(differ.out, "000\tFF\t00\n0A3\tFF\t5A\n7FF\tFF\t12\n");
-  // A file the reader rejects: its message, exit 1; a wrong command line: exit 2.
+  // Images that cannot be compared are neither equal nor different: the reason, exit 2, as for a
+  // wrong command line; nothing on standard output.
   WriteFileBytes(Path("short.bin"), std::string(10, '\0'));
   auto bad = Cli({"eeprom", "diff", Path("a.bin"), Path("short.bin"), "--from", "bin"});
-  EXPECT_EQ(bad.exit_code, 1);
+  EXPECT_EQ(bad.exit_code, 2);
   EXPECT_NE(bad.err.find("erróneo"), std::string::npos);
+  EXPECT_EQ(bad.out, "");
+  auto missing = Cli({"eeprom", "diff", Path("nowhere.bin"), Path("a.bin"), "--from", "bin"});
+  EXPECT_EQ(missing.exit_code, 2);
+  EXPECT_NE(missing.err.find("nowhere.bin"), std::string::npos) << missing.err;
   EXPECT_EQ(Cli({"eeprom", "diff", Path("a.bin"), "--from", "bin"}).exit_code, 2);
   EXPECT_EQ(Cli({"eeprom", "diff", Path("a.bin"), Path("b.bin")}).exit_code, 2);
 }

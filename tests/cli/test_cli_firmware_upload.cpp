@@ -43,7 +43,7 @@ TEST_F(CliFirmwareUploadTest, UploadLandsInTheSimulatedFlashAndTracesEveryAccess
   EXPECT_EQ(r.out.substr(0, 20), "%DL=7FE0000000009C40");
   EXPECT_NE(r.out.find("\nEstado tras apertura y negociación: DNA\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\n$.DL\n%DL?C8\n$.DL\n"), std::string::npos) << r.out;
-  EXPECT_EQ(r.err, "¡ Actualización completada con éxito !\n");
+  EXPECT_EQ(r.err, "tevarro-cli: ¡ Actualización completada con éxito !\n");
   EXPECT_EQ(ReadFileBytes(work.str() + "flash1.bin").substr(0, image.size()), image);
 
   const std::string trace = ReadFileBytes(work.str() + "trace.txt");
@@ -110,7 +110,7 @@ TEST_F(CliFirmwareUploadTest, OptionsPickTheLoaderAndFailuresExitOne) {
                                   "");
   EXPECT_EQ(refused.exit_code, 1);
   EXPECT_EQ(refused.out.substr(0, 4), "%PL=");
-  EXPECT_EQ(refused.err, "El decodificador no permite enviar ese archivo a esa dirección.\n");
+  EXPECT_EQ(refused.err, "tevarro-cli: El decodificador no permite enviar ese archivo a esa dirección.\n");
 
   struct Case {
     std::vector<std::string> args;
@@ -134,7 +134,7 @@ TEST_F(CliFirmwareUploadTest, OptionsPickTheLoaderAndFailuresExitOne) {
       Cli({"firmware", "upload", work.str() + "missing.bin", "--port", "sim", "--lpt", "sim"}), "");
   EXPECT_EQ(missing.exit_code, 1);
   EXPECT_EQ(missing.out, "");
-  EXPECT_EQ(missing.err, "No se puede abrir el archivo porque otra aplicación lo está usando.\n");
+  EXPECT_EQ(missing.err, "tevarro-cli: No se puede abrir el archivo porque otra aplicación lo está usando.\n");
 }
 
 // Each misbehaviour of the boot loader, reached with --fault: the upload ends by itself with what
@@ -180,7 +180,7 @@ TEST_F(CliFirmwareUploadTest, TestLptReportsTheDecodersAnswer) {
   const auto r = RunProcess(Cli({"firmware", "test-lpt", "--port", "sim"}), "");
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out, "%PR?C2\n$.PR\n");
-  EXPECT_EQ(r.err, "El puerto paralelo del decodificador está en perfecto estado.\n");
+  EXPECT_EQ(r.err, "tevarro-cli: El puerto paralelo del decodificador está en perfecto estado.\n");
 }
 
 }  // namespace

@@ -212,7 +212,7 @@ TEST_F(CliHardeningTest, TheTextExportKeepsOneChannelPerLine) {
   EXPECT_EQ(std::count(text.begin(), text.end(), '\t'), 1000 * 11);
 }
 
-TEST_F(CliHardeningTest, UsageErrorsAreOneLineAndTheHint) {
+TEST_F(CliHardeningTest, UsageErrorsAreOneLineTheUsageAndTheHint) {
   std::string fault_names;
   for (const auto& s : sim::FaultSwitches()) fault_names += (fault_names.empty() ? "" : ", ") + std::string(s.name);
   struct Case {
@@ -220,29 +220,34 @@ TEST_F(CliHardeningTest, UsageErrorsAreOneLineAndTheHint) {
     std::string line;
     std::string hint;
   } cases[] = {
-      {{"settings", "show", "extra"}, "tevarro-cli settings show: settings show takes no arguments",
-       "tevarro-cli settings show"},
-      {{"eeprom"}, "tevarro-cli eeprom: a command is needed (convert, diff, fields, read, write, verify)",
+      {{"settings", "show", "extra"}, "settings show: settings show takes no arguments", "tevarro-cli settings show"},
+      {{"eeprom"}, "eeprom: a command is needed (convert, diff, fields, read, write, verify)", "tevarro-cli eeprom"},
+      {{"eeprom", "bogus"}, "eeprom: unknown command 'bogus' (commands: convert, diff, fields, read, write, verify)",
        "tevarro-cli eeprom"},
-      {{"eeprom", "bogus"}, "tevarro-cli eeprom: unknown command 'bogus' (commands: convert, diff, fields, read, write, verify)",
-       "tevarro-cli eeprom"},
-      {{"bogus\x1B[2J"}, "tevarro-cli: unknown command 'bogus\\x1B[2J' (commands: settings, eeprom, terminal, simulate, "
-                         "frame, firmware, tables, jtag, doctor)",
+      {{"bogus\x1B[2J"}, "unknown command 'bogus\\x1B[2J' (commands: settings, eeprom, terminal, firmware, jtag, "
+                         "tables, frame, ports, doctor, simulate)",
        "tevarro-cli"},
-      {{"simulate", "--fault", "nosuch"}, "tevarro-cli simulate: --fault: no fault named 'nosuch' (faults: " + fault_names + ")",
+      {{"simulate", "--fault", "nosuch"}, "simulate: --fault: no fault named 'nosuch' (faults: " + fault_names + ")",
        "tevarro-cli simulate"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     const auto r = Cli(c.args);
     EXPECT_EQ(r.exit_code, 2);
-    EXPECT_EQ(r.err, c.line + "\nRun '" + c.hint + " --help' for usage.\n");
+    // What is wrong, the usage, and where the options are: every line said by the program.
+    const std::string first = "tevarro-cli: " + c.line + "\ntevarro-cli: Usage: " + c.hint;
+    const std::string last = "tevarro-cli: Run '" + c.hint + " --help' for its options.\n";
+    EXPECT_EQ(r.err.substr(0, first.size()), first) << r.err;
+    ASSERT_GE(r.err.size(), last.size());
+    EXPECT_EQ(r.err.substr(r.err.size() - last.size()), last) << r.err;
+    for (std::size_t at = 0; at < r.err.size(); at = r.err.find('\n', at) + 1)
+      EXPECT_EQ(r.err.compare(at, 13, "tevarro-cli: "), 0) << r.err.substr(at);
   }
 }
 
 TEST_F(CliHardeningTest, SimulateRehearsesEveryFaultSwitch) {
   const auto help = Cli({"simulate", "--help"});
-  for (const auto& s : sim::FaultSwitches()) EXPECT_NE(help.out.find("      " + std::string(s.name)), std::string::npos) << s.name;
+  for (const auto& s : sim::FaultSwitches()) EXPECT_NE(help.out.find("\n  " + std::string(s.name)), std::string::npos) << s.name;
 
   // Ten "$?C0" in a row are the retry limit of a transfer.
   ChildProcess simulator(Args({"simulate", "--fault", "error-replies:10", "--fault", "split:3"}));

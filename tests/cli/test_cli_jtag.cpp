@@ -132,7 +132,7 @@ TEST_F(CliJtagTest, ReceiveWritesWhatWasTakenAndSendBringsItBack) {
                    "--from", "bin"});
   ASSERT_EQ(sent.exit_code, 0) << sent.err;
   EXPECT_EQ(ReadFileBytes(State() + "/eeprom.bin"), bytes);
-  EXPECT_EQ(sent.err, "¡ Eeprom escrita con éxito !\n");
+  EXPECT_EQ(sent.err, "tevarro-cli: ¡ Eeprom escrita con éxito !\n");
 
   // A file outside both chips goes to RAM.
   WriteFileBytes(work.str() + "ram.bin", "RAMDATA");

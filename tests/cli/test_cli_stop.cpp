@@ -155,7 +155,7 @@ TEST_F(CliStopTest, TheTerminalStopsAtACommandBoundaryOnSigint) {
   terminal.Signal(SIGINT);
   const auto r = terminal.Wait();
   EXPECT_EQ(r.exit_code, 130) << r.err;
-  EXPECT_EQ(r.err, "Terminal detenido: 1 órdenes enviadas; el resto de la entrada no se ha enviado.\n");
+  EXPECT_EQ(r.err, "tevarro-cli: Terminal detenido: 1 órdenes enviadas; el resto de la entrada no se ha enviado.\n");
 }
 
 }  // namespace

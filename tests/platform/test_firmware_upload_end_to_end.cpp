@@ -249,7 +249,14 @@ TEST_F(UploadOverPty, EachPhaseTimesOutWithItsMessage) {
     EXPECT_TRUE(Ended());
     EXPECT_EQ(result->ending, UploadEnding::TimedOut);
     ASSERT_FALSE(dialogs.shown.empty());
-    EXPECT_EQ(dialogs.LastText(), c.dialog);
+    const std::string shown = dialogs.LastText();
+    if (c.phase == 0) {
+      // The no-reply dialog names the port it waited on.
+      EXPECT_EQ(shown.substr(0, c.dialog.size()), c.dialog);
+      EXPECT_EQ(shown.substr(c.dialog.size()).rfind("\r\nPuerto serie: /dev/pts/", 0), 0u) << shown;
+    } else {
+      EXPECT_EQ(shown, c.dialog);
+    }
     EXPECT_EQ(session->firmware_log.Lines().back(), c.logged);
     EXPECT_TRUE(upload().status().address.empty());
     EXPECT_EQ(result->outcome, Outcome::Failed);

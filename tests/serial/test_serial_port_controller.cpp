@@ -170,5 +170,68 @@ TEST_F(SerialPortControllerTest, AHostWithoutAPortOpensNothing) {
   EXPECT_TRUE(dialogs.shown.empty());
 }
 
+// The device chosen is stored by its path beside the index: a second adapter plugged in before the
+// next start (sorting first), the adapter renumbered, or the adapter missing never make the
+// program open another device in its place.
+TEST(SerialPortByPath, TheNextStartOpensTheDeviceChosenWhateverSortsBeforeIt) {
+  const std::string by_id = "/dev/serial/by-id/usb-FTDI_FT232R_A1B2C3-if00-port0";
+  struct Start {
+    Start(const std::string& dir, std::vector<SerialPortInfo> ports) : configuration(settings, catalogue, dir) {
+      port.ports = std::move(ports);
+      configuration.LoadSettings(port.ports);
+      if (settings.Puerto >= 0) controller.Open();
+    }
+    Settings settings;
+    MessageCatalogue catalogue;
+    FakeSerialPort port;
+    FakeDialogs dialogs;
+    Configuration configuration;
+    SerialPortController controller{&port, configuration, dialogs};
+  };
+  struct Case {
+    const char* what;
+    std::vector<SerialPortInfo> ports_next_time;
+    std::string opened;
+  };
+  const Case cases[] = {
+      {"a second adapter sorting before it",
+       {{"/dev/ttyACM0", "modem", "/dev/serial/by-id/usb-Modem-if00"}, {"/dev/ttyUSB0", "adapter", by_id}},
+       "/dev/ttyUSB0"},
+      {"the adapter renumbered",
+       {{"/dev/ttyS0", "built-in", ""}, {"/dev/ttyUSB0", "other", "/dev/serial/by-id/usb-Other-if00"},
+        {"/dev/ttyUSB1", "adapter", by_id}},
+       "/dev/ttyUSB1"},
+      // Named in the failure that follows, rather than ttyS0 opened in its place.
+      {"the adapter missing", {{"/dev/ttyS0", "built-in", ""}}, by_id},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteFileBytes(dir.path() / std::string(kSettingsFileName), "[TForm1]\nPuerto=0\n");
+    {
+      Start first(dir.str(), {{"/dev/ttyS0", "built-in", ""}, {"/dev/ttyUSB0", "adapter", by_id}});
+      first.configuration.ChoosePort(1);
+      ASSERT_EQ(first.port.opened.back().port_name, "/dev/ttyUSB0");
+      ASSERT_TRUE(first.configuration.SaveSettings().empty());
+    }
+    const std::string file = ReadFileBytes(dir.path() / std::string(kSettingsFileName));
+    EXPECT_NE(file.find("PuertoRuta=" + by_id), std::string::npos) << file;
+    Start next(dir.str(), c.ports_next_time);
+    ASSERT_EQ(next.port.opened.size(), 1u);
+    EXPECT_EQ(next.port.opened.back().port_name, c.opened);
+  }
+}
+
+// A settings file from before the path was kept: its index rules, and the path it meant is
+// recorded from then on.
+TEST_F(SerialPortControllerTest, AnIndexWithoutAPathStillChoosesAndThePathIsRecorded) {
+  Load("[TForm1]\nPuerto=1\n");
+  ASSERT_TRUE(port.open);
+  EXPECT_EQ(port.opened.back().port_name, "/dev/ttyUSB0");
+  EXPECT_EQ(settings.PuertoRuta, "/dev/ttyUSB0");  // the fake's adapter has no by-id name
+  configuration.ChoosePort(-1);
+  EXPECT_EQ(settings.PuertoRuta, "");
+}
+
 }  // namespace
 }  // namespace tevarro::testing

@@ -10,7 +10,7 @@
 namespace tevarro::testing {
 
 // The serial ports the configuration tests start with.
-inline std::vector<SerialPortInfo> TwoSerialPorts() { return {{"/dev/ttyS0", "built-in"}, {"/dev/ttyUSB0", "adapter"}}; }
+inline std::vector<SerialPortInfo> TwoSerialPorts() { return {{"/dev/ttyS0", "built-in", ""}, {"/dev/ttyUSB0", "adapter", ""}}; }
 
 // Writes name.ini in dir with the given UTF-8 text stored as Windows-1252.
 void WriteIni(const TempDir& dir, const std::string& name, const std::string& utf8_text);

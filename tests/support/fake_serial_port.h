@@ -73,7 +73,7 @@ class FakeSerialPort : public SerialPort {
   std::vector<SerialParameters> configured;  // every Configure
   int open_attempts = 0;
   int closes = 0;
-  std::vector<SerialPortInfo> ports = {{"/dev/ttyS0", "built-in"}, {"/dev/ttyUSB0", "adapter"}};
+  std::vector<SerialPortInfo> ports = {{"/dev/ttyS0", "built-in", ""}, {"/dev/ttyUSB0", "adapter", ""}};
   std::function<void(std::string_view)> handler;
 };
 

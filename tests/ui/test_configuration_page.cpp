@@ -65,7 +65,7 @@ class ConfigurationPageTest : public QObject {
   void PortsShowTheirMakerAndATypedPathIsOpened() {
     testing::FakeSerialPort port;
     port.open = false;
-    port.ports = {{"/dev/ttyUSB0", "FTDI FT232R USB UART"}};
+    port.ports = {{"/dev/ttyUSB0", "FTDI FT232R USB UART", ""}};
     Session session(host_.Services(&port), host_.dir.str());
     session.Start();
     ConfigurationPage page(session, session.configuration);

@@ -51,7 +51,7 @@ struct Bench {
     h.serial_port = &port;
     h.port_io = &decoder.parallel_port();
     session = std::make_unique<Session>(h, dir.str());
-    session->Start(OfflineStart(std::vector<SerialPortInfo>{{path, ""}}));
+    session->Start(OfflineStart(std::vector<SerialPortInfo>{{path, "", ""}}));
     session->configuration.EnterPortName(path);
   }
   ~Bench() { session.reset(); }

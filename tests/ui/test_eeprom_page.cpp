@@ -158,7 +158,7 @@ class EepromPageTest : public QObject {
                             "[English]\r\nLocale=en\r\ntraduc4=Reading\r\ntraduc21=EEPROM read.\r\n"
                             "traduc236=B/s\r\n");
     testing::FakeSerialPort port;
-    port.ports = {{"/dev/pts/9", ""}};
+    port.ports = {{"/dev/pts/9", "", ""}};
     Session session(Host(&port), dir.str());
     session.Start(OfflineStart());
     dialogs_.catalogue = &session.catalogue;

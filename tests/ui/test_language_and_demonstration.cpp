@@ -69,7 +69,7 @@ class LanguageAndDemonstrationTest : public QObject {
   void ToolkitDialogsAndOwnTextsFollowTheChosenLanguage() {
     WriteLanguages();
     testing::FakeSerialPort port;  // the simulated decoder's pseudo-terminal, the only port listed
-    port.ports = {{"/dev/pts/9", ""}};
+    port.ports = {{"/dev/pts/9", "", ""}};
     Session session(host_.Services(&port), host_.dir.str());
     session.Start();
     TForm1 w(session);
