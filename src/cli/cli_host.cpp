@@ -61,6 +61,11 @@ bool CliDecisions::ConfirmChipErase(const ChipErase& erase) {
   return confirm_chip_erase;
 }
 
+bool CliDecisions::ConfirmWrite(const WriteConfirmation& write) {
+  err_ << OneLine(Render(write.text, catalogue_)) << '\n';
+  return true;
+}
+
 std::size_t CliDecisions::ChooseSection(const std::vector<SectionChoice>&) { return 0; }
 
 }  // namespace tevarro::cli

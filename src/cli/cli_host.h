@@ -65,6 +65,8 @@ class CliDecisions final : public Decisions {
   // The tables commands answer --tcs-position/--tpt-position with their own chooser; a question
   // reaching here takes the first table listed, as the option's default does.
   std::size_t ChooseSection(const std::vector<SectionChoice>& rows) override;
+  // The command itself is the confirmation: the summary is said, and the write goes ahead.
+  bool ConfirmWrite(const WriteConfirmation& write) override;
 
  private:
   std::ostream& err_;

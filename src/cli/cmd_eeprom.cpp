@@ -222,9 +222,11 @@ int Transfer(Context& ctx, std::vector<std::string> raw, EepromDirection directi
       ("Usage: tevarro-cli eeprom read --port DEV [--range all|low|row:RR] -o OUT --to FMT [--base IN --from FMT]\n"
        "Reads the decoder's EEPROM. The image starts all FF, or from --base; OUT is written only when\n"
        "the transfer ends without the retry limit, a time-out or a stop (Ctrl+C stops between two rows).\n"),
-      ("Usage: tevarro-cli eeprom write --port DEV [--range all|low|row:RR] IN --from FMT\n"
-       "Writes the image in IN to the decoder's EEPROM. Ctrl+C stops between two rows and says which\n"
-       "rows were written.\n"),
+      ("Usage: tevarro-cli eeprom write --port DEV [--range all|low|row:RR] IN --from FMT [--force] [--no-backup]\n"
+       "Writes the image in IN to the decoder's EEPROM. First the decoder's whole EEPROM is read and kept\n"
+       "as backups/eeprom-YYYYMMDDTHHMMSSZ.bin in the data directory (--no-backup skips it); when that read\n"
+       "fails nothing is written. An image that is all FF is refused unless --force. Ctrl+C stops between\n"
+       "two rows and says which rows were written.\n"),
       ("Usage: tevarro-cli eeprom verify --port DEV [--range all|low|row:RR] IN --from FMT\n"
        "Compares the decoder's EEPROM with the image in IN; exit status 1 when a row differs.\n"),
   };
@@ -235,6 +237,7 @@ int Transfer(Context& ctx, std::vector<std::string> raw, EepromDirection directi
   AddSerialOptions(args);
   args.Value("--range").Value("--from");
   if (direction == EepromDirection::Read) args.Value("-o").Value("--to").Value("--base");
+  if (direction == EepromDirection::Write) args.Flag("--force").Flag("--no-backup");
   if (!args.Parse(ctx.out)) return kExitOk;
 
   std::optional<std::string> in;
@@ -263,13 +266,33 @@ int Transfer(Context& ctx, std::vector<std::string> raw, EepromDirection directi
   serial.EchoLog(session.eeprom_log);
   ShowProgress(ctx, transfer, session.catalogue);
   std::optional<EepromTransferResult> result;
-  transfer.finished.Connect([&result](const EepromTransferResult& r) { result = r; });
+  // A write ends with the guarded job, whose backup read is a transfer of its own.
+  if (direction == EepromDirection::Write) {
+    session.eeprom_write.finished.Connect([&result](const EepromTransferResult& r) { result = r; });
+  } else {
+    transfer.finished.Connect([&result](const EepromTransferResult& r) { result = r; });
+  }
 
   // From here Ctrl+C stops the transfer between two rows instead of ending the program.
   StopSignalScope stop_signals;
   OperationContext operation = session.Context();
-  // The image check before a write or verify may refuse to start (its message is on standard error).
-  if (!transfer.Start(request, operation)) return kExitFailed;
+  if (direction == EepromDirection::Write) {
+    EepromWriteRequest write;
+    write.range = request.range;
+    write.row = request.row;
+    write.force = args.Has("--force");
+    write.backup = !args.Has("--no-backup");
+    write.source_file = *in;
+    write.mention_force = true;
+    // Refused (a bad cell, an all-FF image) or the backup read not started: nothing was sent.
+    if (!session.eeprom_write.Start(write, operation) && !result) {
+      serial.Finish();
+      return kExitFailed;
+    }
+  } else if (!transfer.Start(request, operation)) {
+    // The image check before a verify may refuse to start (its message is on standard error).
+    return kExitFailed;
+  }
   const bool ran = serial.RunUntil([&result] { return result.has_value(); });
   bool ok = ran && result->ok();
   // A stopped read leaves OUT as it was: half an image must not pass for the decoder's EEPROM.

@@ -138,6 +138,7 @@ int Upload(Context& ctx, std::vector<std::string> raw) {
   }
   if (command) request.command = chosen_command;
   if (args.Has("--no-two-phase")) request.two_phase = false;
+  request.source_file = in;
 
   serial.EchoLog(session.firmware_log);
   if (ctx.progress != nullptr && ctx.progress->active()) {

@@ -274,7 +274,7 @@ int Receive(Context& ctx, std::vector<std::string> raw) {
 
 int Send(Context& ctx, std::vector<std::string> raw) {
   ArgParser args("Usage: tevarro-cli jtag send --source ram|flash|eeprom|file --lpt BACKEND [--address HEX]\n"
-                 "                           [--length HEX] IN [--from FMT] [--add-checksum]\n"
+                 "                           [--length HEX] IN [--from FMT] [--add-checksum] [--force]\n"
                  "                           [--on-block-failure abort|retry|ignore | --ignore-errors]\n"
                  "Sends as the JTAG page does: IN as a RAM or FLASH table image (ram, flash), an EEPROM image\n"
                  "in FMT tevarro|fendral|bin (eeprom, LENGTH bytes from ADDRESS), or a file (file: into the\n"
@@ -284,11 +284,12 @@ int Send(Context& ctx, std::vector<std::string> raw) {
                  "retry tries that block again, up to 3 more times, then aborts; ignore leaves the block\n"
                  "unwritten and goes on (--ignore-errors is the same), and the send then ends with exit 1.\n"
                  "Exit status 0 only when every byte was written; SIGINT or SIGTERM stops between blocks,\n"
-                 "says what was and was not written, and exits 130 or 143.\n",
+                 "says what was and was not written, and exits 130 or 143. An EEPROM image that is all FF\n"
+                 "is refused (nothing sent) unless --force.\n",
                  std::move(raw));
   AddParallelOptions(args);
   args.Value("--source").Value("--address").Value("--length").Value("--from").Flag("--add-checksum");
-  args.Value("--on-block-failure").Flag("--ignore-errors");
+  args.Value("--on-block-failure").Flag("--ignore-errors").Flag("--force");
   if (!args.Parse(ctx.out)) return kExitOk;
   const JtagSource source = SourceOption(args, true);
   const std::string& in = args.Positional(0, "IN");
@@ -322,6 +323,8 @@ int Send(Context& ctx, std::vector<std::string> raw) {
         ctx.err << OneLine(Render(*format_error, s.catalogue)) << '\n';
         return kExitFailed;
       }
+      request.file = in;
+      request.force = args.Has("--force");
       break;
     }
     case JtagSource::File: request.file = in; break;

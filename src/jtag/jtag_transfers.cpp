@@ -268,6 +268,7 @@ JtagSendResult JtagTransfers::Send(const JtagSendRequest& request, OperationCont
     case JtagSource::File: SendFile(request, ctx, r); break;
     case JtagSource::Frame: break;
   }
+  sent.Emit(request, r);
   return r;
 }
 
@@ -329,6 +330,42 @@ FlashProgramResult JtagTransfers::Program(int chip, std::uint32_t a, const std::
   return d_.jtag.flash.ProgramFlashRange(program, ctx);
 }
 
+bool JtagTransfers::ConfirmSend(const JtagSendRequest& rq, std::uint64_t a, std::uint64_t count, WriteSource source,
+                                OperationContext& ctx, JtagSendResult& r) {
+  if (rq.within != BusyOwner::None) return true;
+  WriteSummary summary;
+  summary.first_address = a;
+  summary.byte_count = count;
+  summary.source = source;
+  if (source == WriteSource::File) summary.source_file = rq.file;
+  if (rq.source == JtagSource::Eeprom) {
+    summary.target = Message(OwnText::WriteTargetEepromJtag);
+    summary.address_digits = 3;
+    // The command line names the file it loaded the image from.
+    if (rq.file.empty()) {
+      summary.source = d_.to_send.EepromSource(summary.source_file);
+    } else {
+      summary.source = WriteSource::File;
+      summary.source_file = rq.file;
+    }
+  } else {
+    summary.target = Message(OwnText::WriteTargetRam);
+    for (int chip : {1, 2}) {
+      const FlashDefinition& f = chip == 1 ? d_.settings.flash1 : d_.settings.flash2;
+      if (!f.defect.empty() || !InChip(f, a)) continue;
+      const std::string type = f.type >= 0 && static_cast<std::size_t>(f.type) < d_.settings.flash_chips.size()
+                                   ? d_.settings.flash_chips[static_cast<std::size_t>(f.type)]
+                                   : std::string("?");
+      summary.target = Message(OwnText::WriteTargetFlash, {std::to_string(chip), type});
+      break;
+    }
+  }
+  if (ConfirmWrite(ctx, summary)) return true;
+  r.outcome = Outcome::Cancelled;
+  r.first_not_done = a;
+  return false;
+}
+
 std::optional<Message> JtagTransfers::RamRangeRefusal(std::uint64_t a, std::uint64_t count) const {
   if (a >= kAddressSpace || count > kAddressSpace - a) return Message(Key::BadAddress);
   const std::uint64_t end = a + count;
@@ -352,6 +389,7 @@ void JtagTransfers::SendRamTable(const JtagSendRequest& rq, OperationContext& ct
   const std::uint64_t count = d_.settings.NumCanales == 1 ? 0xEC00 : 0x7600;
   const std::vector<std::uint8_t> buffer = d_.to_send.RamTableRecords(static_cast<std::size_t>(count));
   r.total = count;
+  if (!ConfirmSend(rq, rq.address, count, WriteSource::ChannelList, ctx, r)) return;
   OnPort(ctx, r, [&] {
     if (rq.address < kRamStart) {
       ReportError(ctx, r, Key::BadAddress);
@@ -377,6 +415,7 @@ void JtagTransfers::SendFlashTable(const JtagSendRequest& rq, OperationContext& 
   const std::vector<std::uint8_t> image = d_.to_send.FlashTableImage();
   const std::uint64_t l = image.size();
   r.total = l;
+  if (!ConfirmSend(rq, rq.address, l, WriteSource::ChannelList, ctx, r)) return;
   OnPort(ctx, r, [&] {
     const auto a = static_cast<std::uint32_t>(std::min<std::uint64_t>(rq.address, 0xFFFFFFFF));
     StartStatus(Key::TaskWrite, a, l, ctx);
@@ -403,6 +442,16 @@ void JtagTransfers::SendEeprom(const JtagSendRequest& rq, OperationContext& ctx,
   const std::vector<std::uint8_t> bytes = rq.data ? *rq.data : d_.to_send.EepromBytes();
   const std::uint64_t l = rq.length;
   r.total = l;
+  // The page's image, as the EEPROM page would write it: one that holds nothing of a decoder's
+  // would erase the configuration.
+  if (!rq.data && !rq.force) {
+    const bool blank = std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0xFF; });
+    if (blank) {
+      ReportError(ctx, r, Message(OwnText::EepromAllFF));
+      return;
+    }
+  }
+  if (!ConfirmSend(rq, rq.address, l, WriteSource::EditedHere, ctx, r)) return;
   OnPort(ctx, r, [&] {
     if (rq.address > kEepromSize - 1 || l > kEepromSize - rq.address || rq.address + l > bytes.size()) {
       ReportError(ctx, r, Key::BadAddress);
@@ -458,6 +507,7 @@ void JtagTransfers::SendFile(const JtagSendRequest& rq, OperationContext& ctx, J
   }
   const std::uint64_t l = buffer.size();
   r.total = l;
+  if (!ConfirmSend(rq, rq.address, l, rq.data ? WriteSource::EditedHere : WriteSource::File, ctx, r)) return;
   OnPort(ctx, r, [&] {
     const auto a = static_cast<std::uint32_t>(std::min<std::uint64_t>(rq.address, 0xFFFFFFFF));
     StartStatus(Key::TaskWrite, a, l, ctx);

@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "shell/message.h"
+#include "shell/write_summary.h"
 
 namespace tevarro {
 
@@ -39,6 +41,11 @@ class SendData {
   virtual std::vector<std::uint8_t> RamTableRecords(std::size_t count) = 0;
   // The 2048 bytes of the EEPROM page.
   virtual std::vector<std::uint8_t> EepromBytes() const = 0;
+  // Where the EEPROM page's bytes come from, as a send's confirmation names it (file: its path).
+  virtual WriteSource EepromSource(std::string& file) const {
+    file.clear();
+    return WriteSource::EditedHere;
+  }
 };
 
 }  // namespace tevarro

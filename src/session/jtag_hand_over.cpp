@@ -17,6 +17,16 @@ void JtagHandOver::TakeEeprom(std::span<const std::uint8_t> bytes, std::uint32_t
   const auto count = std::min<std::size_t>(bytes.size(), EepromImage::kSize);
   eeprom_.FillEepromGrid(bytes.data(), static_cast<int>(offset), static_cast<int>(count));
   fields_.DecodeEepromFields();
+  if (editor_ != nullptr) editor_->TakenFromDecoder(static_cast<int>(offset), static_cast<int>(count));
+}
+
+WriteSource JtagHandOver::EepromSource(std::string& file) const {
+  if (editor_ != nullptr) return editor_->Source(file);
+  return SendData::EepromSource(file);
+}
+
+void JtagHandOver::EepromSent(std::uint32_t offset, std::uint64_t count) {
+  if (editor_ != nullptr) editor_->TakenFromDecoder(static_cast<int>(offset), static_cast<int>(count));
 }
 
 SendData::Table JtagHandOver::LoadedTable() const {

@@ -10,6 +10,7 @@
 
 #include "shell/host.h"
 #include "shell/message.h"
+#include "shell/write_summary.h"
 
 namespace tevarro {
 
@@ -39,6 +40,12 @@ struct SectionChoice {
   std::string signature;
 };
 
+// The confirmation before anything is written to the decoder.
+struct WriteConfirmation {
+  WriteSummary summary;
+  Message text;  // WriteConfirmationText(summary), as the window asks it
+};
+
 class Decisions {
  public:
   virtual ~Decisions() = default;
@@ -48,6 +55,8 @@ class Decisions {
   virtual bool ConfirmChipErase(const ChipErase& erase) = 0;
   // Several tables of one kind were found: the index of the row to take (rows not empty).
   virtual std::size_t ChooseSection(const std::vector<SectionChoice>& rows) = 0;
+  // True to write; a host that cannot ask writes nothing.
+  virtual bool ConfirmWrite(const WriteConfirmation&) { return false; }
 };
 
 }  // namespace tevarro

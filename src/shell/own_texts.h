@@ -211,6 +211,36 @@ enum class OwnText : std::size_t {
   NoChipDefinition,         // {1} the chip
   ChipEraseTarget,          // {1} the chip, {2} its type, {3}-{4} its addresses, {5} KiB
   ChipEraseTargetAt,        // {1} the chip, {2} its type, {3} its start (no block layout known)
+  // Guarded writes and unsaved work
+  WriteConfirm,             // {1} target, {2}-{3} addresses, {4} bytes, {5} source
+  WriteConfirmNote,         // {1} what else happens first
+  WriteSourceFile,          // {1} the file's name
+  WriteSourceEdited,
+  WriteSourceRead,
+  WriteTargetEepromSerial,
+  WriteTargetEepromJtag,
+  WriteTargetFlash,         // {1} the chip, {2} its type
+  WriteTargetRam,
+  WriteTargetLoader,        // {1} the loader command
+  WriteSourceChannelList,
+  EepromNeverRead,          // {1} "Recibir", {2} "Leer Archivo..."
+  EepromAllFF,
+  EepromForceHint,
+  EepromBackupFirst,        // {1} the backups folder
+  EepromBackupSaved,        // {1} the file
+  EepromBackupReadFailed,   // {1} the read's reason
+  EepromBackupSaveFailed,   // {1} the file, {2} the reason
+  EepromBackupStopped,
+  HolderEepromWrite,
+  ChipEraseFinished,        // {1} the chip, {2} its type, {3}-{4} its addresses
+  UnsavedEeprom,
+  UnsavedTables,
+  UnsavedPicture,
+  UnsavedBeforeClose,       // {1} the holders with changes
+  UnsavedBeforeLoad,        // {1} the holder
+  UnsavedBeforeReceive,     // {1} the holder
+  UnsavedAnd,
+  UnsavedQuestionTitle,
   kCount,
 };
 

@@ -30,12 +30,14 @@ class SilentDialogs final : public DialogHost {
 namespace tevarro {
 
 // Decisions for hosts without a user: every failing block aborts, no chip is erased, the first
-// section is taken.
+// section is taken, a write the host asked for goes ahead.
 class SilentDecisions final : public Decisions {
  public:
   AbortRetryIgnore OnBlockFailure(const BlockFailure&) override { return AbortRetryIgnore::Abort; }
   bool ConfirmChipErase(const ChipErase&) override { return false; }
   std::size_t ChooseSection(const std::vector<SectionChoice>&) override { return 0; }
+  // The write was asked for by the host's own code, and there is nobody else to ask.
+  bool ConfirmWrite(const WriteConfirmation&) override { return true; }
 };
 
 }  // namespace tevarro

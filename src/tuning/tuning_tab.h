@@ -127,6 +127,8 @@ class TuningTab {
   bool Undo();
   bool Redo();
   const TableHistory& history() const { return history_; }
+  // The tables as they are now were sent to the decoder: nothing of them is left unsaved.
+  void MarkSent() { history_.MarkSaved(); }
 
   // CSV: the export is a filter of the save dialog, after the filters of the catalogue's list;
   // "Importar CSV..." reads a file into the table of the page shown.

@@ -21,6 +21,7 @@ class QtDecisions final : public Decisions {
   AbortRetryIgnore OnBlockFailure(const BlockFailure& failure) override;
   bool ConfirmChipErase(const ChipErase& erase) override;
   std::size_t ChooseSection(const std::vector<SectionChoice>& rows) override;
+  bool ConfirmWrite(const WriteConfirmation& write) override;
 
  private:
   QString Text(const Message& text) const;

@@ -80,7 +80,9 @@ TEST_F(CliJtagTest, ReceiveWritesWhatWasTakenAndSendBringsItBack) {
                    "--from", "bin"});
   ASSERT_EQ(sent.exit_code, 0) << sent.err;
   EXPECT_EQ(ReadFileBytes(State() + "/eeprom.bin"), bytes);
-  EXPECT_EQ(sent.err, "¡ Eeprom escrita con éxito !\n");
+  EXPECT_EQ(sent.err, "Se va a escribir en el decodificador: Destino: EEPROM del decodificador (Jtag) Direcciones: "
+                      "000–7FF Bytes: 2048 (0x800) Origen: el archivo " + work.str() +
+                          "ee2.bin\n¡ Eeprom escrita con éxito !\n");
 
   // A file outside both chips goes to RAM.
   WriteFileBytes(work.str() + "ram.bin", "RAMDATA");
