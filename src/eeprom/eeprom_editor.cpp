@@ -161,7 +161,7 @@ bool EepromEditor::HasChanges() const {
   return false;
 }
 
-bool EepromEditor::NeverFilled() const { return origin_ == Origin::None && !HasChanges(); }
+bool EepromEditor::NeverFilled() const { return origin_ == Origin::None && steps_.empty() && !HasChanges(); }
 
 WriteSource EepromEditor::Source(std::string& file) const {
   file.clear();

@@ -83,6 +83,7 @@ Session::Session(HostServices host_services, DataFolders folders)
   eeprom_editor.marks_changed.Connect([this] { unsaved.Refresh(); });
   tuning_tab.summary_changed.Connect([this] { unsaved.Refresh(); });
   tuning_tab.files_changed.Connect([this] { unsaved.Refresh(); });
+  tuning_tab.edited.Connect([this] { unsaved.Refresh(); });
   capture.picture_changed.Connect([this] { unsaved.Refresh(); });
   // A table save disables and enables the work tabs around its write; every operation ends so.
   work_tabs.changed.Connect([this](bool) { unsaved.Refresh(); });
