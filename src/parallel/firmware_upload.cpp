@@ -343,6 +343,7 @@ void FirmwareUpload::DataPhase() {
       if (!link_.CloseLink()) Log(Key::Termination1Failed);
     }
     Log(Message(Key::LinkStateNow) + link_.LinkState());
+    link_.ReleaseInterfaceReset();
     Log(Key::SendingFile);
     deps_.port.DelayMs(static_cast<std::uint32_t>(s.RetardoComienzo));
 

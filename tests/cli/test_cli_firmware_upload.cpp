@@ -124,9 +124,6 @@ TEST_F(CliFirmwareUploadTest, EveryBootLoaderFaultEndsTheUploadWithItsMessage) {
     auto args = Cli({"firmware", "upload", work.str() + "image.bin", "--port", "sim", "--lpt", "sim"});
     for (const auto& f : c.faults) args.insert(args.end(), {"--fault", f});
     const auto r = RunProcess(args, "");
-    if (r.exit_code == 2 && r.err.find("--fault") != std::string::npos) {
-      GTEST_SKIP() << "this build's commands take no --fault yet: " << r.err;
-    }
     EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
     EXPECT_NE(r.err.find(c.in_err), std::string::npos) << r.err;
     if (c.exit_code != 0) {
