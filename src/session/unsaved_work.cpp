@@ -54,15 +54,13 @@ Message UnsavedWork::Name(DataHolder holder) {
 Message UnsavedWork::Question(const std::vector<DataHolder>& holders, Replacing what) {
   Message names;
   for (std::size_t i = 0; i < holders.size(); ++i) {
-    if (i > 0) names += i + 1 == holders.size() ? Message(OwnText::UnsavedAnd) : Message::Raw(", ");
+    if (i > 0) names += i + 1 == holders.size() ? Message::Raw(" ") + Message(OwnText::UnsavedAnd) + " " : Message::Raw(", ");
     names += Name(holders[i]);
   }
-  switch (what) {
-    case Replacing::Load: return Message(OwnText::UnsavedBeforeLoad, {names});
-    case Replacing::Receive: return Message(OwnText::UnsavedBeforeReceive, {names});
-    case Replacing::Close: break;
-  }
-  return Message(OwnText::UnsavedBeforeClose, {names});
+  OwnText question = OwnText::UnsavedBeforeClose;
+  if (what == Replacing::Load) question = OwnText::UnsavedBeforeLoad;
+  if (what == Replacing::Receive) question = OwnText::UnsavedBeforeReceive;
+  return Message(OwnText::UnsavedChangesIn, {names}) + "\n\n" + Message(question);
 }
 
 void UnsavedWork::Refresh() {

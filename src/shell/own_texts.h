@@ -212,8 +212,11 @@ enum class OwnText : std::size_t {
   ChipEraseTarget,          // {1} the chip, {2} its type, {3}-{4} its addresses, {5} KiB
   ChipEraseTargetAt,        // {1} the chip, {2} its type, {3} its start (no block layout known)
   // Guarded writes and unsaved work
-  WriteConfirm,             // {1} target, {2}-{3} addresses, {4} bytes, {5} source
-  WriteConfirmNote,         // {1} what else happens first
+  WriteConfirm,
+  WriteConfirmTarget,       // {1} the memory
+  WriteConfirmRange,        // {1}-{2} the addresses
+  WriteConfirmCount,        // {1} the bytes
+  WriteConfirmSource,       // {1} where they come from
   WriteSourceFile,          // {1} the file's name
   WriteSourceEdited,
   WriteSourceRead,
@@ -236,9 +239,10 @@ enum class OwnText : std::size_t {
   UnsavedEeprom,
   UnsavedTables,
   UnsavedPicture,
-  UnsavedBeforeClose,       // {1} the holders with changes
-  UnsavedBeforeLoad,        // {1} the holder
-  UnsavedBeforeReceive,     // {1} the holder
+  UnsavedChangesIn,         // {1} the holders with changes
+  UnsavedBeforeClose,
+  UnsavedBeforeLoad,
+  UnsavedBeforeReceive,
   UnsavedAnd,
   UnsavedQuestionTitle,
   kCount,

@@ -30,8 +30,10 @@ Message WriteConfirmationText(const WriteSummary& s) {
     last = IntToHex(s.byte_count == 0 ? s.first_address : s.first_address + s.byte_count - 1, digits);
   }
   const std::string count = std::to_string(s.byte_count) + " (0x" + IntToHex(s.byte_count, 1) + ")";
-  Message text(OwnText::WriteConfirm, {s.target, first, last, count, SourceText(s)});
-  if (!s.note.empty()) text += Message(OwnText::WriteConfirmNote, {s.note});
+  Message text = Message(OwnText::WriteConfirm) + "\n\n" + Message(OwnText::WriteConfirmTarget, {s.target}) + "\n" +
+                 Message(OwnText::WriteConfirmRange, {first, last}) + "\n" +
+                 Message(OwnText::WriteConfirmCount, {count}) + "\n" + Message(OwnText::WriteConfirmSource, {SourceText(s)});
+  if (!s.note.empty()) text += Message::Raw("\n\n") + s.note;
   return text;
 }
 
