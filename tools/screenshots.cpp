@@ -8,6 +8,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -26,6 +27,8 @@
 #include "ui/configuration_page.h"
 #include "ui/eeprom_page.h"
 #include "ui/main_window.h"
+#include "sim/decoder_memories.h"
+#include "ui/qt_decisions.h"
 #include "ui/qt_dialogs.h"
 #include "ui/tuning_page.h"
 
@@ -180,5 +183,24 @@ int main(int argc, char** argv) {
     QMetaObject::invokeMethod(file_dialog, "accept");
   });
   dialogs.ChooseSaveFile(session.catalogue.Text(Key::TableSaveFilter), work.path().toStdString(), "demo-flash2.bin", 1);
+
+  // The guarded writes and the unsaved-work question, each dialog at the window's default size.
+  QtDecisions decisions(&window);
+  decisions.SetCatalogue(&session.catalogue);
+  session.host.decisions = &decisions;
+  window.Pages()->setCurrentIndex(kPageEeprom);
+  QTest::qWait(50);
+  ok = ShootModal(out, "guard-eeprom-never-read", [&] {
+    window.EepromView()->ButtonAt(EepromPage::kSend)->click();
+  }) && ok;
+  sim::DecoderMemories demo;
+  sim::FillDemoEeprom(demo);
+  session.jtag_hand_over.TakeEeprom(demo.eeprom, 0);
+  session.eeprom_editor.CommitCell(0x7D, 5, "42");
+  ok = ShootModal(out, "guard-eeprom-send-confirmation", [&] {
+    window.EepromView()->ButtonAt(EepromPage::kSend)->click();
+  }) && ok;
+  ok = ShootModal(out, "guard-unsaved-question", [&] { window.close(); }) && ok;
+  session.host.decisions = nullptr;
   return ok && asked ? 0 : 1;
 }
