@@ -142,6 +142,7 @@ class EepromPageTest : public QObject {
              QString("Detenido mientras se leía la copia de la EEPROM: no se ha escrito nada."));
     QVERIFY(session.work_tabs.Enabled());
     QVERIFY(decoder.MemoriesSnapshot().eeprom == before.eeprom);
+    QVERIFY(session.eeprom_write.backup_path().empty());
 
     stop_in = EepromDirection::Write;
     asked = false;
@@ -158,6 +159,14 @@ class EepromPageTest : public QObject {
     const auto after = decoder.MemoriesSnapshot();
     QCOMPARE(int(after.eeprom[0x100]), 0xAA);
     QCOMPARE(int(after.eeprom[0x110]), int(before.eeprom[0x110]));
+    // The decoder's EEPROM as it was before the first row went out, kept in the data directory.
+    const std::string backup = session.eeprom_write.backup_path();
+    QVERIFY(QString::fromStdString(backup).startsWith(QString::fromStdString(dir_.str() + "backups/eeprom-")));
+    const std::string kept = testing::ReadFileBytes(backup);
+    QVERIFY(kept == std::string(before.eeprom.begin(), before.eeprom.end()));
+    const auto lines = session.eeprom_log.Lines();
+    QVERIFY(std::find(lines.begin(), lines.end(), "EEPROM actual del decodificador guardada en " + backup + ".") !=
+            lines.end());
   }
 
   // The status group holds messages, not finished words: a change of language while a transfer
