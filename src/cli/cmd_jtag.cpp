@@ -274,7 +274,7 @@ int Receive(Context& ctx, std::vector<std::string> raw) {
 
 int Send(Context& ctx, std::vector<std::string> raw) {
   ArgParser args("Usage: tevarro-cli jtag send --source ram|flash|eeprom|file --lpt BACKEND [--address HEX]\n"
-                 "                           [--length HEX] IN [--from FMT] [--add-checksum] [--force]\n"
+                 "                           [--length HEX] IN [--from FMT] [--add-checksum] [--force] [--no-backup]\n"
                  "                           [--on-block-failure abort|retry|ignore | --ignore-errors]\n"
                  "Sends as the JTAG page does: IN as a RAM or FLASH table image (ram, flash), an EEPROM image\n"
                  "in FMT tevarro|fendral|bin (eeprom, LENGTH bytes from ADDRESS), or a file (file: into the\n"
@@ -285,11 +285,12 @@ int Send(Context& ctx, std::vector<std::string> raw) {
                  "unwritten and goes on (--ignore-errors is the same), and the send then ends with exit 1.\n"
                  "Exit status 0 only when every byte was written; SIGINT or SIGTERM stops between blocks,\n"
                  "says what was and was not written, and exits 130 or 143. An EEPROM image that is all FF\n"
-                 "is refused (nothing sent) unless --force.\n",
+                 "is refused (nothing sent) unless --force; before an EEPROM is written its current contents\n"
+                 "are read and kept in backups/ of the data directory (--no-backup skips that).\n",
                  std::move(raw));
   AddParallelOptions(args);
   args.Value("--source").Value("--address").Value("--length").Value("--from").Flag("--add-checksum");
-  args.Value("--on-block-failure").Flag("--ignore-errors").Flag("--force");
+  args.Value("--on-block-failure").Flag("--ignore-errors").Flag("--force").Flag("--no-backup");
   if (!args.Parse(ctx.out)) return kExitOk;
   const JtagSource source = SourceOption(args, true);
   const std::string& in = args.Positional(0, "IN");
@@ -325,6 +326,7 @@ int Send(Context& ctx, std::vector<std::string> raw) {
       }
       request.file = in;
       request.force = args.Has("--force");
+      request.backup = !args.Has("--no-backup");
       break;
     }
     case JtagSource::File: request.file = in; break;

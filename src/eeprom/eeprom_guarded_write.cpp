@@ -165,7 +165,8 @@ void EepromGuardedWrite::BackupRead(const EepromTransferResult& result) {
     return;
   }
   Message error;
-  if (!KeepBackup(error)) {
+  const auto bytes = backup_image_.EepromBytes();
+  if (!KeepBackup(bytes, error)) {
     Fail(Message(OwnText::EepromBackupSaveFailed, {PrintablePath(backup_path_), error}));
     backup_path_.clear();
     return;
@@ -174,7 +175,7 @@ void EepromGuardedWrite::BackupRead(const EepromTransferResult& result) {
   StartWrite();
 }
 
-bool EepromGuardedWrite::KeepBackup(Message& error) {
+bool EepromGuardedWrite::KeepBackup(std::span<const std::uint8_t> bytes, Message& error) {
   // The folder is made on the first backup; an existing one is used as it is.
   if (::mkdir(deps_.backups_dir.c_str(), 0755) != 0 && errno != EEXIST) {
     backup_path_ = deps_.backups_dir;
@@ -186,7 +187,8 @@ bool EepromGuardedWrite::KeepBackup(Message& error) {
   const std::string stem = deps_.backups_dir + "eeprom-" + UtcFileStamp(deps_.utc_seconds());
   backup_path_ = stem + ".bin";
   for (int n = 2; Exists(backup_path_); ++n) backup_path_ = stem + "-" + std::to_string(n) + ".bin";
-  return WriteFileSafely(backup_path_, WriteEepromBinary(backup_image_), error);
+  return WriteFileSafely(backup_path_, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                         error);
 }
 
 bool EepromGuardedWrite::StartWrite() {

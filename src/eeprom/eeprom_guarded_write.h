@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -62,7 +63,12 @@ class EepromGuardedWrite {
   bool running() const { return phase_ != Phase::Idle; }
   // The backup file of the write running or run last; empty when none was kept.
   const std::string& backup_path() const { return backup_path_; }
+  const std::string& backups_dir() const { return deps_.backups_dir; }
   const EepromTransferResult& last_result() const { return result_; }
+
+  // Writes bytes (the decoder's whole EEPROM) as a new backup file; false with the reason. The
+  // file's path is kept (backup_path()) either way.
+  bool KeepBackup(std::span<const std::uint8_t> bytes, Message& error);
 
   // The write ended (or its backup failed, and it never started).
   Signal<const EepromTransferResult&> finished;
@@ -95,7 +101,6 @@ class EepromGuardedWrite {
   void End(EepromTransferResult result);
   // Fails the job before any row was written.
   void Fail(const Message& text, Outcome outcome = Outcome::Failed);
-  bool KeepBackup(Message& error);
 
   EepromGuardedWriteDeps deps_;
   Phase phase_ = Phase::Idle;

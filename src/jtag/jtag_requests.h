@@ -71,6 +71,8 @@ struct JtagSendRequest {
   BusyOwner within = BusyOwner::None;
   // "Eeprom" from the page: send an image that is all FF all the same.
   bool force = false;
+  // "Eeprom": read the decoder's EEPROM first and keep it (the host's backups folder).
+  bool backup = true;
 };
 struct JtagSendResult : Result {
   std::vector<std::uint32_t> ignored_blocks;  // flash blocks left unwritten by an Ignore

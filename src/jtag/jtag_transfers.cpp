@@ -348,6 +348,8 @@ bool JtagTransfers::ConfirmSend(const JtagSendRequest& rq, std::uint64_t a, std:
       summary.source = WriteSource::File;
       summary.source_file = rq.file;
     }
+    const std::string folder = d_.to_send.EepromBackupsFolder();
+    if (rq.backup && !folder.empty()) summary.note = Message(OwnText::EepromBackupFirst, {PrintablePath(folder)});
   } else {
     summary.target = Message(OwnText::WriteTargetRam);
     for (int chip : {1, 2}) {
@@ -438,6 +440,30 @@ void JtagTransfers::SendFlashTable(const JtagSendRequest& rq, OperationContext& 
   });
 }
 
+bool JtagTransfers::KeepEepromBackup(OperationContext& ctx, JtagSendResult& r) {
+  JtagService& jtag = d_.jtag;
+  std::vector<std::uint8_t> current(kEepromSize, 0xFF);
+  BlockStop stop{&ctx.stop};
+  const std::int64_t got = jtag.trap.ReadEeprom(current, 0, kEepromSize, jtag.trap.TrapAddress(), &stop);
+  Message said;
+  bool kept = false;
+  if (stop.stopped) {
+    r.outcome = Outcome::Cancelled;
+    said = Message(OwnText::EepromBackupStopped);
+  } else if (got != static_cast<std::int64_t>(kEepromSize)) {
+    said = Message(OwnText::EepromBackupReadFailed,
+                   {Message(Key::ErrorAtAddress) + " " + Hex3(static_cast<std::uint64_t>(std::max<std::int64_t>(got, 0)))});
+  } else {
+    kept = d_.to_send.KeepEepromBackup(current, said);
+  }
+  if (!said.empty()) d_.log.Append(said);
+  if (!kept) {
+    CountError();
+    ReportError(ctx, r, said);
+  }
+  return kept;
+}
+
 void JtagTransfers::SendEeprom(const JtagSendRequest& rq, OperationContext& ctx, JtagSendResult& r) {
   const std::vector<std::uint8_t> bytes = rq.data ? *rq.data : d_.to_send.EepromBytes();
   const std::uint64_t l = rq.length;
@@ -462,7 +488,9 @@ void JtagTransfers::SendEeprom(const JtagSendRequest& rq, OperationContext& ctx,
     {
       JtagFrame frame(jtag.tap, d_.log);
       TrapSession session(jtag.memory, jtag.trap, d_.log, ctx, r);
-      if (session.ready()) {
+      if (session.ready() && rq.backup && rq.within == BusyOwner::None && !KeepEepromBackup(ctx, r)) {
+        r.first_not_done = offset;
+      } else if (session.ready()) {
         BlockStop stop{&ctx.stop};
         const bool written = jtag.trap.WriteEeprom(bytes.data() + offset, offset, l, jtag.trap.TrapAddress(), &stop);
         if (stop.stopped) {

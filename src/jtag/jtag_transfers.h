@@ -82,6 +82,8 @@ class JtagTransfers {
   void SendRamTable(const JtagSendRequest& request, OperationContext& ctx, JtagSendResult& r);
   void SendFlashTable(const JtagSendRequest& request, OperationContext& ctx, JtagSendResult& r);
   void SendEeprom(const JtagSendRequest& request, OperationContext& ctx, JtagSendResult& r);
+  // Reads the whole EEPROM and has it kept before a write over it; false (said) when either failed.
+  bool KeepEepromBackup(OperationContext& ctx, JtagSendResult& r);
   void SendFile(const JtagSendRequest& request, OperationContext& ctx, JtagSendResult& r);
 
   JtagTransferDeps d_;

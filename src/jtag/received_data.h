@@ -46,6 +46,16 @@ class SendData {
     file.clear();
     return WriteSource::EditedHere;
   }
+  // Keeps the decoder's EEPROM, read before an EEPROM write overwrites it; said is the log line
+  // that names the file, or the reason it could not be kept (the write must not start then). A
+  // host that keeps no backups keeps nothing and says nothing.
+  // The folder KeepEepromBackup keeps the files in; empty when it keeps none.
+  virtual std::string EepromBackupsFolder() const { return {}; }
+  virtual bool KeepEepromBackup(std::span<const std::uint8_t> bytes, Message& said) {
+    (void)bytes;
+    said = Message();
+    return true;
+  }
 };
 
 }  // namespace tevarro

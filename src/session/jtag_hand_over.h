@@ -6,6 +6,7 @@
 #include "capture/capture_state.h"
 #include "eeprom/eeprom_editor.h"
 #include "eeprom/eeprom_fields.h"
+#include "eeprom/eeprom_guarded_write.h"
 #include "eeprom/eeprom_image.h"
 #include "jtag/received_data.h"
 #include "tuning/tuning_tab.h"
@@ -28,6 +29,10 @@ class JtagHandOver final : public ReceivedData, public SendData {
   std::vector<std::uint8_t> RamTableRecords(std::size_t count) override;
   std::vector<std::uint8_t> EepromBytes() const override;
   WriteSource EepromSource(std::string& file) const override;
+  bool KeepEepromBackup(std::span<const std::uint8_t> bytes, Message& said) override;
+  std::string EepromBackupsFolder() const override { return backups_ != nullptr ? backups_->backups_dir() : ""; }
+  // Where a JTAG EEPROM write keeps the decoder's EEPROM first (none: nothing is kept).
+  void SetEepromBackups(EepromGuardedWrite* backups) { backups_ = backups; }
 
   // The editor whose marks a received or sent EEPROM clears (none: the marks stay).
   void SetEepromEditor(EepromEditor* editor) { editor_ = editor; }
@@ -36,6 +41,7 @@ class JtagHandOver final : public ReceivedData, public SendData {
 
  private:
   EepromEditor* editor_ = nullptr;
+  EepromGuardedWrite* backups_ = nullptr;
   TuningTables& tables_;
   TuningTab& tuning_tab_;
   CaptureState& capture_;

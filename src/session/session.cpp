@@ -71,6 +71,7 @@ Session::Session(HostServices host_services, DataFolders folders)
   jtag.SetTrapSource(&trap_file);
   // -- unsaved work: what a send took to the decoder is no longer only here
   jtag_hand_over.SetEepromEditor(&eeprom_editor);
+  jtag_hand_over.SetEepromBackups(&eeprom_write);
   jtag_transfers.sent.Connect([this](const JtagSendRequest& request, const JtagSendResult& result) {
     if (!result.ok() || request.data) return;
     if (request.source == JtagSource::Eeprom) jtag_hand_over.EepromSent(static_cast<std::uint32_t>(request.address), request.length);

@@ -144,6 +144,31 @@ TEST_F(CliGuardedWritesTest, TheDecodersEepromIsKeptBeforeItIsOverwritten) {
   EXPECT_EQ(contents, expected);
 }
 
+// Over JTAG too: the EEPROM is read through the trap and kept before the write.
+TEST_F(CliGuardedWritesTest, AJtagEepromWriteKeepsTheDecodersEepromFirst) {
+  const std::string demo = ReadDemo();
+  std::string image = demo;
+  image[0x300] = '\x5C';
+  WriteFileBytes(Path("new.bin"), image);
+  const auto r = Cli({"jtag", "send", "--source", "eeprom", "--lpt", "sim", "--sim-state", State(), Path("new.bin"),
+                      "--from", "bin"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.err.find("Antes se lee la EEPROM actual del decodificador y se guarda en " + data.str() + "backups/."),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(DecoderEeprom(), image);
+  const auto backups = Backups();
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_EQ(ReadFileBytes(backups[0].string()), demo);
+  EXPECT_NE(r.out.find("EEPROM actual del decodificador guardada en " + backups[0].string() + "."), std::string::npos)
+      << r.out;
+
+  const auto skipped = Cli({"jtag", "send", "--source", "eeprom", "--lpt", "sim", "--sim-state", State(),
+                            Path("new.bin"), "--from", "bin", "--no-backup"});
+  ASSERT_EQ(skipped.exit_code, 0) << skipped.err;
+  EXPECT_EQ(Backups().size(), 1u);
+}
+
 TEST_F(CliGuardedWritesTest, AWriteWhoseBackupReadFailsSendsNothing) {
   const std::string demo = ReadDemo();
   std::string image = demo;

@@ -134,7 +134,8 @@ TEST_F(CliJtagTest, ReceiveWritesWhatWasTakenAndSendBringsItBack) {
   EXPECT_EQ(ReadFileBytes(State() + "/eeprom.bin"), bytes);
   EXPECT_EQ(sent.err, "Se va a escribir en el decodificador: Destino: EEPROM del decodificador (Jtag) Direcciones: "
                       "000–7FF Bytes: 2048 (0x800) Origen: el archivo " + work.str() +
-                          "ee2.bin\n¡ Eeprom escrita con éxito !\n");
+                          "ee2.bin Antes se lee la EEPROM actual del decodificador y se guarda en " + data.str() +
+                          "backups/.\n¡ Eeprom escrita con éxito !\n");
 
   // A file outside both chips goes to RAM.
   WriteFileBytes(work.str() + "ram.bin", "RAMDATA");
