@@ -484,6 +484,10 @@ const std::array<OwnTextRow, kOwnTextCount> kOwnTexts = {{
      "This erases flash {1} ({2}): {3}–{4}, {5} KiB."},
     {OwnText::ChipEraseTargetAt, "Tevarro.ChipEraseTargetAt", "Se borrará la flash {1} ({2}), que empieza en {3}.",
      "This erases flash {1} ({2}), which starts at {3}."},
+    {OwnText::UploadNoTarget, "Tevarro.UploadNoTarget",
+     "No hay ninguna dirección de destino elegida: elija una en la lista de direcciones y vuelva a enviar. No se ha "
+     "enviado nada.",
+     "No target address is chosen: pick one in the address list, then send again. Nothing was sent."},
     {OwnText::WriteConfirm, "Tevarro.WriteConfirm", "Se va a escribir en el decodificador:",
      "About to write to the decoder:"},
     {OwnText::WriteConfirmTarget, "Tevarro.WriteConfirmTarget", "Destino: {1}", "Target: {1}"},

@@ -211,6 +211,7 @@ enum class OwnText : std::size_t {
   NoChipDefinition,         // {1} the chip
   ChipEraseTarget,          // {1} the chip, {2} its type, {3}-{4} its addresses, {5} KiB
   ChipEraseTargetAt,        // {1} the chip, {2} its type, {3} its start (no block layout known)
+  UploadNoTarget,           // the address list has nothing chosen
   // Guarded writes and unsaved work
   WriteConfirm,
   WriteConfirmTarget,       // {1} the memory
