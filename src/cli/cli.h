@@ -98,5 +98,6 @@ int RunFrameCommand(Context& ctx, std::vector<std::string> args);
 int RunFirmwareCommand(Context& ctx, std::vector<std::string> args);
 int RunTablesCommand(Context& ctx, std::vector<std::string> args);
 int RunJtagCommand(Context& ctx, std::vector<std::string> args);
+int RunDoctorCommand(Context& ctx, std::vector<std::string> args);
 
 }  // namespace tevarro::cli
