@@ -94,12 +94,13 @@ inline void SmallChip(FlashDefinition& chip, const char* start, std::uint32_t bl
 enum class JtagStep { IdentifyCpu, ReadMemory, WriteRam, ProgramFlash, EraseChip, ReadEeprom, WriteEeprom };
 inline constexpr int kJtagSteps = 7;
 
-// Questions answered yes: the chip erase goes ahead, a failing flash block is aborted.
+// Questions answered yes: the chip erase and every write go ahead, a failing flash block is aborted.
 class YesDecisions final : public Decisions {
  public:
   AbortRetryIgnore OnBlockFailure(const BlockFailure&) override { return AbortRetryIgnore::Abort; }
   bool ConfirmChipErase(const ChipErase&) override { return true; }
   std::size_t ChooseSection(const std::vector<SectionChoice>&) override { return 0; }
+  bool ConfirmWrite(const WriteConfirmation&) override { return true; }
 };
 
 // A stop that comes at the polls-th safe point the operation reaches (never when 0).

@@ -23,6 +23,8 @@ void CaptureState::DecodeFrame(const std::uint8_t* bytes, std::size_t length) {
   decoder_.Decode(bytes, length, width, picture_);
   displayed_format_ = DisplayFormatOf(settings_);
   displayed_ = DisplayPicture(picture_, displayed_format_);
+  // A frame read from the decoder exists nowhere else until it is saved; one from a file does.
+  unsaved_ = !decoding_file_;
   picture_changed.Emit();
 }
 
@@ -37,7 +39,9 @@ void CaptureState::ReadFrameFile() {
     dialogs_.ShowError(failure == ReadFailure::CannotOpen ? Message(Key::FileInUse) : error);
     return;
   }
+  decoding_file_ = true;
   DecodeFrame(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  decoding_file_ = false;
 }
 
 void CaptureState::SaveDisplayedPictureAs() {
@@ -47,7 +51,12 @@ void CaptureState::SaveDisplayedPictureAs() {
   const PictureFileKind kind =
       choice->filter_index == kPictureSaveFilterBmp ? PictureFileKind::Bmp : PictureFileKind::Jpeg;
   Message error;
-  if (!SaveDisplayedPicture(choice->path, kind, error)) dialogs_.ShowError(error);
+  if (!SaveDisplayedPicture(choice->path, kind, error)) {
+    dialogs_.ShowError(error);
+    return;
+  }
+  unsaved_ = false;
+  picture_changed.Emit();
 }
 
 bool CaptureState::SaveDisplayedPicture(const std::string& path, PictureFileKind kind, Message& error) const {

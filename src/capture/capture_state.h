@@ -50,7 +50,10 @@ class CaptureState {
   // Saves the displayed picture to path; JPEG with the CalidadJPEG setting. False with the reason.
   bool SaveDisplayedPicture(const std::string& path, PictureFileKind kind, Message& error) const;
 
-  // The picture changed (a new decoding).
+  // The picture was read from the decoder and has not been saved since.
+  bool unsaved() const { return unsaved_; }
+
+  // The picture changed (a new decoding), or was saved.
   Signal<> picture_changed;
 
  private:
@@ -62,6 +65,8 @@ class CaptureState {
   CapturedPicture picture_;
   CapturedPicture displayed_;
   DisplayFormat displayed_format_ = DisplayFormat::Standard4_3;
+  bool unsaved_ = false;
+  bool decoding_file_ = false;
 };
 
 }  // namespace tevarro

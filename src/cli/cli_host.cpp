@@ -65,6 +65,11 @@ bool CliDecisions::ConfirmChipErase(const ChipErase& erase) {
   return confirm_chip_erase;
 }
 
+bool CliDecisions::ConfirmWrite(const WriteConfirmation& write) {
+  err_ << OneLine(Render(write.text, catalogue_)) << '\n';
+  return true;
+}
+
 std::size_t CliDecisions::ChooseSection(const std::vector<SectionChoice>& rows) {
   const auto& wanted = rows.front().signature == "TCS" ? tcs_position : tpt_position;
   if (!section_options || !wanted) return 0;

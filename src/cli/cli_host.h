@@ -74,6 +74,8 @@ class CliDecisions final : public Decisions {
   std::size_t ChooseSection(const std::vector<SectionChoice>& rows) override;
   // A command names its formats with --from: a file is read as that format or refused.
   bool OpenAsOtherFormat(const FormatFallback& fallback) override;
+  // The command itself is the confirmation: the summary is said, and the write goes ahead.
+  bool ConfirmWrite(const WriteConfirmation& write) override;
 
  private:
   std::ostream& err_;

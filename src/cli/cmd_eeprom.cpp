@@ -228,13 +228,33 @@ int Transfer(Context& ctx, const ArgParser& args, EepromDirection direction) {
   serial.EchoLog(session.eeprom_log);
   ShowProgress(ctx, transfer, session.catalogue);
   std::optional<EepromTransferResult> result;
-  transfer.finished.Connect([&result](const EepromTransferResult& r) { result = r; });
+  // A write ends with the guarded job, whose backup read is a transfer of its own.
+  if (direction == EepromDirection::Write) {
+    session.eeprom_write.finished.Connect([&result](const EepromTransferResult& r) { result = r; });
+  } else {
+    transfer.finished.Connect([&result](const EepromTransferResult& r) { result = r; });
+  }
 
   // From here Ctrl+C stops the transfer between two rows instead of ending the program.
   StopSignalScope stop_signals;
   OperationContext operation = session.Context();
-  // The image check before a write or verify may refuse to start (its message is on standard error).
-  if (!transfer.Start(request, operation)) return kExitFailed;
+  if (direction == EepromDirection::Write) {
+    EepromWriteRequest write;
+    write.range = request.range;
+    write.row = request.row;
+    write.force = args.Has("--force");
+    write.backup = !args.Has("--no-backup");
+    write.source_file = *in;
+    write.mention_force = true;
+    // Refused (a bad cell, an all-FF image) or the backup read not started: nothing was sent.
+    if (!session.eeprom_write.Start(write, operation) && !result) {
+      serial.Finish();
+      return kExitFailed;
+    }
+  } else if (!transfer.Start(request, operation)) {
+    // The image check before a verify may refuse to start (its message is on standard error).
+    return kExitFailed;
+  }
   const bool ran = serial.RunUntil([&result] { return result.has_value(); });
   bool ok = ran && result->ok();
   // A stopped read leaves OUT as it was: half an image must not pass for the decoder's EEPROM.
@@ -297,11 +317,17 @@ CommandSpec EepromSpec() {
                          {"--from", "", "tevarro|fendral|bin", "the format of --base"}},
                         SerialOptions(), SimulatorOptions()}),
                transfer(EepromDirection::Read)},
-              {"write", "write an EEPROM image to the decoder", "--port DEV [--range all|low|row:RR] IN --from FMT",
-               "Writes the image in IN to the decoder's EEPROM. Ctrl+C stops between two rows and says which rows "
-               "were written.",
-               Options({range, {{"--from", "", "tevarro|fendral|bin", "the format of IN"}}, SerialOptions(),
-                        SimulatorOptions()}),
+              {"write", "write an EEPROM image to the decoder",
+               "--port DEV [--range all|low|row:RR] IN --from FMT [--force] [--no-backup]",
+               "Writes the image in IN to the decoder's EEPROM. First the decoder's whole EEPROM is read and kept as "
+               "backups/eeprom-YYYYMMDDTHHMMSSZ.bin in the data directory (--no-backup skips it); when that read "
+               "fails nothing is written. An image that is all FF is refused unless --force. Ctrl+C stops between "
+               "two rows and says which rows were written.",
+               Options({range,
+                        {{"--from", "", "tevarro|fendral|bin", "the format of IN"},
+                         {"--force", "", "", "write an image even when it is all FF"},
+                         {"--no-backup", "", "", "do not keep the decoder's EEPROM before writing it"}},
+                        SerialOptions(), SimulatorOptions()}),
                transfer(EepromDirection::Write)},
               {"verify", "compare the decoder's EEPROM with an image",
                "--port DEV [--range all|low|row:RR] IN --from FMT",

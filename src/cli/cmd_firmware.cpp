@@ -117,6 +117,7 @@ int Upload(Context& ctx, const ArgParser& args) {
   }
   if (command) request.command = chosen_command;
   if (args.Has("--no-two-phase")) request.two_phase = false;
+  request.source_file = in;
 
   serial.EchoLog(session.firmware_log);
   if (ctx.progress != nullptr && ctx.progress->active()) {

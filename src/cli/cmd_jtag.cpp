@@ -281,6 +281,9 @@ int Send(Context& ctx, const ArgParser& args) {
         ctx.err << OneLine(Render(*format_error, s.catalogue)) << '\n';
         return kExitFailed;
       }
+      request.file = in;
+      request.force = args.Has("--force");
+      request.backup = !args.Has("--no-backup");
       break;
     }
     case JtagSource::File: request.file = in; break;
@@ -331,20 +334,25 @@ CommandSpec JtagSpec() {
                Receive},
               {"send", "write a table, the EEPROM or a file into the decoder",
                "--source ram|flash|eeprom|file --lpt BACKEND [--address HEX] [--length HEX] IN [--from FMT] "
-               "[--add-checksum] [--on-block-failure abort|retry|ignore] [--ignore-errors]",
+               "[--add-checksum] [--force] [--no-backup] [--on-block-failure abort|retry|ignore] [--ignore-errors]",
                "Sends as the JTAG page does: IN as a RAM or FLASH table image (ram, flash), an EEPROM image (eeprom, "
                "LENGTH bytes from ADDRESS), or a file (file: into the flash chip holding ADDRESS, checked whole "
                "against that chip first, else straight into RAM).\n\n"
                "A flash block that fails to erase, program or verify: abort ends the send (the default); retry "
                "tries that block again, up to 3 more times, then aborts; ignore leaves the block unwritten and goes "
                "on, and the send then ends with exit 1. Exit status 0 only when every byte was written; SIGINT or "
-               "SIGTERM stops between blocks, says what was and was not written, and exits 130 or 143.",
+               "SIGTERM stops between blocks, says what was and was not written, and exits 130 or 143.\n\n"
+               "An EEPROM image that is all FF is refused (nothing sent) unless --force; before an EEPROM is "
+               "written its current contents are read and kept in backups/ of the data directory (--no-backup "
+               "skips that).",
                Options({{{"--source", "", "ram|flash|eeprom|file", "what is sent"}},
                         range,
                         {{"--from", "", "tevarro|fendral|bin", "the EEPROM file's format (--source eeprom)"},
                          {"--add-checksum", "", "", "put the firmware checksum block into a firmware sent to flash 1"},
                          {"--on-block-failure", "", "abort|retry|ignore", "what a failing flash block does"},
-                         {"--ignore-errors", "", "", "the same as --on-block-failure ignore"}},
+                         {"--ignore-errors", "", "", "the same as --on-block-failure ignore"},
+                         {"--force", "", "", "send an EEPROM image even when it is all FF"},
+                         {"--no-backup", "", "", "do not keep the decoder's EEPROM before writing it"}},
                         lpt}),
                Send},
               {"erase-chip", "erase a whole flash chip through the trap routine",

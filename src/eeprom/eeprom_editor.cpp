@@ -141,15 +141,49 @@ void EepromEditor::LoadCommand() {
   Record([&] { loaded = deps_.files.LoadWithDialog(); });
   if (loaded) {
     differs_.fill(false);
+    origin_ = Origin::File;
+    origin_file_ = deps_.files.last_path();
     ResetBaseline();
   }
 }
 
-void EepromEditor::SaveCommand() {
-  if (deps_.files.SaveWithDialog()) ResetBaseline();
+bool EepromEditor::SaveCommand() {
+  if (!deps_.files.SaveWithDialog()) return false;
+  origin_ = Origin::File;
+  origin_file_ = deps_.files.last_path();
+  ResetBaseline();
+  return true;
+}
+
+bool EepromEditor::HasChanges() const {
+  for (int a = 0; a < EepromImage::kSize; ++a) {
+    if (Changed(a)) return true;
+  }
+  return false;
+}
+
+bool EepromEditor::NeverFilled() const { return origin_ == Origin::None && steps_.empty() && !HasChanges(); }
+
+WriteSource EepromEditor::Source(std::string& file) const {
+  file.clear();
+  if (HasChanges() || origin_ == Origin::None) return WriteSource::EditedHere;
+  if (origin_ == Origin::Decoder) return WriteSource::ReadFromDecoder;
+  file = origin_file_;
+  return WriteSource::File;
+}
+
+void EepromEditor::TakenFromDecoder(int first, int count) {
+  for (int a = std::max(0, first); a < std::min(EepromImage::kSize, first + count); ++a)
+    baseline_[static_cast<std::size_t>(a)] = deps_.image.Cell(a);
+  if (first <= 0 && first + count >= EepromImage::kSize) {
+    origin_ = Origin::Decoder;
+    origin_file_.clear();
+  }
+  marks_changed.Emit();
 }
 
 void EepromEditor::OnTransferStarted(const EepromTransferRequest& request) {
+  if (request.other_image != nullptr) return;
   FlushOutside();
   before_transfer_ = Snapshot();
   verify_completed_ = false;
@@ -162,6 +196,7 @@ void EepromEditor::OnTransferStarted(const EepromTransferRequest& request) {
 }
 
 void EepromEditor::OnTransferFinished(const EepromTransferResult& result) {
+  if (result.other_image) return;
   const auto direction = result.direction;
   // A read, even one cut short, is one step: the rows it received come back with one undo.
   if (before_transfer_ && direction == EepromDirection::Read) {
@@ -170,7 +205,17 @@ void EepromEditor::OnTransferFinished(const EepromTransferResult& result) {
   }
   before_transfer_.reset();
   shadow_ = Snapshot();
-  if (result.ok() && direction != EepromDirection::Verify) ResetBaseline();
+  // The rows read or written now match the decoder; the others keep their marks (a one-row
+  // write leaves the edits of the other rows unsent).
+  if (result.ok() && direction != EepromDirection::Verify) {
+    for (int a = result.first_row * EepromImage::kColumns; a < result.end_row * EepromImage::kColumns; ++a)
+      baseline_[static_cast<std::size_t>(a)] = deps_.image.Cell(a);
+    if (result.first_row == 0 && result.end_row == EepromImage::kRows) {
+      origin_ = direction == EepromDirection::Read ? Origin::Decoder : origin_;
+      origin_file_ = direction == EepromDirection::Read ? std::string() : origin_file_;
+    }
+    marks_changed.Emit();
+  }
   if (direction == EepromDirection::Verify) {
     verify_rows_ = static_cast<int>(result.differing_rows.size());
     verify_completed_ = result.ending == EepromEnding::Completed;

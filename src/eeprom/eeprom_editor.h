@@ -22,6 +22,7 @@
 #include "shell/host.h"
 #include "shell/message_catalogue.h"
 #include "shell/observable.h"
+#include "shell/write_summary.h"
 
 namespace tevarro {
 
@@ -75,6 +76,16 @@ class EepromEditor {
   // The image now matches the file or the decoder.
   void ResetBaseline();
   void ClearDifferences();
+  // Bytes from the decoder (a JTAG read) replaced cells first .. first+count-1: they match it now.
+  void TakenFromDecoder(int first, int count);
+
+  // --- Where the image stands ---
+  // Some cell differs from the last read, load, save or write: work that only this window holds.
+  bool HasChanges() const;
+  // Nothing was read, loaded or edited since the program started.
+  bool NeverFilled() const;
+  // Where the image's bytes come from, as a write's confirmation names it (file: the file's path).
+  WriteSource Source(std::string& file) const;
 
   // --- Commands, each one step of the history ---
   // A cell edit committed in the grid (the image's editing rules decide what the cell keeps).
@@ -83,8 +94,8 @@ class EepromEditor {
   void ClearCommand();
   // "Leer Archivo...": the file replaces the cells; a loaded file is the new baseline.
   void LoadCommand();
-  // "Guardar como...": a saved file is the new baseline.
-  void SaveCommand();
+  // "Guardar como...": a saved file is the new baseline. True when a file was written.
+  bool SaveCommand();
   bool Undo();
   bool Redo();
   bool CanUndo() const { return position_ > 0; }
@@ -161,7 +172,12 @@ class EepromEditor {
   void OnTransferFinished(const EepromTransferResult& result);
   void OnVerifyRow(int row, const std::string& digits);
 
+  // What the baseline is: nothing yet (the erased image of the start), a file, the decoder.
+  enum class Origin : std::uint8_t { None, File, Decoder };
+
   EepromEditorDeps deps_;
+  Origin origin_ = Origin::None;
+  std::string origin_file_;
   Cells baseline_;
   Cells shadow_;  // the cells as the last step left them
   bool outside_change_ = false;

@@ -228,13 +228,17 @@ bool EepromFiles::Load(const std::string& path, EepromFileFormat format) {
     }
   }
   if (!ok && !error.empty()) dialogs_.ShowError(error);
+  if (ok) last_path_ = path;
   fields_.DecodeEepromFields();
   return ok;
 }
 
 bool EepromFiles::Save(const std::string& path, EepromFileFormat format) {
   Message error;
-  if (WriteImage(path, format, image_, error)) return true;
+  if (WriteImage(path, format, image_, error)) {
+    last_path_ = path;
+    return true;
+  }
   dialogs_.ShowError(error);
   return false;
 }

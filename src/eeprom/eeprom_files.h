@@ -69,6 +69,8 @@ class EepromFiles {
   static bool WriteImage(const std::string& path, EepromFileFormat format, const EepromImage& image, Message& error);
 
   int save_filter_index() const { return save_filter_index_; }
+  // The file last loaded or saved.
+  const std::string& last_path() const { return last_path_; }
 
  private:
   EepromImage& image_;
@@ -78,6 +80,7 @@ class EepromFiles {
   Decisions& decisions_;
   const MessageCatalogue& catalogue_;
   int save_filter_index_ = 1;
+  std::string last_path_;
 };
 
 }  // namespace tevarro

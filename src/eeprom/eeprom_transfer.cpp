@@ -110,14 +110,16 @@ bool EepromTransfer::Start(const EepromTransferRequest& request, OperationContex
       break;
   }
   result.total = static_cast<std::uint64_t>(result.end_row - result.first_row);
+  result.other_image = request.other_image != nullptr;
   result.first_not_done = static_cast<std::uint64_t>(result.first_row);
   if (running_ || !ctx.busy.TryTake(BusyOwner::EepromTransfer, request.within)) {
     ReportError(ctx, result, BusyRefusal(ctx.busy.holder()));
     if (!running_) result_ = result;
     return false;
   }
+  image_ = request.other_image;
   Message bad_cell;
-  if (request.direction != EepromDirection::Read && !deps_.image.CheckEepromGrid(bad_cell)) {
+  if (request.direction != EepromDirection::Read && !image().CheckEepromGrid(bad_cell)) {
     ctx.busy.Release(BusyOwner::EepromTransfer);
     ReportError(ctx, result, bad_cell);
     result_ = result;
@@ -154,7 +156,7 @@ bool EepromTransfer::Start(const EepromTransferRequest& request, OperationContex
 void EepromTransfer::SendCurrent() {
   const bool write = result_.direction == EepromDirection::Write;
   std::string command = (write ? "%EE=" : "%EE?") + IntToHex(current_row_, 2) + "010";
-  if (write) command += deps_.image.RowText(current_row_);
+  if (write) command += image().RowText(current_row_);
   deps_.link.SendCommand(AppendCommandChecksum(command));
 }
 
@@ -177,9 +179,9 @@ void EepromTransfer::OnReply(EepromDirection direction, const std::string& line)
     status_changed.Emit();
   } else {
     if (direction == EepromDirection::Read) {
-      deps_.image.SetRowText(current_row_, RowDigits(line));
+      image().SetRowText(current_row_, RowDigits(line));
     } else if (direction == EepromDirection::Verify) {
-      const bool equal = RowDigits(line) == deps_.image.RowText(current_row_);
+      const bool equal = RowDigits(line) == image().RowText(current_row_);
       deps_.eeprom_log.Append(equal ? Key::LineVerified : Key::LineDiffers);
       if (!equal) {
         result_.differing_rows.push_back(current_row_);
@@ -246,7 +248,7 @@ void EepromTransfer::Finish() {
   const bool limit = error_count_ >= kRetryLimit;
   const int row = current_row_;
   ClearStatus();
-  deps_.fields.DecodeEepromFields();
+  if (!result_.other_image) deps_.fields.DecodeEepromFields();
   const EepromDirection direction = result_.direction;
   if (limit) {
     End(Outcome::Failed, EepromEnding::RetryLimit, row);
@@ -278,7 +280,7 @@ void EepromTransfer::Stop() {
   const int row = current_row_;
   ClearStatus();
   // A stopped read has changed the rows it got: the fields show them like after a full read.
-  deps_.fields.DecodeEepromFields();
+  if (!result_.other_image) deps_.fields.DecodeEepromFields();
   End(Outcome::Cancelled, EepromEnding::Stopped, row);
   const int first = result_.first_row;
   const int end = result_.end_row;

@@ -30,6 +30,9 @@ struct EepromTransferRequest {
   int row = 0;  // the EEPROM row (0x00-0x7F) of a SelectedRow transfer
   // The composed job this transfer runs inside of, which holds the links already.
   BusyOwner within = BusyOwner::None;
+  // An image other than the page's (the copy read before a write is kept apart from the page's
+  // work): the page's image, fields and editing history are left alone. Null: the page's.
+  EepromImage* other_image = nullptr;
 };
 
 // The request of a page button: the " Longitud " choice, and for one row the row under the cursor.
@@ -46,6 +49,8 @@ struct EepromTransferResult : Result {
   int end_row = 0;
   // A verify's rows whose reply differed from the image, in order (outcome Short when any).
   std::vector<int> differing_rows;
+  // The transfer worked on an image other than the page's.
+  bool other_image = false;
 };
 
 // The values of the status group and the progress bar; the page renders the five texts.
@@ -124,7 +129,10 @@ class EepromTransfer final : public SerialClient {
   void End(Outcome outcome, EepromEnding ending, int row);
   void ClearStatus();
 
+  EepromImage& image() { return image_ != nullptr ? *image_ : deps_.image; }
+
   EepromTransferDeps deps_;
+  EepromImage* image_ = nullptr;
   std::optional<OperationContext> ctx_;
   bool running_ = false;
   // The time-out cleared the status; the transfer ends right after the link's log line.

@@ -69,6 +69,10 @@ struct JtagSendRequest {
   bool add_checksum = false;
   BlockFailurePolicy on_block_failure = BlockFailurePolicy::Ask;
   BusyOwner within = BusyOwner::None;
+  // "Eeprom" from the page: send an image that is all FF all the same.
+  bool force = false;
+  // "Eeprom": read the decoder's EEPROM first and keep it (the host's backups folder).
+  bool backup = true;
 };
 struct JtagSendResult : Result {
   std::vector<std::uint32_t> ignored_blocks;  // flash blocks left unwritten by an Ignore

@@ -168,6 +168,11 @@ Result JtagService::EraseChip(const ChipEraseRequest& request, OperationContext&
     r.first_not_done = start;
   } else if (r.done == r.total) {
     r.outcome = Outcome::Done;
+    // The erase runs without progress for many seconds: the end is said, not left to be guessed.
+    const Message finished(OwnText::ChipEraseFinished, {std::to_string(chip), question.chip_name, Hex8(start),
+                                                        Hex8(size == 0 ? start : start + size - 1)});
+    d_.log.Append(finished);
+    ReportInformation(ctx, r, finished);
   } else {
     r.outcome = by_blocks && r.done != 0 ? Outcome::Short : Outcome::Failed;
   }

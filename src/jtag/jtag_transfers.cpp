@@ -271,6 +271,7 @@ JtagSendResult JtagTransfers::Send(const JtagSendRequest& request, OperationCont
     case JtagSource::File: SendFile(request, ctx, r); break;
     case JtagSource::Frame: break;
   }
+  sent.Emit(request, r);
   return r;
 }
 
@@ -332,6 +333,44 @@ FlashProgramResult JtagTransfers::Program(int chip, std::uint32_t a, const std::
   return d_.jtag.flash.ProgramFlashRange(program, ctx);
 }
 
+bool JtagTransfers::ConfirmSend(const JtagSendRequest& rq, std::uint64_t a, std::uint64_t count, WriteSource source,
+                                OperationContext& ctx, JtagSendResult& r) {
+  if (rq.within != BusyOwner::None) return true;
+  WriteSummary summary;
+  summary.first_address = a;
+  summary.byte_count = count;
+  summary.source = source;
+  if (source == WriteSource::File) summary.source_file = rq.file;
+  if (rq.source == JtagSource::Eeprom) {
+    summary.target = Message(OwnText::WriteTargetEepromJtag);
+    summary.address_digits = 3;
+    // The command line names the file it loaded the image from.
+    if (rq.file.empty()) {
+      summary.source = d_.to_send.EepromSource(summary.source_file);
+    } else {
+      summary.source = WriteSource::File;
+      summary.source_file = rq.file;
+    }
+    const std::string folder = d_.to_send.EepromBackupsFolder();
+    if (rq.backup && !folder.empty()) summary.note = Message(OwnText::EepromBackupFirst, {PrintablePath(folder)});
+  } else {
+    summary.target = Message(OwnText::WriteTargetRam);
+    for (int chip : {1, 2}) {
+      const FlashDefinition& f = chip == 1 ? d_.settings.flash1 : d_.settings.flash2;
+      if (!f.defect.empty() || !InChip(f, a)) continue;
+      const std::string type = f.type >= 0 && static_cast<std::size_t>(f.type) < d_.settings.flash_chips.size()
+                                   ? d_.settings.flash_chips[static_cast<std::size_t>(f.type)]
+                                   : std::string("?");
+      summary.target = Message(OwnText::WriteTargetFlash, {std::to_string(chip), type});
+      break;
+    }
+  }
+  if (ConfirmWrite(ctx, summary)) return true;
+  r.outcome = Outcome::Cancelled;
+  r.first_not_done = a;
+  return false;
+}
+
 std::optional<Message> JtagTransfers::RamRangeRefusal(std::uint64_t a, std::uint64_t count) const {
   if (a >= kAddressSpace || count > kAddressSpace - a) return Message(Key::BadAddress);
   const std::uint64_t end = a + count;
@@ -355,6 +394,7 @@ void JtagTransfers::SendRamTable(const JtagSendRequest& rq, OperationContext& ct
   const std::uint64_t count = d_.settings.NumCanales == 1 ? 0xEC00 : 0x7600;
   const std::vector<std::uint8_t> buffer = d_.to_send.RamTableRecords(static_cast<std::size_t>(count));
   r.total = count;
+  if (!ConfirmSend(rq, rq.address, count, WriteSource::ChannelList, ctx, r)) return;
   OnPort(ctx, r, [&] {
     if (rq.address < kRamStart) {
       ReportError(ctx, r, Key::BadAddress);
@@ -380,6 +420,7 @@ void JtagTransfers::SendFlashTable(const JtagSendRequest& rq, OperationContext& 
   const std::vector<std::uint8_t> image = d_.to_send.FlashTableImage();
   const std::uint64_t l = image.size();
   r.total = l;
+  if (!ConfirmSend(rq, rq.address, l, WriteSource::ChannelList, ctx, r)) return;
   OnPort(ctx, r, [&] {
     const auto a = static_cast<std::uint32_t>(std::min<std::uint64_t>(rq.address, 0xFFFFFFFF));
     StartStatus(Key::TaskWrite, a, l, ctx);
@@ -402,10 +443,44 @@ void JtagTransfers::SendFlashTable(const JtagSendRequest& rq, OperationContext& 
   });
 }
 
+bool JtagTransfers::KeepEepromBackup(OperationContext& ctx, JtagSendResult& r) {
+  JtagService& jtag = d_.jtag;
+  std::vector<std::uint8_t> current(kEepromSize, 0xFF);
+  BlockStop stop{&ctx.stop};
+  const std::int64_t got = jtag.trap.ReadEeprom(current, 0, kEepromSize, jtag.trap.TrapAddress(), &stop);
+  Message said;
+  bool kept = false;
+  if (stop.stopped) {
+    r.outcome = Outcome::Cancelled;
+    said = Message(OwnText::EepromBackupStopped);
+  } else if (got != static_cast<std::int64_t>(kEepromSize)) {
+    said = Message(OwnText::EepromBackupReadFailed,
+                   {Message(Key::ErrorAtAddress) + " " + Hex3(static_cast<std::uint64_t>(std::max<std::int64_t>(got, 0)))});
+  } else {
+    kept = d_.to_send.KeepEepromBackup(current, said);
+  }
+  if (!said.empty()) d_.log.Append(said);
+  if (!kept) {
+    CountError();
+    ReportError(ctx, r, said);
+  }
+  return kept;
+}
+
 void JtagTransfers::SendEeprom(const JtagSendRequest& rq, OperationContext& ctx, JtagSendResult& r) {
   const std::vector<std::uint8_t> bytes = rq.data ? *rq.data : d_.to_send.EepromBytes();
   const std::uint64_t l = rq.length;
   r.total = l;
+  // The page's image, as the EEPROM page would write it: one that holds nothing of a decoder's
+  // would erase the configuration.
+  if (!rq.data && !rq.force) {
+    const bool blank = std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0xFF; });
+    if (blank) {
+      ReportError(ctx, r, Message(OwnText::EepromAllFF));
+      return;
+    }
+  }
+  if (!ConfirmSend(rq, rq.address, l, WriteSource::EditedHere, ctx, r)) return;
   OnPort(ctx, r, [&] {
     if (rq.address > kEepromSize - 1 || l > kEepromSize - rq.address || rq.address + l > bytes.size()) {
       ReportError(ctx, r, Key::BadAddress);
@@ -416,7 +491,9 @@ void JtagTransfers::SendEeprom(const JtagSendRequest& rq, OperationContext& ctx,
     {
       JtagFrame frame(jtag.tap, d_.log);
       TrapSession session(jtag.memory, jtag.trap, d_.log, ctx, r);
-      if (session.ready()) {
+      if (session.ready() && rq.backup && rq.within == BusyOwner::None && !KeepEepromBackup(ctx, r)) {
+        r.first_not_done = offset;
+      } else if (session.ready()) {
         BlockStop stop{&ctx.stop};
         const bool written = jtag.trap.WriteEeprom(bytes.data() + offset, offset, l, jtag.trap.TrapAddress(), &stop);
         if (stop.stopped) {
@@ -463,6 +540,7 @@ void JtagTransfers::SendFile(const JtagSendRequest& rq, OperationContext& ctx, J
   }
   const std::uint64_t l = buffer.size();
   r.total = l;
+  if (!ConfirmSend(rq, rq.address, l, rq.data ? WriteSource::EditedHere : WriteSource::File, ctx, r)) return;
   OnPort(ctx, r, [&] {
     const auto a = static_cast<std::uint32_t>(std::min<std::uint64_t>(rq.address, 0xFFFFFFFF));
     StartStatus(Key::TaskWrite, a, l, ctx);

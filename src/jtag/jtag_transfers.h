@@ -49,6 +49,8 @@ class JtagTransfers {
   int ErrorCount() const { return error_count_; }
   // A received source asks for its page to be shown.
   Signal<JtagConsumer> show_page;
+  // A send ended, however it ended.
+  Signal<const JtagSendRequest&, const JtagSendResult&> sent;
 
  private:
   // Where a send went, for the words of a stop.
@@ -70,11 +72,18 @@ class JtagTransfers {
   // Programs count bytes of data at a into the chip holding a.
   FlashProgramResult Program(int chip, std::uint32_t a, const std::vector<std::uint8_t>& data, FlashVariant variant,
                              const JtagSendRequest& request, OperationContext& ctx);
+  // The confirmation before count bytes go to a (the EEPROM from offset a for JTAG EEPROM
+  // sends); false (outcome Cancelled) when it is declined. A send inside a composed job is not
+  // asked about: the job asked for all of it.
+  bool ConfirmSend(const JtagSendRequest& rq, std::uint64_t a, std::uint64_t count, WriteSource source,
+                   OperationContext& ctx, JtagSendResult& r);
   // A plain RAM write that would run into a flash chip: the words for the refusal.
   std::optional<Message> RamRangeRefusal(std::uint64_t a, std::uint64_t count) const;
   void SendRamTable(const JtagSendRequest& request, OperationContext& ctx, JtagSendResult& r);
   void SendFlashTable(const JtagSendRequest& request, OperationContext& ctx, JtagSendResult& r);
   void SendEeprom(const JtagSendRequest& request, OperationContext& ctx, JtagSendResult& r);
+  // Reads the whole EEPROM and has it kept before a write over it; false (said) when either failed.
+  bool KeepEepromBackup(OperationContext& ctx, JtagSendResult& r);
   void SendFile(const JtagSendRequest& request, OperationContext& ctx, JtagSendResult& r);
 
   JtagTransferDeps d_;

@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "shell/message.h"
+#include "shell/write_summary.h"
 
 namespace tevarro {
 
@@ -39,6 +41,21 @@ class SendData {
   virtual std::vector<std::uint8_t> RamTableRecords(std::size_t count) = 0;
   // The 2048 bytes of the EEPROM page.
   virtual std::vector<std::uint8_t> EepromBytes() const = 0;
+  // Where the EEPROM page's bytes come from, as a send's confirmation names it (file: its path).
+  virtual WriteSource EepromSource(std::string& file) const {
+    file.clear();
+    return WriteSource::EditedHere;
+  }
+  // Keeps the decoder's EEPROM, read before an EEPROM write overwrites it; said is the log line
+  // that names the file, or the reason it could not be kept (the write must not start then). A
+  // host that keeps no backups keeps nothing and says nothing.
+  // The folder KeepEepromBackup keeps the files in; empty when it keeps none.
+  virtual std::string EepromBackupsFolder() const { return {}; }
+  virtual bool KeepEepromBackup(std::span<const std::uint8_t> bytes, Message& said) {
+    (void)bytes;
+    said = Message();
+    return true;
+  }
 };
 
 }  // namespace tevarro

@@ -181,7 +181,10 @@ bool FirmwareUpload::Send(OperationContext& ctx) {
     result_ = refused;
     return false;
   }
-  return Start(UploadRequestFromSettings(deps_.settings, std::vector<std::uint8_t>(bytes.begin(), bytes.end())), ctx);
+  FirmwareUploadRequest request =
+      UploadRequestFromSettings(deps_.settings, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+  request.source_file = choice->path;
+  return Start(std::move(request), ctx);
 }
 
 Message FirmwareUpload::AddressText(std::uint64_t offset) const {
@@ -205,6 +208,21 @@ bool FirmwareUpload::Start(FirmwareUploadRequest request, OperationContext& ctx)
     ReportError(ctx, result, OwnText::UploadNoTarget);
     result_ = result;
     return false;
+  }
+  if (request.within == BusyOwner::None) {
+    WriteSummary summary;
+    summary.target = Message(OwnText::WriteTargetLoader, {UploadCommandPrefix(request.command).substr(1, 2)});
+    summary.address_known = request.target.has_value();
+    summary.first_address = request.target.value_or(0);
+    summary.byte_count = request.bytes.size();
+    summary.source = request.source_file.empty() ? WriteSource::ChannelList : WriteSource::File;
+    summary.source_file = request.source_file;
+    if (!ConfirmWrite(ctx, summary)) {
+      ctx.busy.Release(BusyOwner::FirmwareUpload);
+      result.outcome = Outcome::Cancelled;
+      result_ = result;
+      return false;
+    }
   }
   ctx_.emplace(ctx);
   result_ = result;

@@ -52,6 +52,8 @@ struct FirmwareUploadRequest {
   std::optional<std::uint32_t> target;
   bool two_phase = true;      // "Envío con fase 1 y 2": wait for the end of programming
   bool show_progress = true;  // "Mostrar Progreso"
+  // The file the bytes were read from, for the confirmation; empty: the tuning page's channel list.
+  std::string source_file;
   // The composed job this upload runs inside of, which holds the links already.
   BusyOwner within = BusyOwner::None;
 };

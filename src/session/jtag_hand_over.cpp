@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "shell/safe_file.h"
+
 namespace tevarro {
 
 std::optional<Message> JtagHandOver::TakeTableImage(std::span<const std::uint8_t> bytes, bool ram_table) {
@@ -17,6 +19,27 @@ void JtagHandOver::TakeEeprom(std::span<const std::uint8_t> bytes, std::uint32_t
   const auto count = std::min<std::size_t>(bytes.size(), EepromImage::kSize);
   eeprom_.FillEepromGrid(bytes.data(), static_cast<int>(offset), static_cast<int>(count));
   fields_.DecodeEepromFields();
+  if (editor_ != nullptr) editor_->TakenFromDecoder(static_cast<int>(offset), static_cast<int>(count));
+}
+
+WriteSource JtagHandOver::EepromSource(std::string& file) const {
+  if (editor_ != nullptr) return editor_->Source(file);
+  return SendData::EepromSource(file);
+}
+
+bool JtagHandOver::KeepEepromBackup(std::span<const std::uint8_t> bytes, Message& said) {
+  if (backups_ == nullptr) return SendData::KeepEepromBackup(bytes, said);
+  Message error;
+  if (!backups_->KeepBackup(bytes, error)) {
+    said = Message(OwnText::EepromBackupSaveFailed, {PrintablePath(backups_->backup_path()), error});
+    return false;
+  }
+  said = Message(OwnText::EepromBackupSaved, {PrintablePath(backups_->backup_path())});
+  return true;
+}
+
+void JtagHandOver::EepromSent(std::uint32_t offset, std::uint64_t count) {
+  if (editor_ != nullptr) editor_->TakenFromDecoder(static_cast<int>(offset), static_cast<int>(count));
 }
 
 SendData::Table JtagHandOver::LoadedTable() const {

@@ -4,7 +4,9 @@
 // paths: a received table image is taken as "Leer archivo..." takes a file, a frame is decoded as
 // a frame file is, the EEPROM bytes fill the grid as a read does.
 #include "capture/capture_state.h"
+#include "eeprom/eeprom_editor.h"
 #include "eeprom/eeprom_fields.h"
+#include "eeprom/eeprom_guarded_write.h"
 #include "eeprom/eeprom_image.h"
 #include "jtag/received_data.h"
 #include "tuning/tuning_tab.h"
@@ -26,8 +28,20 @@ class JtagHandOver final : public ReceivedData, public SendData {
   std::vector<std::uint8_t> FlashTableImage() override;
   std::vector<std::uint8_t> RamTableRecords(std::size_t count) override;
   std::vector<std::uint8_t> EepromBytes() const override;
+  WriteSource EepromSource(std::string& file) const override;
+  bool KeepEepromBackup(std::span<const std::uint8_t> bytes, Message& said) override;
+  std::string EepromBackupsFolder() const override { return backups_ != nullptr ? backups_->backups_dir() : ""; }
+  // Where a JTAG EEPROM write keeps the decoder's EEPROM first (none: nothing is kept).
+  void SetEepromBackups(EepromGuardedWrite* backups) { backups_ = backups; }
+
+  // The editor whose marks a received or sent EEPROM clears (none: the marks stay).
+  void SetEepromEditor(EepromEditor* editor) { editor_ = editor; }
+  // The bytes from offset were written to the decoder's EEPROM.
+  void EepromSent(std::uint32_t offset, std::uint64_t count);
 
  private:
+  EepromEditor* editor_ = nullptr;
+  EepromGuardedWrite* backups_ = nullptr;
   TuningTables& tables_;
   TuningTab& tuning_tab_;
   CaptureState& capture_;

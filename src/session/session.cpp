@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "session/session.h"
 
+#include <ctime>
+
 namespace tevarro {
 
 Session::Session(HostServices host_services, DataFolders folders)
@@ -18,6 +20,9 @@ Session::Session(HostServices host_services, DataFolders folders)
       eeprom_files(eeprom_image, eeprom_fields, file_dialogs, *host.dialogs, decisions(), catalogue),
       eeprom_editor(EepromEditorDeps{eeprom_image, eeprom_fields, eeprom_files, eeprom_transfer, file_dialogs,
                                      *host.dialogs, catalogue}),
+      eeprom_write(EepromGuardedWriteDeps{eeprom_transfer, eeprom_image, eeprom_editor, eeprom_log,
+                                          data_dir + "backups/",
+                                          [] { return static_cast<std::int64_t>(std::time(nullptr)); }}),
       tuning_tables(settings, *host.dialogs),
       tuning_tab(tuning_tables, settings, catalogue, *host.dialogs, file_dialogs, work_tabs),
       capture(settings, catalogue, *host.dialogs, file_dialogs),
@@ -64,6 +69,27 @@ Session::Session(HostServices host_services, DataFolders folders)
   port_check.ConnectToLink();
   // -- jtag: the user's trap.bin until a host on the simulated decoder says otherwise
   jtag.SetTrapSource(&trap_file);
+  // -- unsaved work: what a send took to the decoder is no longer only here
+  jtag_hand_over.SetEepromEditor(&eeprom_editor);
+  jtag_hand_over.SetEepromBackups(&eeprom_write);
+  jtag_transfers.sent.Connect([this](const JtagSendRequest& request, const JtagSendResult& result) {
+    if (!result.ok() || request.data) return;
+    if (request.source == JtagSource::Eeprom) jtag_hand_over.EepromSent(static_cast<std::uint32_t>(request.address), request.length);
+    if (request.source == JtagSource::RamTable || request.source == JtagSource::FlashTable) tuning_tab.MarkSent();
+    unsaved.Refresh();
+  });
+  firmware_upload.finished.Connect([this](const FirmwareUploadResult& result) {
+    if (result.ok() && firmware_upload.source() == FirmwareSource::ChannelList) tuning_tab.MarkSent();
+    unsaved.Refresh();
+  });
+  eeprom_image.rows_changed.Connect([this](int, int) { unsaved.Refresh(); });
+  eeprom_editor.marks_changed.Connect([this] { unsaved.Refresh(); });
+  tuning_tab.summary_changed.Connect([this] { unsaved.Refresh(); });
+  tuning_tab.files_changed.Connect([this] { unsaved.Refresh(); });
+  tuning_tab.edited.Connect([this] { unsaved.Refresh(); });
+  capture.picture_changed.Connect([this] { unsaved.Refresh(); });
+  // A table save disables and enables the work tabs around its write; every operation ends so.
+  work_tabs.changed.Connect([this](bool) { unsaved.Refresh(); });
 }
 
 Session::~Session() = default;

@@ -10,6 +10,7 @@
 #include "capture/capture_state.h"
 #include "eeprom/eeprom_editor.h"
 #include "eeprom/eeprom_fields.h"
+#include "eeprom/eeprom_guarded_write.h"
 #include "eeprom/eeprom_files.h"
 #include "eeprom/eeprom_image.h"
 #include "eeprom/eeprom_transfer.h"
@@ -43,6 +44,7 @@
 #include "jtag/jtag_transfers.h"
 #include "jtag/trap_image.h"
 #include "session/jtag_hand_over.h"
+#include "session/unsaved_work.h"
 
 namespace tevarro {
 
@@ -136,6 +138,9 @@ class Session {
   EepromFiles eeprom_files;
   // The hex editor's marks, history, compare and find.
   EepromEditor eeprom_editor;
+  // "Enviar": refused for an image with nothing of the decoder's, confirmed, and preceded by a
+  // backup of the decoder's EEPROM in backups/.
+  EepromGuardedWrite eeprom_write;
   // -- tuning tables
   // MemoryImage with the channel and transponder tables shown on "Sintonización", and the tab's
   // file commands; told of the channel/transponder counts, satellite names and symbol rates.
@@ -182,6 +187,8 @@ class Session {
   JtagHandOver jtag_hand_over;
   // "Recibir" and "Enviar": target memory to and from the tables, the picture, the EEPROM, files.
   JtagTransfers jtag_transfers;
+  // -- the window's data holders with work not yet saved or sent
+  UnsavedWork unsaved{UnsavedWorkDeps{eeprom_editor, tuning_tables, tuning_tab, capture}};
 
  private:
   SilentDecisions silent_decisions_;

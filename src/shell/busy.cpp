@@ -58,6 +58,7 @@ Message HolderText(BusyOwner holder) {
     case BusyOwner::Doctor: return Message(OwnText::HolderDoctor);
     case BusyOwner::Backup: return Message(OwnText::HolderBackup);
     case BusyOwner::Restore: return Message(OwnText::HolderRestore);
+    case BusyOwner::EepromWrite: return Message(OwnText::HolderEepromWrite);
     case BusyOwner::None: break;
   }
   return Message();

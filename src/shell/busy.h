@@ -26,6 +26,8 @@ enum class BusyOwner : std::uint8_t {
   Doctor,
   Backup,
   Restore,
+  // An EEPROM write with the backup read before it.
+  EepromWrite,
 };
 
 class BusyToken {

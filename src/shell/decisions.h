@@ -10,6 +10,7 @@
 
 #include "shell/host.h"
 #include "shell/message.h"
+#include "shell/write_summary.h"
 
 namespace tevarro {
 
@@ -46,6 +47,12 @@ struct FormatFallback {
   Message text;  // the question as the window asks it: the file, both formats, the refusal
 };
 
+// The confirmation before anything is written to the decoder.
+struct WriteConfirmation {
+  WriteSummary summary;
+  Message text;  // WriteConfirmationText(summary), as the window asks it
+};
+
 class Decisions {
  public:
   virtual ~Decisions() = default;
@@ -61,6 +68,8 @@ class Decisions {
     (void)fallback;
     return false;
   }
+  // True to write; a host that cannot ask writes nothing.
+  virtual bool ConfirmWrite(const WriteConfirmation&) { return false; }
 };
 
 }  // namespace tevarro

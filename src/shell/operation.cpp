@@ -23,4 +23,8 @@ void ReportInformation(OperationContext& ctx, Result& result, const Message& tex
   ctx.dialogs.ShowInformation(text);
 }
 
+bool ConfirmWrite(OperationContext& ctx, const WriteSummary& summary) {
+  return ctx.decisions.ConfirmWrite(WriteConfirmation{summary, WriteConfirmationText(summary)});
+}
+
 }  // namespace tevarro

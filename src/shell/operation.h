@@ -67,4 +67,7 @@ struct OperationContext {
 void ReportError(OperationContext& ctx, Result& result, const Message& text);
 void ReportInformation(OperationContext& ctx, Result& result, const Message& text);
 
+// Asks ctx's decisions to confirm the write summary describes; true to write.
+bool ConfirmWrite(OperationContext& ctx, const WriteSummary& summary);
+
 }  // namespace tevarro

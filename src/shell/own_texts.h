@@ -347,6 +347,40 @@ enum class OwnText : std::size_t {
   VerboseParallelBackend,  // {1} the backend
   NoReplyOnPort,  // {1} the device
   PortPathKeyHint,  // {1} the path given
+  // Guarded writes and unsaved work
+  WriteConfirm,
+  WriteConfirmTarget,       // {1} the memory
+  WriteConfirmRange,        // {1}-{2} the addresses
+  WriteConfirmCount,        // {1} the bytes
+  WriteConfirmSource,       // {1} where they come from
+  WriteSourceFile,          // {1} the file's name
+  WriteSourceEdited,
+  WriteSourceRead,
+  WriteTargetEepromSerial,
+  WriteTargetEepromJtag,
+  WriteTargetFlash,         // {1} the chip, {2} its type
+  WriteTargetRam,
+  WriteTargetLoader,        // {1} the loader command
+  WriteSourceChannelList,
+  EepromNeverRead,          // {1} "Recibir", {2} "Leer Archivo..."
+  EepromAllFF,
+  EepromForceHint,
+  EepromBackupFirst,        // {1} the backups folder
+  EepromBackupSaved,        // {1} the file
+  EepromBackupReadFailed,   // {1} the read's reason
+  EepromBackupSaveFailed,   // {1} the file, {2} the reason
+  EepromBackupStopped,
+  HolderEepromWrite,
+  ChipEraseFinished,        // {1} the chip, {2} its type, {3}-{4} its addresses
+  UnsavedEeprom,
+  UnsavedTables,
+  UnsavedPicture,
+  UnsavedChangesIn,         // {1} the holders with changes
+  UnsavedBeforeClose,
+  UnsavedBeforeLoad,
+  UnsavedBeforeReceive,
+  UnsavedAnd,
+  UnsavedQuestionTitle,
   kCount,
 };
 

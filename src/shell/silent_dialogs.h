@@ -30,13 +30,16 @@ class SilentDialogs final : public DialogHost {
 namespace tevarro {
 
 // Decisions for hosts without a user: every failing block aborts, no chip is erased, the first
-// section is taken, a file is only read in the format asked for.
+// section is taken, a file is only read in the format asked for, a write the host asked for goes
+// ahead.
 class SilentDecisions final : public Decisions {
  public:
   AbortRetryIgnore OnBlockFailure(const BlockFailure&) override { return AbortRetryIgnore::Abort; }
   bool ConfirmChipErase(const ChipErase&) override { return false; }
   std::size_t ChooseSection(const std::vector<SectionChoice>&) override { return 0; }
   bool OpenAsOtherFormat(const FormatFallback&) override { return false; }
+  // The write was asked for by the host's own code, and there is nobody else to ask.
+  bool ConfirmWrite(const WriteConfirmation&) override { return true; }
 };
 
 }  // namespace tevarro

@@ -297,12 +297,14 @@ void TuningTab::RecordEdit(const std::function<void()>& edit) { Recorded(edit); 
 
 bool TuningTab::Undo() {
   auto range = history_.Undo();
+  edited.Emit();
   if (range) SelectAfter(*range);
   return range.has_value();
 }
 
 bool TuningTab::Redo() {
   auto range = history_.Redo();
+  edited.Emit();
   if (range) SelectAfter(*range);
   return range.has_value();
 }

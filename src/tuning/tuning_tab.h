@@ -128,6 +128,8 @@ class TuningTab {
   bool Undo();
   bool Redo();
   const TableHistory& history() const { return history_; }
+  // The tables as they are now were sent to the decoder: nothing of them is left unsaved.
+  void MarkSent() { history_.MarkSaved(); }
 
   // CSV: the export is a filter of the save dialog, after the filters of the catalogue's list;
   // "Importar CSV..." reads a file into the table of the page shown.
@@ -162,13 +164,18 @@ class TuningTab {
 
   // Emitted after a load or append ended (whatever the outcome): views re-evaluate everything.
   Signal<> files_changed;
+  // A step of the history was made, undone or redone (the tables may now differ from their file).
+  Signal<> edited;
 
  private:
   bool ReadFile(const std::string& path, std::string& bytes);
   // The selection after a command; the channel page's selection moves the boxes with it.
   void SelectAfter(SlotRange range);
   void RefreshSummary();
-  void Recorded(const std::function<void()>& edit) { history_.Record(edit); }
+  void Recorded(const std::function<void()>& edit) {
+    history_.Record(edit);
+    edited.Emit();
+  }
   std::string SaveFilter() const;
 
   TuningTables& tables_;

@@ -32,6 +32,7 @@
 #include "ui/eeprom_grid_model.h"
 #include "ui/log_view_widget.h"
 #include "ui/status_box.h"
+#include "ui/unsaved_question.h"
 #include "ui/wrapping_row.h"
 #include "shell/catalogue_keys.h"
 
@@ -188,7 +189,9 @@ EepromPage::EepromPage(Session& session, QWidget* parent) : QWidget(parent), ses
   connect(buttons_[kSend], &QPushButton::clicked, this, [this] { StartTransfer(EepromDirection::Write); });
   connect(buttons_[kVerify], &QPushButton::clicked, this, [this] { StartTransfer(EepromDirection::Verify); });
   connect(buttons_[kClear], &QPushButton::clicked, this, [this] { session_.eeprom_editor.ClearCommand(); });
-  connect(buttons_[kLoad], &QPushButton::clicked, this, [this] { session_.eeprom_editor.LoadCommand(); });
+  connect(buttons_[kLoad], &QPushButton::clicked, this, [this] {
+    if (KeepUnsavedWork(this, session_, {DataHolder::Eeprom}, Replacing::Load)) session_.eeprom_editor.LoadCommand();
+  });
   connect(buttons_[kSave], &QPushButton::clicked, this, [this] { session_.eeprom_editor.SaveCommand(); });
 
   status_connection_ = transfer.status_changed.Connect([this] { ShowStatus(); });
@@ -281,7 +284,18 @@ void EepromPage::ShowFocus() {
 
 void EepromPage::StartTransfer(EepromDirection direction) {
   OperationContext ctx = session_.Context();
-  session_.eeprom_transfer.Start(EepromRequestFor(direction, length_, session_.eeprom_image), ctx);
+  const EepromTransferRequest request = EepromRequestFor(direction, length_, session_.eeprom_image);
+  if (direction == EepromDirection::Write) {
+    EepromWriteRequest write;
+    write.range = request.range;
+    write.row = request.row;
+    session_.eeprom_write.Start(write, ctx);
+    return;
+  }
+  if (direction == EepromDirection::Read &&
+      !KeepUnsavedWork(this, session_, {DataHolder::Eeprom}, Replacing::Receive))
+    return;
+  session_.eeprom_transfer.Start(request, ctx);
 }
 
 void EepromPage::MarkRange(int address, int length) {

@@ -21,6 +21,7 @@
 #include "session/session.h"
 #include "ui/log_view_widget.h"
 #include "ui/status_box.h"
+#include "ui/unsaved_question.h"
 
 namespace tevarro {
 
@@ -192,7 +193,11 @@ bool JtagPage::eventFilter(QObject* watched, QEvent* event) {
 
 void JtagPage::Receive() {
   JtagTransfers& transfers = session_.jtag_transfers;
-  const auto request = transfers.ReceiveRequestFromPage(CurrentJtagSource(session_.settings), read_twice_->isChecked());
+  const JtagSource source = CurrentJtagSource(session_.settings);
+  if (auto holder = UnsavedWork::ReplacedBy(source);
+      holder && !KeepUnsavedWork(this, session_, {*holder}, Replacing::Receive))
+    return;
+  const auto request = transfers.ReceiveRequestFromPage(source, read_twice_->isChecked());
   if (!request) return;
   OperationContext ctx = session_.Context();
   transfers.Receive(*request, ctx);

@@ -34,6 +34,7 @@
 #include "ui/status_box.h"
 #include "ui/tuning_page.h"
 #include "ui/terminal_page.h"
+#include "ui/unsaved_question.h"
 #include "ui/wheel_guard.h"
 #include "ui/window_keep_alive.h"
 
@@ -123,6 +124,7 @@ TForm1::TForm1(Session& session, QWidget* parent) : QWidget(parent), session_(se
   stop_shortcut_->setEnabled(false);
   connect(stop_shortcut_, &QShortcut::activated, this, &TForm1::RequestStop);
   busy_connection_ = session_.busy.changed.Connect([this](BusyOwner holder) { FollowBusyToken(holder != BusyOwner::None); });
+  unsaved_connection_ = session_.unsaved.changed.Connect([this] { UpdatePageCaptions(); });
 
   work_tabs_connection_ = session_.work_tabs.changed.Connect([this](bool enabled) { ApplyWorkTabs(enabled); });
   // A JTAG receive shows what it received on the page that shows it.
@@ -143,6 +145,7 @@ TForm1::TForm1(Session& session, QWidget* parent) : QWidget(parent), session_(se
 
 TForm1::~TForm1() {
   session_.busy.changed.Disconnect(busy_connection_);
+  session_.unsaved.changed.Disconnect(unsaved_connection_);
   session_.work_tabs.changed.Disconnect(work_tabs_connection_);
   session_.jtag_transfers.show_page.Disconnect(jtag_page_connection_);
   if (toolkit_translator_installed_) QCoreApplication::removeTranslator(&toolkit_translator_);
@@ -178,8 +181,7 @@ void TForm1::ApplyToolkitLanguage() {
 void TForm1::Retranslate() {
   ApplyToolkitLanguage();
   UpdateTitle();
-  for (int i = 0; i < kNumPages; ++i)
-    pages_->setTabText(i, QString::fromStdString(session_.catalogue.Text(kPageCaptionKeys[i])));
+  UpdatePageCaptions();
   about_->Retranslate();
   configuration_->Retranslate();
   eeprom_->Retranslate();
@@ -188,6 +190,17 @@ void TForm1::Retranslate() {
   picture_->Retranslate();
   tuning_->Retranslate();
   if (auto* terminal = qobject_cast<TerminalPage*>(page_widgets_[kPageTerminal])) terminal->Retranslate();
+}
+
+void TForm1::UpdatePageCaptions() {
+  for (int i = 0; i < kNumPages; ++i) {
+    QString caption = QString::fromStdString(session_.catalogue.Text(kPageCaptionKeys[i]));
+    const bool unsaved = (i == kPageEeprom && session_.unsaved.Dirty(DataHolder::Eeprom)) ||
+                         (i == kPageTuning && session_.unsaved.Dirty(DataHolder::Tables)) ||
+                         (i == kPagePicture && session_.unsaved.Dirty(DataHolder::Picture));
+    if (unsaved) caption = QString::fromUtf8("\u2022 ") + caption;
+    pages_->setTabText(i, caption);
+  }
 }
 
 void TForm1::SetStopFlag(StopFlag* stop) {
@@ -326,6 +339,11 @@ void TForm1::closeEvent(QCloseEvent* event) {
     // half written): the user chooses between stopping first and going on.
     event->ignore();
     if (!close_when_free_) AskToStopAndClose();
+    return;
+  }
+  // Edits that exist only in this window are not lost to a hurried Alt+F4.
+  if (!closing_ && !KeepUnsavedWork(this, session_, session_.unsaved.DirtyHolders(), Replacing::Close)) {
+    event->ignore();
     return;
   }
   if (!closing_) {

@@ -83,6 +83,8 @@ class TForm1 : public QWidget {
   void FollowBusyToken(bool held);
   void RequestStop();
   void AskToStopAndClose();
+  // The captions, a page that holds unsaved work marked with a leading "•".
+  void UpdatePageCaptions();
 
   Session& session_;
   QTabWidget* pages_ = nullptr;
@@ -101,6 +103,7 @@ class TForm1 : public QWidget {
   int work_tabs_connection_ = 0;
   int jtag_page_connection_ = 0;
   int busy_connection_ = 0;
+  int unsaved_connection_ = 0;
   StopFlag* stop_ = nullptr;
   QPushButton* stop_button_ = nullptr;
   QShortcut* stop_shortcut_ = nullptr;

@@ -8,6 +8,7 @@
 #include <QResizeEvent>
 
 #include "session/session.h"
+#include "ui/unsaved_question.h"
 #include "shell/catalogue_keys.h"
 
 namespace tevarro {
@@ -33,7 +34,9 @@ PicturePage::PicturePage(Session& session, QWidget* parent) : QWidget(parent), s
   for (QPushButton* b : {read_file_, save_as_}) b->setFixedSize(kButtonWidth, kButtonHeight);
   save_as_->setEnabled(false);
 
-  connect(read_file_, &QPushButton::clicked, this, [this] { session_.capture.ReadFrameFile(); });
+  connect(read_file_, &QPushButton::clicked, this, [this] {
+    if (KeepUnsavedWork(this, session_, {DataHolder::Picture}, Replacing::Load)) session_.capture.ReadFrameFile();
+  });
   connect(save_as_, &QPushButton::clicked, this, [this] { session_.capture.SaveDisplayedPictureAs(); });
   picture_connection_ = session_.capture.picture_changed.Connect([this] { ShowPicture(); });
   Retranslate();

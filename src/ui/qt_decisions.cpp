@@ -26,6 +26,15 @@ bool QtDecisions::ConfirmChipErase(const ChipErase& erase) {
                               QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
+bool QtDecisions::ConfirmWrite(const WriteConfirmation& write) {
+  // Cancel is the default, as for the chip erase: the box must be read, not pressed away.
+  QMessageBox box(QMessageBox::Question, "Tevarro", Text(write.text), QMessageBox::Ok | QMessageBox::Cancel, parent_);
+  box.setObjectName("WriteConfirmation");
+  box.setDefaultButton(QMessageBox::Cancel);
+  box.setEscapeButton(QMessageBox::Cancel);
+  return box.exec() == QMessageBox::Ok;
+}
+
 std::size_t QtDecisions::ChooseSection(const std::vector<SectionChoice>& rows) {
   const MessageCatalogue defaults;
   TForm4 chooser(catalogue_ != nullptr ? *catalogue_ : defaults, parent_);

@@ -22,6 +22,7 @@ class QtDecisions final : public Decisions {
   bool ConfirmChipErase(const ChipErase& erase) override;
   std::size_t ChooseSection(const std::vector<SectionChoice>& rows) override;
   bool OpenAsOtherFormat(const FormatFallback& fallback) override;
+  bool ConfirmWrite(const WriteConfirmation& write) override;
 
  private:
   QString Text(const Message& text) const;

@@ -26,6 +26,7 @@
 #include "ui/transponder_dialog.h"
 #include "ui/channel_search_dialog.h"
 #include "ui/tuning_table_model.h"
+#include "ui/unsaved_question.h"
 
 namespace tevarro {
 
@@ -351,7 +352,9 @@ void TuningPage::Run(Button b) {
   const TableKind kind = ShownKind();
   const auto [first, last] = Selection(kind);
   switch (b) {
-    case kRead: tab.ReadFileCommand(); break;
+    case kRead:
+      if (KeepUnsavedWork(this, session_, {DataHolder::Tables}, Replacing::Load)) tab.ReadFileCommand();
+      break;
     case kAppend: tab.AppendFileCommand(); ForgetSortOrder(); break;
     case kSave: tab.SaveCommand(kind); break;
     case kMove:

@@ -139,7 +139,10 @@ TEST_F(CliEepromTest, WriteAndVerifyCarryThroughTheSimulatorState) {
   auto write = Cli({"eeprom", "write", "--port", "sim", "--sim-state", state, "--range", "row:7D", Path("b.bin"),
                     "--from", "bin"});
   ASSERT_EQ(write.exit_code, 0) << write.err;
-  EXPECT_EQ(write.out.substr(0, 9), "%EE=7D010");
+  // The decoder's whole EEPROM is read for the backup before the one row is written.
+  EXPECT_EQ(write.out.substr(0, 12), "%EE?00010F1\n");
+  EXPECT_GT(write.out.find("%EE=7D010"), write.out.find("%EE?7F010"));
+  EXPECT_EQ(write.out.find("%EE=", write.out.find("%EE=7D010") + 1), std::string::npos) << "one row only";
   auto same = Cli({"eeprom", "verify", "--port", "sim", "--sim-state", state, Path("b.bin"), "--from", "bin"});
   EXPECT_EQ(same.exit_code, 0) << same.out;
 }

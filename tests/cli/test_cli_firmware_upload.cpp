@@ -43,7 +43,10 @@ TEST_F(CliFirmwareUploadTest, UploadLandsInTheSimulatedFlashAndTracesEveryAccess
   EXPECT_EQ(r.out.substr(0, 20), "%DL=7FE0000000009C40");
   EXPECT_NE(r.out.find("\nEstado tras apertura y negociación: DNA\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\n$.DL\n%DL?C8\n$.DL\n"), std::string::npos) << r.out;
-  EXPECT_EQ(r.err, "tevarro-cli: ¡ Actualización completada con éxito !\n");
+  // The window's confirmation as one line, then the closing message.
+  EXPECT_EQ(r.err, "tevarro-cli: Se va a escribir en el decodificador: Destino: cargador del decodificador, orden DL "
+                   "(paralelo) Direcciones: 7FE00000–7FE09C3F Bytes: 40000 (0x9C40) Origen: el archivo " +
+                       work.str() + "image.bin\ntevarro-cli: ¡ Actualización completada con éxito !\n");
   EXPECT_EQ(ReadFileBytes(work.str() + "flash1.bin").substr(0, image.size()), image);
 
   const std::string trace = ReadFileBytes(work.str() + "trace.txt");
@@ -110,7 +113,8 @@ TEST_F(CliFirmwareUploadTest, OptionsPickTheLoaderAndFailuresExitOne) {
                                   "");
   EXPECT_EQ(refused.exit_code, 1);
   EXPECT_EQ(refused.out.substr(0, 4), "%PL=");
-  EXPECT_EQ(refused.err, "tevarro-cli: El decodificador no permite enviar ese archivo a esa dirección.\n");
+  EXPECT_EQ(refused.err.substr(refused.err.find('\n') + 1),
+            "tevarro-cli: El decodificador no permite enviar ese archivo a esa dirección.\n");
 
   struct Case {
     std::vector<std::string> args;

@@ -132,7 +132,11 @@ TEST_F(CliJtagTest, ReceiveWritesWhatWasTakenAndSendBringsItBack) {
                    "--from", "bin"});
   ASSERT_EQ(sent.exit_code, 0) << sent.err;
   EXPECT_EQ(ReadFileBytes(State() + "/eeprom.bin"), bytes);
-  EXPECT_EQ(sent.err, "tevarro-cli: ¡ Eeprom escrita con éxito !\n");
+  EXPECT_EQ(sent.err, "tevarro-cli: Se va a escribir en el decodificador: Destino: EEPROM del decodificador (Jtag) "
+                      "Direcciones: "
+                      "000–7FF Bytes: 2048 (0x800) Origen: el archivo " + work.str() +
+                          "ee2.bin Antes se lee la EEPROM actual del decodificador y se guarda en " + data.str() +
+                          "backups/.\ntevarro-cli: ¡ Eeprom escrita con éxito !\n");
 
   // A file outside both chips goes to RAM.
   WriteFileBytes(work.str() + "ram.bin", "RAMDATA");

@@ -42,11 +42,12 @@ class CliStopTest : public ::testing::Test {
     return {"simulate", "--sim-state", state, "--fault", "split:2", "--fault", "split-delay:30"};
   }
   // Reads the command lines the transfer logs until the one for row; true when it came.
-  static bool WaitForRow(ChildProcess& command, int row) {
-    for (int lines = 0; lines < 400; ++lines) {
+  // Waits for the command of row (only commands starting with prefix: a write reads its backup first).
+  static bool WaitForRow(ChildProcess& command, int row, const std::string& prefix = "%") {
+    for (int lines = 0; lines < 1000; ++lines) {
       const std::string line = command.ReadOutputLine();
       if (line.empty()) return false;
-      if (line.size() > 6 && line[0] == '%' && HexToInt64(line.substr(4, 2)) == row) return true;
+      if (line.size() > 6 && line.rfind(prefix, 0) == 0 && HexToInt64(line.substr(4, 2)) == row) return true;
     }
     return false;
   }
@@ -104,7 +105,7 @@ TEST_F(CliStopTest, AWriteStoppedBySigtermLeavesTheDecoderWithExactlyTheRowsItNa
   const std::string port = StartSlowDecoder(simulator);
   ChildProcess write(Args({"eeprom", "write", "--port", port, Path("new.bin"), "--from", "bin"}));
   write.CloseInput();
-  ASSERT_TRUE(WaitForRow(write, 8));
+  ASSERT_TRUE(WaitForRow(write, 8, "%EE="));
   write.Signal(SIGTERM);
   const auto r = write.Wait();
   EXPECT_EQ(r.exit_code, 143) << r.err;

@@ -203,8 +203,9 @@ struct CableSession : testing::SimulatedCableSession {
     OperationContext ctx = session->Context();
     return session->jtag_transfers.Receive(*request, ctx);
   }
-  JtagSendResult SendEeprom() {
+  JtagSendResult SendEeprom(bool backup = true) {
     auto request = session->jtag_transfers.SendRequestFromPage(JtagSource::Eeprom);
+    request->backup = backup;
     OperationContext ctx = session->Context();
     return session->jtag_transfers.Send(*request, ctx);
   }
@@ -219,7 +220,13 @@ TEST(TrapPollNoAnswer, TheEepromOverJtagIsReportedAsItIs) {
   rig.session->eeprom_image.SetByte(0x123, static_cast<std::uint8_t>(eeprom[0x123] ^ 0xFF));
   rig.session->settings.DirecJtag = "00000000";
   rig.session->settings.LongJtag = "00800";
+  // With its backup read first, the read that never finished stops it before anything is written.
   EXPECT_FALSE(rig.SendEeprom().ok());
+  EXPECT_EQ(rig.host.dialogs.LastText(),
+            "No se ha podido leer la EEPROM actual del decodificador para guardar una copia: Se ha producido un error "
+            "en la dirección :  000 No se ha escrito nada.");
+  EXPECT_EQ(rig.decoder.MemoriesSnapshot().eeprom, eeprom);
+  EXPECT_FALSE(rig.SendEeprom(false).ok());
   EXPECT_EQ(rig.host.dialogs.LastText().rfind("¡ Se produjo un error escribiendo en la eeprom !\nLa rutina trap no "
                                               "terminó la orden «escribir eeprom» en 000: sin respuesta tras 7501 "
                                               "consultas.", 0),

@@ -274,7 +274,10 @@ TEST(EraseChip, BothMethodsEraseTheChipAtTheAddress) {
     EXPECT_EQ(r.done, method == EraseMethod::ByBlocks ? 11u : 1u);
     EXPECT_TRUE(std::all_of(rig.memories.flash2.begin(), rig.memories.flash2.end(), [](auto b) { return b == 0xFF; }));
     EXPECT_EQ(rig.memories.flash1, flash1);
-    EXPECT_EQ(rig.dialogs.shown.size(), 1u);  // the warning only
+    // The warning, then the end of the erase.
+    ASSERT_EQ(rig.dialogs.shown.size(), 2u);
+    EXPECT_EQ(rig.dialogs.shown[1].text, "Borrado terminado: flash 2 (AM29LV400BB), 60000000–6007FFFF.");
+    EXPECT_EQ(rig.log.Lines()[rig.log.Lines().size() - 2], rig.dialogs.shown[1].text);
     EXPECT_EQ(rig.log.Lines().front(), "Abriendo LPT1");
     EXPECT_EQ(rig.log.Lines().back(), "Cerrando LPT1");
     EXPECT_EQ(CountLines(rig.log, "Borrando chip : 60000000"), method == EraseMethod::SingleCommand ? 1 : 0);

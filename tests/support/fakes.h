@@ -99,6 +99,14 @@ class FakeDecisions : public Decisions {
     return open_as_other_format;
   }
 
+  // Kept apart from the boxes: tests that count the boxes of an operation see the same ones.
+  bool ConfirmWrite(const WriteConfirmation& write) override {
+    writes_confirmed.push_back(write);
+    return write_answer;
+  }
+
+  std::vector<WriteConfirmation> writes_confirmed;
+  bool write_answer = true;
   std::vector<BlockFailure> block_failures;
   std::vector<ChipErase> chip_erases;
   std::vector<std::vector<SectionChoice>> sections_asked;

@@ -125,13 +125,28 @@ class EepromPageTest : public QObject {
     page.show();
     const auto before = decoder.MemoriesSnapshot();
     for (int r = 0; r < 128; ++r) session.eeprom_image.SetRowText(r, std::string(32, 'A'));
+    // The backup read comes first; a stop there writes nothing at all.
+    EepromDirection stop_in = EepromDirection::Read;
     bool asked = false;
     session.eeprom_transfer.status_changed.Connect([&] {
-      if (!asked && page.StatusValue(1)->text() == "100") {
+      if (!asked && session.eeprom_transfer.running() && session.eeprom_transfer.direction() == stop_in &&
+          page.StatusValue(1)->text() == "100") {
         asked = true;
         stop_.Request();
       }
     });
+    dialogs_.shown.clear();
+    page.ButtonAt(EepromPage::kSend)->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!dialogs_.shown.empty(), 10000);
+    stop_.Clear();
+    QCOMPARE(QString::fromStdString(dialogs_.LastText()),
+             QString("Detenido mientras se leía la copia de la EEPROM: no se ha escrito nada."));
+    QVERIFY(session.work_tabs.Enabled());
+    QVERIFY(decoder.MemoriesSnapshot().eeprom == before.eeprom);
+    QVERIFY(session.eeprom_write.backup_path().empty());
+
+    stop_in = EepromDirection::Write;
+    asked = false;
     dialogs_.shown.clear();
     page.ButtonAt(EepromPage::kSend)->click();
     QVERIFY(!session.work_tabs.Enabled());
@@ -145,6 +160,14 @@ class EepromPageTest : public QObject {
     const auto after = decoder.MemoriesSnapshot();
     QCOMPARE(int(after.eeprom[0x100]), 0xAA);
     QCOMPARE(int(after.eeprom[0x110]), int(before.eeprom[0x110]));
+    // The decoder's EEPROM as it was before the first row went out, kept in the data directory.
+    const std::string backup = session.eeprom_write.backup_path();
+    QVERIFY(QString::fromStdString(backup).startsWith(QString::fromStdString(dir_.str() + "backups/eeprom-")));
+    const std::string kept = testing::ReadFileBytes(backup);
+    QVERIFY(kept == std::string(before.eeprom.begin(), before.eeprom.end()));
+    const auto lines = session.eeprom_log.Lines();
+    QVERIFY(std::find(lines.begin(), lines.end(), "EEPROM actual del decodificador guardada en " + backup + ".") !=
+            lines.end());
   }
 
   // The status group holds messages, not finished words: a change of language while a transfer

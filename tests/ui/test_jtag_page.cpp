@@ -70,7 +70,10 @@ class JtagPageTest : public QObject {
     QCOMPARE(address->text(), QString("60000000"));
     rig.host.dialogs.warning_answer = true;
     QTest::mouseClick(page.ButtonAt(JtagPage::kEraseChip), Qt::LeftButton);
-    QCOMPARE(rig.host.dialogs.shown.size(), std::size_t{1});
+    // The warning, and the end said when it comes.
+    QCOMPARE(rig.host.dialogs.shown.size(), std::size_t{2});
+    QCOMPARE(QString::fromStdString(rig.host.dialogs.shown[1].text),
+             QString("Borrado terminado: flash 2 (AM29LV400BB), 60000000–6007FFFF."));
     QVERIFY(page.Log()->toPlainText().contains("Borrando bloque : 60070000"));
     const auto flash2 = rig.decoder.MemoriesSnapshot().flash2;
     QVERIFY(std::all_of(flash2.begin(), flash2.end(), [](std::uint8_t b) { return b == 0xFF; }));

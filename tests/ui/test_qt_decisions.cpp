@@ -117,6 +117,35 @@ class QtDecisionsTest : public QObject {
     QVERIFY(decisions.ConfirmChipErase(erase));
   }
 
+  // The confirmation before a write, in the window's language: OK writes, Cancel (the default,
+  // and Escape) writes nothing.
+  void AWriteIsConfirmedWithCancelAsTheDefault() {
+    MessageCatalogue english;
+    english.SetLocale("en");
+    QtDecisions decisions;
+    decisions.SetCatalogue(&english);
+    WriteSummary summary;
+    summary.target = Message(OwnText::WriteTargetFlash, {"1", "AM29LV160DT"});
+    summary.first_address = 0x7FE00000;
+    summary.byte_count = 0x50000;
+    summary.source = WriteSource::File;
+    summary.source_file = "/srv/fw/bct15.bin";
+    const WriteConfirmation write{summary, WriteConfirmationText(summary)};
+    Seen seen;
+    Answer(QMessageBox::Cancel, seen);
+    QVERIFY(!decisions.ConfirmWrite(write));
+    QCOMPARE(seen.default_button, QMessageBox::Cancel);
+    QCOMPARE(seen.text, QString::fromUtf8("About to write to the decoder:\n\nTarget: flash 1 (AM29LV160DT)\n"
+                                          "Addresses: 7FE00000–7FE4FFFF\nBytes: 327680 (0x50000)\n"
+                                          "Source: the file /srv/fw/bct15.bin"));
+    Answer(QMessageBox::Ok, seen);
+    QVERIFY(decisions.ConfirmWrite(write));
+    QTimer::singleShot(0, [] {
+      if (auto* box = QApplication::activeModalWidget()) QTest::keyClick(box, Qt::Key_Escape);
+    });
+    QVERIFY(!decisions.ConfirmWrite(write));
+  }
+
   // Several tables of one kind in an image: the window lists them in "Secciones activas" and
   // takes the row picked there.
   void SeveralTablesAreChosenInTheSectionsDialog() {
