@@ -49,10 +49,14 @@ struct JtagReceiveRequest {
   std::string file;
   // Read the range twice and take it only when both reads agree.
   bool read_twice = false;
+  // False: the bytes stay in the result's data instead of going to their page (a composed job
+  // reading the EEPROM for itself leaves the editor's image alone).
+  bool hand_over = true;
   BusyOwner within = BusyOwner::None;
 };
 struct JtagReceiveResult : Result {
-  std::vector<std::uint8_t> data;  // "Archivo" without a file: the length bytes read
+  // "Archivo" without a file, or any source not handed over: the bytes taken.
+  std::vector<std::uint8_t> data;
 };
 
 // "Enviar". Counts in bytes.

@@ -202,6 +202,10 @@ void JtagTransfers::ReceiveOnPort(const JtagReceiveRequest& rq, OperationContext
 bool JtagTransfers::Take(const JtagReceiveRequest& rq, std::uint32_t a, std::span<const std::uint8_t> bytes,
                          OperationContext& ctx, JtagReceiveResult& r) {
   const JtagConsumer consumer = PresetOf(rq.source).consumer;
+  if (!rq.hand_over) {
+    r.data.assign(bytes.begin(), bytes.end());
+    return true;
+  }
   switch (rq.source) {
     case JtagSource::RamTable:
     case JtagSource::FlashTable:
@@ -268,6 +272,7 @@ JtagSendResult JtagTransfers::Send(const JtagSendRequest& request, OperationCont
     case JtagSource::File: SendFile(request, ctx, r); break;
     case JtagSource::Frame: break;
   }
+  sent.Emit(request, r);
   return r;
 }
 

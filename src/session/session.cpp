@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "session/session.h"
 
+#include "workshop/job_lines.h"
+
 namespace tevarro {
 
 Session::Session(HostServices host_services, DataFolders folders)
@@ -30,7 +32,10 @@ Session::Session(HostServices host_services, DataFolders folders)
       jtag(JtagServiceDeps{parallel_port, settings, jtag_log, host.repaint ? *host.repaint : no_repaint}),
       jtag_hand_over(tuning_tables, tuning_tab, capture, eeprom_image, eeprom_fields),
       jtag_transfers(JtagTransferDeps{jtag, parallel_port, settings, catalogue, jtag_log, eeprom_log, file_dialogs,
-                                      jtag_hand_over, jtag_hand_over}) {
+                                      jtag_hand_over, jtag_hand_over}),
+      job_record(data_folders, wall_clock),
+      backup(BackupJobDeps{jtag, jtag_transfers, settings, jtag_log, wall_clock}),
+      restore(RestoreJobDeps{jtag, jtag_transfers, settings, jtag_log, wall_clock}) {
   // -- the pages follow the busy token: disabled while any operation holds the decoder's links
   busy.changed.Connect([this](BusyOwner holder) {
     if (holder == BusyOwner::None) {
@@ -57,6 +62,21 @@ Session::Session(HostServices host_services, DataFolders folders)
   port_check.ConnectToLink();
   // -- jtag: the user's trap.bin until a host on the simulated decoder says otherwise
   jtag.SetTrapSource(&trap_file);
+  // -- workshop: the writing operations' completions make the workshop record; those run inside a
+  // composed job are the job's to record, in one line of its own
+  jtag_transfers.sent.Connect([this](const JtagSendRequest& request, const JtagSendResult& result) {
+    if (request.within == BusyOwner::None) RecordJob(JtagSendJobLine(request, result, settings));
+  });
+  jtag.chip_erased.Connect([this](const ChipEraseRequest& request, const Result& result) {
+    if (request.within == BusyOwner::None) RecordJob(ChipEraseJobLine(request, result, settings));
+  });
+  restore.finished.Connect(
+      [this](const RestoreRequest& request, const RestoreResult& result) { RecordJob(RestoreJobLine(request, result)); });
+}
+
+void Session::RecordJob(const JobLine& line) {
+  Message error;
+  if (!job_record.Append(line, error)) host.dialogs->ShowError(Message(OwnText::JobRecordUnwritable, {error}));
 }
 
 Session::~Session() = default;

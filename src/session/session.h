@@ -42,6 +42,10 @@
 #include "jtag/jtag_transfers.h"
 #include "jtag/trap_image.h"
 #include "session/jtag_hand_over.h"
+#include "workshop/backup_job.h"
+#include "workshop/job_record.h"
+#include "workshop/restore_job.h"
+#include "workshop/wall_clock.h"
 
 namespace tevarro {
 
@@ -180,8 +184,19 @@ class Session {
   JtagHandOver jtag_hand_over;
   // "Recibir" and "Enviar": target memory to and from the tables, the picture, the EEPROM, files.
   JtagTransfers jtag_transfers;
+  // -- workshop
+  // The date and time of the workshop record and of backup sets.
+  SystemWallClock wall_clock;
+  // jobs.log: every operation that wrote to a decoder, fed from their completions.
+  JobRecord job_record;
+  // "Copia de seguridad..." and "Restaurar copia..." of the JTAG page.
+  BackupJob backup;
+  RestoreJob restore;
 
  private:
+  // Appends the line to jobs.log; a failure is shown, the operation itself is over.
+  void RecordJob(const JobLine& line);
+
   SilentDecisions silent_decisions_;
   NeverStop never_stop_;
 };

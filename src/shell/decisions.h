@@ -39,6 +39,20 @@ struct SectionChoice {
   std::string signature;
 };
 
+// A range a restore would write: a flash block, or a run of EEPROM rows.
+struct PlannedWrite {
+  std::string memory;  // "eeprom", "flash1", "flash2"
+  std::uint32_t start = 0;
+  std::uint32_t length = 0;
+};
+
+// The question before a restore writes: what differs from the set, range by range.
+struct RestoreConfirmation {
+  std::string set_dir;
+  std::vector<PlannedWrite> writes;
+  Message text;  // the heading the window shows above the list
+};
+
 class Decisions {
  public:
   virtual ~Decisions() = default;
@@ -48,6 +62,8 @@ class Decisions {
   virtual bool ConfirmChipErase(const ChipErase& erase) = 0;
   // Several tables of one kind were found: the index of the row to take (rows not empty).
   virtual std::size_t ChooseSection(const std::vector<SectionChoice>& rows) = 0;
+  // True to write what the restore found different; a host that cannot ask writes nothing.
+  virtual bool ConfirmRestore(const RestoreConfirmation&) { return false; }
 };
 
 }  // namespace tevarro
