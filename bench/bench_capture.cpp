@@ -60,7 +60,8 @@ BENCHMARK(BM_StretchTo16_9)->Unit(benchmark::kMicrosecond);
 void BM_EncodeJpegQuality100(benchmark::State& state) {
   FrameDecoder decoder;
   const CapturedPicture picture = decoder.Decode(DemoFrame().data(), DemoFrame().size(), 720);
-  std::string jpeg, error;
+  std::string jpeg;
+  Message error;
   for (auto _ : state) {
     EncodeJpeg(picture, 100, jpeg, error);
     benchmark::DoNotOptimize(jpeg.data());

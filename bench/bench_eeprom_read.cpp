@@ -30,9 +30,10 @@ void BM_FullEepromReadOverPty(benchmark::State& state) {
   EepromTransfer& transfer = pty.session->eeprom_transfer;
 
   for (auto _ : state) {
-    transfer.StartRead();
+    OperationContext ctx = pty.session->Context();
+    transfer.Start(EepromTransferRequest{}, ctx);
     while (transfer.running()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    if (transfer.last_outcome() != TransferOutcome::Success) {
+    if (transfer.last_result().outcome != Outcome::Done) {
       state.SkipWithError(dialogs.last_text.c_str());
       break;
     }

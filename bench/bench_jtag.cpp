@@ -88,7 +88,7 @@ class NullPort : public PortIo {
  public:
   std::uint8_t PortIn(std::uint16_t) override { return 0; }
   void PortOut(std::uint16_t, std::uint8_t) override {}
-  bool OpenPortAccess(std::uint16_t, std::uint16_t, std::string&) override { return true; }
+  bool OpenPortAccess(std::uint16_t, std::uint16_t, Message&) override { return true; }
   bool ClosePortAccess(std::uint16_t, std::uint16_t) override { return true; }
   bool NeedsPermission() const override { return false; }
 };

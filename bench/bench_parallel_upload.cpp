@@ -38,7 +38,7 @@ class NullPort final : public PortIo {
     return lpt::status::kBusy | lpt::status::kAck | lpt::status::kFault | lpt::status::kSelect;
   }
   void PortOut(std::uint16_t, std::uint8_t) override { ++accesses; }
-  bool OpenPortAccess(std::uint16_t, std::uint16_t, std::string&) override { return true; }
+  bool OpenPortAccess(std::uint16_t, std::uint16_t, Message&) override { return true; }
   bool ClosePortAccess(std::uint16_t, std::uint16_t) override { return true; }
   bool NeedsPermission() const override { return false; }
   std::uint64_t accesses = 0;
@@ -71,7 +71,7 @@ void BM_SendLinkByteNullPort(benchmark::State& state) {
   Settings settings;
   SilentDialogs dialogs;
   MessageCatalogue catalogue;
-  ParallelLink link(access, settings, dialogs, catalogue, nullptr);
+  ParallelLink link(access, settings, dialogs, nullptr);
   std::uint8_t value = 0;
   for (auto _ : state) benchmark::DoNotOptimize(link.SendLinkByte(value++));
   Report(state, port.accesses, static_cast<std::uint64_t>(state.iterations()));
@@ -84,8 +84,8 @@ class SilentSerialPort final : public SerialPort {
   bool Open(const SerialParameters&, OpenError&) override { return true; }
   void Close() override {}
   bool IsOpen() const override { return true; }
-  bool Configure(const SerialParameters&, std::string&) override { return true; }
-  bool Write(std::string_view, std::string&) override { return true; }
+  bool Configure(const SerialParameters&, Message&) override { return true; }
+  bool Write(std::string_view, Message&) override { return true; }
   void SetReceiveHandler(std::function<void(std::string_view)> h) override { handler = std::move(h); }
   std::vector<SerialPortInfo> AvailablePorts() const override { return {}; }
   std::function<void(std::string_view)> handler;
@@ -126,13 +126,14 @@ void BM_DataPhaseNullPort(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     std::vector<std::uint8_t> image(kImage, 0xA5);
-    session.firmware_upload.Start(std::move(image));
+    OperationContext ctx = session.Context();
+    session.firmware_upload.Start(UploadRequestFromSettings(session.settings, std::move(image)), ctx);
     const std::uint64_t before = port.accesses;
     state.ResumeTiming();
     serial.handler("$.DL\r");  // the acceptance: the data phase runs inside this call
     state.PauseTiming();
     accesses += port.accesses - before;
-    bytes += session.firmware_upload.bytes_sent();
+    bytes += session.firmware_upload.last_result().done;
     serial.handler("$.DL\r");  // end of programming
     serial.handler("$.DL\r");  // the verification answer ends the upload
     state.ResumeTiming();
@@ -155,7 +156,7 @@ void BM_SendLinkByteSimulatedCable(benchmark::State& state) {
   Settings settings;
   SilentDialogs dialogs;
   MessageCatalogue catalogue;
-  ParallelLink link(access, settings, dialogs, catalogue, nullptr);
+  ParallelLink link(access, settings, dialogs, nullptr);
   const std::uint64_t before = cable.reads() + cable.writes();
   std::uint8_t value = 0;
   for (auto _ : state) {

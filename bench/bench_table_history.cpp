@@ -62,10 +62,11 @@ BENCHMARK(BM_SortByNameAndUndo2002Channels)->Unit(benchmark::kMillisecond);
 
 void BM_CsvExportImport2002Channels(benchmark::State& state) {
   FullList list;
-  std::string error;
+  Message error;
   for (auto _ : state) {
     const std::string csv = ExportGridCsv(list.tables, TableKind::Channels, list.catalogue);
-    if (!ImportGridCsv(list.tables, TableKind::Channels, csv, list.catalogue, error)) state.SkipWithError(error.c_str());
+    if (!ImportGridCsv(list.tables, TableKind::Channels, csv, error))
+      state.SkipWithError(Render(error, list.catalogue).c_str());
   }
 }
 BENCHMARK(BM_CsvExportImport2002Channels)->Unit(benchmark::kMillisecond);

@@ -64,8 +64,8 @@ void BM_ParseRebuildSave2002Channels(benchmark::State& state) {
     tables.image.Assign(image);
     tables.image.TableImageLoaded = true;
     if (tables.ParseFlashTables(tables.image.Bytes(), false) != kParseOk) state.SkipWithError("no tables");
-    std::string error;
-    if (!tables.SaveTableImage(path, error)) state.SkipWithError(error.c_str());
+    Message error;
+    if (!tables.SaveTableImage(path, error)) state.SkipWithError(Render(error, nullptr).c_str());
   }
   std::remove(path.c_str());
 }

@@ -230,8 +230,8 @@ class SilentSerialPort final : public SerialPort {
   bool Open(const SerialParameters&, OpenError&) override { return true; }
   void Close() override {}
   bool IsOpen() const override { return true; }
-  bool Configure(const SerialParameters&, std::string&) override { return true; }
-  bool Write(std::string_view, std::string&) override { return true; }
+  bool Configure(const SerialParameters&, Message&) override { return true; }
+  bool Write(std::string_view, Message&) override { return true; }
   void SetReceiveHandler(std::function<void(std::string_view)> h) override { handler = std::move(h); }
   std::vector<SerialPortInfo> AvailablePorts() const override { return {}; }
   std::function<void(std::string_view)> handler;
@@ -278,12 +278,13 @@ UploadRun Upload(std::size_t size) {
   Session session(host, "/nonexistent/");
   const auto image = Pattern(size, 5);
   const std::uint16_t sum = static_cast<std::uint16_t>(std::accumulate(image.begin(), image.end(), 0u));
-  session.firmware_upload.Start(image);
+  OperationContext ctx = session.Context();
+  session.firmware_upload.Start(UploadRequestFromSettings(session.settings, image), ctx);
   loader.Listen(sim::LoaderJob{"DL", sim::kSimFlash1Base, size, sum});
   serial.handler("$.DL\r");  // the acceptance: the data phase runs inside this call
   UploadRun run;
   run.tally = meter.tally;
-  run.exact = session.firmware_upload.bytes_sent() == size && loader.stats().uploads_programmed == 1 &&
+  run.exact = session.firmware_upload.last_result().done == size && loader.stats().uploads_programmed == 1 &&
               std::equal(image.begin(), image.end(), memories.flash1.begin());
   serial.handler("$.DL\r");  // end of programming
   serial.handler("$.DL\r");  // the verification answer ends the upload

@@ -20,7 +20,12 @@ struct PtySession {
   bool Open(const std::string& dir, std::string& error) {
     SerialParameters parameters;
     parameters.port_name = decoder.StartSerial(error);
-    if (parameters.port_name.empty() || !OpenOrExplain(port, parameters, error)) return false;
+    if (parameters.port_name.empty()) return false;
+    Message why;
+    if (!OpenOrExplain(port, parameters, why)) {
+      error = Render(why, nullptr);
+      return false;
+    }
     host.dialogs = &dialogs;
     host.timers = &timers;
     host.clock = &clock;

@@ -88,7 +88,7 @@ class JtagWireMeter final : public PortIo {
     if ((value & kReset) == 0) ResetTap();
     if (rising) Clock((value & kTms) != 0, (value & kTdi) != 0, tdo);
   }
-  bool OpenPortAccess(std::uint16_t base, std::uint16_t extended_base, std::string& error) override {
+  bool OpenPortAccess(std::uint16_t base, std::uint16_t extended_base, Message& error) override {
     return inner_.OpenPortAccess(base, extended_base, error);
   }
   bool ClosePortAccess(std::uint16_t base, std::uint16_t extended_base) override {
@@ -396,7 +396,7 @@ class UploadWireMeter final : public PortIo {
     }
     inner_.PortOut(address, value);
   }
-  bool OpenPortAccess(std::uint16_t base, std::uint16_t extended_base, std::string& error) override {
+  bool OpenPortAccess(std::uint16_t base, std::uint16_t extended_base, Message& error) override {
     return inner_.OpenPortAccess(base, extended_base, error);
   }
   bool ClosePortAccess(std::uint16_t base, std::uint16_t extended_base) override {

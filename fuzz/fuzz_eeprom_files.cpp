@@ -7,11 +7,8 @@
 
 #include "eeprom/eeprom_files.h"
 #include "eeprom/eeprom_image.h"
-#include "shell/message_catalogue.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // The catalogue only lends the readers their message texts: built once.
-  static const tevarro::MessageCatalogue catalogue;
   static constexpr tevarro::EepromFileFormat kFormats[] = {
       tevarro::EepromFileFormat::TevarroText, tevarro::EepromFileFormat::FendralText,
       tevarro::EepromFileFormat::EepromBinary};
@@ -20,6 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto format = kFormats[data[0] % 3];
   std::string_view content(reinterpret_cast<const char*>(data + 1), size - 1);
   tevarro::EepromImage image;
-  if (!tevarro::ReadEepromFile(format, content, image, catalogue)) (void)tevarro::WriteEepromFile(format, image);
+  if (!tevarro::ReadEepromFile(format, content, image)) (void)tevarro::WriteEepromFile(format, image);
   return 0;
 }

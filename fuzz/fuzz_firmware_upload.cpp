@@ -36,9 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   rig.Feed(input);
   // The time-out at the end must have ended the upload, one way or another; and a success is
   // reported only for an image that went out whole.
-  const bool false_success = upload.last_outcome() == tevarro::UploadOutcome::Succeeded &&
-                             upload.bytes_sent() != rig.images[options >> 6].size();
-  if (upload.running() || false_success || !session.work_tabs.Enabled() || port.permissions_held() != 0)
+  const bool false_success = upload.last_result().ending == tevarro::UploadEnding::Succeeded &&
+                             upload.last_result().done != rig.images[options >> 6].size();
+  if (upload.running() || false_success || session.busy.Held() || !session.work_tabs.Enabled() ||
+      port.permissions_held() != 0)
     __builtin_trap();
   return 0;
 }

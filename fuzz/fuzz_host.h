@@ -42,8 +42,8 @@ class SinkSerialPort final : public SerialPort {
   bool Open(const SerialParameters&, OpenError&) override { return true; }
   void Close() override {}
   bool IsOpen() const override { return true; }
-  bool Configure(const SerialParameters&, std::string&) override { return true; }
-  bool Write(std::string_view, std::string&) override { return true; }
+  bool Configure(const SerialParameters&, tevarro::Message&) override { return true; }
+  bool Write(std::string_view, tevarro::Message&) override { return true; }
   void SetReceiveHandler(std::function<void(std::string_view)>) override {}
   std::vector<SerialPortInfo> AvailablePorts() const override { return {}; }
 };

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t pixels = std::min(picture.bgr.size(), size - 3);
   if (pixels > 0) std::memcpy(picture.bgr.data(), data + 3, pixels);
   (void)tevarro::EncodeBmp(picture);
-  std::string jpeg, error;
+  std::string jpeg;
+  tevarro::Message error;
   (void)tevarro::EncodeJpeg(picture, quality, jpeg, error);
   return 0;
 }

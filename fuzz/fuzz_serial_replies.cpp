@@ -12,8 +12,8 @@
 #include "serial/serial_link.h"
 #include "shell/log_view.h"
 #include "shell/message_catalogue.h"
+#include "shell/operation.h"
 #include "shell/settings.h"
-#include "shell/work_tabs.h"
 
 namespace {
 
@@ -23,10 +23,9 @@ using namespace tevarro;
 // history of the whole grid above all) would cost more per input than what the input drives.
 struct TransferBench {
   TransferBench()
-      : link(SerialLinkDeps{&port, timers, dialogs, catalogue, work_tabs}),
+      : link(SerialLinkDeps{&port, timers, dialogs, busy}),
         fields(image, settings, catalogue),
-        transfer(EepromTransferDeps{link, image, fields, eeprom_log, terminal_log, dialogs, catalogue, work_tabs,
-                                    clock}) {
+        transfer(EepromTransferDeps{link, image, fields, eeprom_log, terminal_log, clock}) {
     link.SetLog(LinkLog::Eeprom, &eeprom_log);
     link.SetLog(LinkLog::Terminal, &terminal_log);
     transfer.ConnectToLink();
@@ -40,8 +39,9 @@ struct TransferBench {
       link.OnReceived("\r\r");
     }
     link.StopReplyTimer();
-    work_tabs.EnableWorkTabs();
     link.SetOperationKind(OperationKind::None);
+    // Every way a transfer ends gives the links back.
+    if (busy.Held()) __builtin_trap();
     eeprom_log.Clear();
     terminal_log.Clear();
     image.ClearEepromGrid();
@@ -52,7 +52,13 @@ struct TransferBench {
   fuzz::SinkSerialPort port;
   SilentDialogs dialogs;
   MessageCatalogue catalogue;
-  WorkTabs work_tabs;
+  BusyToken busy;
+  SilentDecisions decisions;
+  struct : RepaintHost {
+    void ShowProgressNow() override {}
+  } repaint;
+  NeverStop stop;
+  OperationContext ctx{dialogs, decisions, repaint, stop, clock, busy};
   Settings settings;
   LogView eeprom_log, terminal_log;
   SerialLink link;
@@ -70,8 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The first byte picks the transfer; the rest arrives in chunks cut at every 0xFF byte, and a
   // chunk starting 0xFE is preceded by the reply time-out.
   auto direction = static_cast<EepromDirection>(data[0] % 3);
-  bench.transfer.SetLength(static_cast<EepromLength>((data[0] / 3) % 3));
-  bench.transfer.Start(direction);
+  const auto length = static_cast<EepromLength>((data[0] / 3) % 3);
+  bench.transfer.Start(EepromRequestFor(direction, length, bench.image), bench.ctx);
   std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
   while (!rest.empty()) {
     std::size_t cut = rest.find('\xFF');

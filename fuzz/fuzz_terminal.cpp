@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else if (!piece.empty() && piece[0] == '\x02') {
       session.serial_link.OnReplyTimeout();
     } else {
-      std::string typed(piece);
-      session.terminal.OnEnter(typed);
+      tevarro::OperationContext ctx = session.Context();
+      session.terminal.Start(tevarro::TerminalCommand{std::string(piece), session.settings.Checksum}, ctx);
     }
     if (cut == std::string_view::npos) break;
     rest.remove_prefix(cut + 1);

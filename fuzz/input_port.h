@@ -79,9 +79,9 @@ class InputPort final : public PortIo {
       default: break;
     }
   }
-  bool OpenPortAccess(std::uint16_t, std::uint16_t, std::string& error) override {
+  bool OpenPortAccess(std::uint16_t, std::uint16_t, tevarro::Message& error) override {
     if (!granted_) {
-      error = "permission refused by the fuzz input";
+      error = tevarro::Message::Raw("permission refused by the fuzz input");
       return false;
     }
     ++held_;

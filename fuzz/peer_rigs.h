@@ -56,7 +56,8 @@ struct UploadRig {
     FirmwareUpload& upload = fuzz.session->firmware_upload;
     upload.ChooseAddress(options & 3);
     fuzz.session->settings.Progreso = (options & 0x04) != 0;
-    upload.Start(images[options >> 6]);
+    OperationContext ctx = fuzz.session->Context();
+    upload.Start(UploadRequestFromSettings(fuzz.session->settings, images[options >> 6]), ctx);
   }
   // Delivers the replies of the rest of the input, each up to the next 0xFF, a 0xFE where a
   // reply would start being the reply time-out; whatever the parallel part reads meanwhile comes

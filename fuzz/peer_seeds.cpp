@@ -41,7 +41,7 @@ class RecordingPort final : public PortIo {
     return value;
   }
   void PortOut(std::uint16_t address, std::uint8_t value) override { inner_.PortOut(address, value); }
-  bool OpenPortAccess(std::uint16_t b, std::uint16_t e, std::string& error) override {
+  bool OpenPortAccess(std::uint16_t b, std::uint16_t e, tevarro::Message& error) override {
     return inner_.OpenPortAccess(b, e, error);
   }
   bool ClosePortAccess(std::uint16_t b, std::uint16_t e) override { return inner_.ClosePortAccess(b, e); }
@@ -101,7 +101,7 @@ bool MakeUploadSeed(const UploadSeed& seed, const std::string& folder) {
   const auto& image = rig.images[seed.options >> 6];
   std::uint32_t sum = 0;
   for (std::uint8_t b : image) sum = (sum + b) & 0xFFFF;
-  loader.Listen(sim::LoaderJob{code, static_cast<std::uint32_t>(HexToInt64(upload.AddressText())), image.size(),
+  loader.Listen(sim::LoaderJob{code, FirmwareAddressItemAt(seed.options & 3)->address, image.size(),
                                static_cast<std::uint16_t>(sum)});
   std::vector<std::uint8_t> input = {seed.options};
   recorder.Restart();
@@ -119,7 +119,7 @@ bool MakeUploadSeed(const UploadSeed& seed, const std::string& folder) {
     session.serial_link.OnReceived(verified);
     Append(input, verified);
   }
-  const UploadOutcome recorded = upload.last_outcome();
+  const UploadEnding recorded = upload.last_result().ending;
   const auto recorded_log = session.firmware_log.Lines();
 
   InputPort port;
@@ -128,7 +128,7 @@ bool MakeUploadSeed(const UploadSeed& seed, const std::string& folder) {
   port.Begin(cursor, InputPort::Unit::Byte, 0xFF, false, true);
   replay.Start(seed.options, &cursor);
   replay.Feed(cursor);
-  const bool same = replay.fuzz.session->firmware_upload.last_outcome() == recorded &&
+  const bool same = replay.fuzz.session->firmware_upload.last_result().ending == recorded &&
                     replay.fuzz.session->firmware_log.Lines() == recorded_log;
   std::printf("firmware_upload/%s: %zu bytes, outcome %d, %s\n", seed.name, input.size(), static_cast<int>(recorded),
               same ? "replays" : "REPLAY DIFFERS");

@@ -29,11 +29,12 @@ void CaptureState::DecodeFrame(const std::uint8_t* bytes, std::size_t length) {
 void CaptureState::ReadFrameFile() {
   auto choice = file_dialogs_.Open(catalogue_.Text(Key::FrameFileFilter));
   if (!choice) return;
-  std::string bytes, error;
+  std::string bytes;
+  Message error;
   ReadFailure failure = ReadFailure::None;
   if (!ReadWholeFile(choice->path, bytes, error, kMaxFrameFileBytes, &failure)) {
     // The file-in-use text covers a file that cannot be opened; the rest need their own words.
-    dialogs_.ShowError(failure == ReadFailure::CannotOpen ? catalogue_.Text(Key::FileInUse) : error);
+    dialogs_.ShowError(failure == ReadFailure::CannotOpen ? Message(Key::FileInUse) : error);
     return;
   }
   DecodeFrame(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
@@ -45,11 +46,11 @@ void CaptureState::SaveDisplayedPictureAs() {
   if (!choice) return;
   const PictureFileKind kind =
       choice->filter_index == kPictureSaveFilterBmp ? PictureFileKind::Bmp : PictureFileKind::Jpeg;
-  std::string error;
+  Message error;
   if (!SaveDisplayedPicture(choice->path, kind, error)) dialogs_.ShowError(error);
 }
 
-bool CaptureState::SaveDisplayedPicture(const std::string& path, PictureFileKind kind, std::string& error) const {
+bool CaptureState::SaveDisplayedPicture(const std::string& path, PictureFileKind kind, Message& error) const {
   return SavePictureFile(path, displayed_, kind, settings_.CalidadJPEG, error);
 }
 

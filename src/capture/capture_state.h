@@ -48,7 +48,7 @@ class CaptureState {
   // Does nothing without a picture. A failed write is reported and leaves any old file intact.
   void SaveDisplayedPictureAs();
   // Saves the displayed picture to path; JPEG with the CalidadJPEG setting. False with the reason.
-  bool SaveDisplayedPicture(const std::string& path, PictureFileKind kind, std::string& error) const;
+  bool SaveDisplayedPicture(const std::string& path, PictureFileKind kind, Message& error) const;
 
   // The picture changed (a new decoding).
   Signal<> picture_changed;

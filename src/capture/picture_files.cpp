@@ -76,9 +76,9 @@ std::string EncodeBmp(const CapturedPicture& picture) {
   return s;
 }
 
-bool EncodeJpeg(const CapturedPicture& picture, int quality, std::string& jpeg, std::string& error) {
+bool EncodeJpeg(const CapturedPicture& picture, int quality, std::string& jpeg, Message& error) {
   if (picture.Empty()) {
-    error = OwnMessage(OwnText::NoPictureToEncode);
+    error = Message(OwnText::NoPictureToEncode);
     return false;
   }
   jpeg_compress_struct cinfo;
@@ -91,7 +91,7 @@ bool EncodeJpeg(const CapturedPicture& picture, int quality, std::string& jpeg, 
   if (setjmp(err.resume)) {
     jpeg_destroy_compress(&cinfo);
     std::free(buffer);
-    error = std::string("JPEG encoder: ") + err.message;
+    error = Message(OwnText::JpegEncoderFailed, {std::string(err.message)});
     return false;
   }
   jpeg_create_compress(&cinfo);
@@ -116,11 +116,11 @@ bool EncodeJpeg(const CapturedPicture& picture, int quality, std::string& jpeg, 
 }
 
 bool SavePictureFile(const std::string& path, const CapturedPicture& picture, PictureFileKind kind, int quality,
-                     std::string& error) {
+                     Message& error) {
   std::string bytes;
   if (kind == PictureFileKind::Bmp) {
     if (picture.Empty()) {
-      error = OwnMessage(OwnText::NoPictureToSave);
+      error = Message(OwnText::NoPictureToSave);
       return false;
     }
     bytes = EncodeBmp(picture);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "capture/captured_picture.h"
+#include "shell/message.h"
 
 namespace tevarro {
 
@@ -14,10 +15,10 @@ enum class PictureFileKind { Bmp, Jpeg };
 std::string EncodeBmp(const CapturedPicture& picture);
 // A baseline JFIF file of the picture; quality is brought into 1..100. False with the encoder's
 // reason when it fails (an empty picture, for one).
-bool EncodeJpeg(const CapturedPicture& picture, int quality, std::string& jpeg, std::string& error);
+bool EncodeJpeg(const CapturedPicture& picture, int quality, std::string& jpeg, Message& error);
 
 // Writes the picture as the kind of file asked for, replacing path safely; false with the reason.
 bool SavePictureFile(const std::string& path, const CapturedPicture& picture, PictureFileKind kind, int quality,
-                     std::string& error);
+                     Message& error);
 
 }  // namespace tevarro

@@ -7,6 +7,7 @@
 
 #include "cli/progress_line.h"
 #include "shell/data_dir.h"
+#include "shell/language.h"
 #include "shell/safe_file.h"
 
 
@@ -115,8 +116,12 @@ int RunCliUnguarded(int argc, char** argv) {
     ctx.data_dir = location.dir;
     ctx.data_folders = location.Folders();
     // Said once, before the command's own output; a folder given with --data-dir is taken as it is.
-    const std::string notice = DataDirNotice(location, FindDataDirGaps(ctx.data_folders));
-    if (!notice.empty()) ctx.err << notice << '\n';
+    const Message notice = DataDirNotice(location, FindDataDirGaps(ctx.data_folders));
+    if (!notice.empty()) {
+      MessageCatalogue catalogue;
+      LoadStartLanguage(catalogue, ctx.data_folders);
+      ctx.err << Render(notice, catalogue) << '\n';
+    }
   } else {
     ctx.data_dir = NormaliseDir(data_dir);
     ctx.data_folders = ctx.data_dir;

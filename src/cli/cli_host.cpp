@@ -3,6 +3,7 @@
 
 #include <ostream>
 
+#include "shell/display_text.h"
 #include "shell/hex_text.h"
 
 namespace tevarro::cli {
@@ -19,7 +20,8 @@ std::string OneLine(const std::string& text) {
       in_break = false;
     }
   }
-  return out;
+  // A decoder's reply or a name inside the message must not drive the terminal it is read on.
+  return EscapeControlCharacters(out);
 }
 
 std::string CliDialogs::Line(const Message& text) const { return OneLine(Render(text, catalogue_)); }

@@ -71,7 +71,8 @@ class CliDecisions final : public Decisions {
   const MessageCatalogue* catalogue_ = nullptr;
 };
 
-// A dialog text as one line: carriage returns and line feeds become single spaces.
+// A dialog text as one line: carriage returns and line feeds become single spaces, other control
+// characters \xNN.
 std::string OneLine(const std::string& text);
 
 }  // namespace tevarro::cli

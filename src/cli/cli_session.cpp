@@ -104,11 +104,12 @@ bool CliSession::StartSerial(const ArgParser& args) {
   sim_state_ = args.Get("--sim-state");
   if (port == kSimulatedPort) {
     simulator_ = std::make_unique<sim::SimulatedDecoder>();
-    std::string error;
-    if (sim_state_ && !simulator_->LoadState(*sim_state_, error)) {
-      ctx_.err << "Cannot load the simulated decoder's state: " << error << '\n';
+    Message state_error;
+    if (sim_state_ && !simulator_->LoadState(*sim_state_, state_error)) {
+      ctx_.err << Render(Message(OwnText::SimStateNotLoaded, {state_error}), session_->catalogue) << '\n';
       return false;
     }
+    std::string error;
     parameters_.port_name = simulator_->StartSerial(error);
     if (parameters_.port_name.empty()) {
       ctx_.err << "Cannot start the simulated decoder: " << error << '\n';
@@ -120,7 +121,7 @@ bool CliSession::StartSerial(const ArgParser& args) {
   }
   OpenError error;
   if (!port_->Open(parameters_, error)) {
-    ctx_.err << OpenFailureText(error) << '\n';
+    ctx_.err << OneLine(Render(OpenFailureText(error), session_->catalogue)) << '\n';
     return false;
   }
   return true;
@@ -155,17 +156,13 @@ bool CliSession::RunUntil(const std::function<bool()>& done) {
   return true;
 }
 
-bool CliSession::RunUntilOperationEnds() {
-  return RunUntil([this] { return !session_->serial_link.ReplyTimerActive() && session_->work_tabs.Enabled(); });
-}
-
 bool CliSession::Finish() {
   if (!simulator_ || !sim_state_) return true;
   port_->Close();
   simulator_->StopSerial();
-  std::string error;
+  Message error;
   if (simulator_->SaveState(*sim_state_, error)) return true;
-  ctx_.err << "Cannot save the simulated decoder's state: " << error << '\n';
+  ctx_.err << Render(Message(OwnText::SimStateNotSaved, {error}), session_->catalogue) << '\n';
   return false;
 }
 

@@ -14,8 +14,8 @@
 //   CliSession serial(ctx);
 //   if (!serial.StartSerial(args)) return kExitFailed;  // the reason is on standard error
 //   serial.EchoLog(serial.session().eeprom_log);    // log lines to standard output
-//   ...start the operation on serial.session()...
-//   serial.RunUntilOperationEnds();
+//   ...start the operation on serial.session(), its finished signal setting result...
+//   serial.RunUntil([&] { return result.has_value(); });
 //   if (!serial.Finish()) return kExitFailed;       // saves --sim-state
 #include <functional>
 #include <memory>
@@ -86,10 +86,6 @@ class CliSession {
   // Runs the event loop until done() holds. False (with a message) when it stalled: no reply
   // outstanding for longer than a reply time-out and still not done.
   bool RunUntil(const std::function<bool()>& done);
-  // Runs until the operation started last has ended: no reply outstanding (it came, or the
-  // time-out fired) and the work tabs enabled again. Terminal commands, which leave the tabs
-  // alone, end with their reply.
-  bool RunUntilOperationEnds();
 
   // Saves the simulated decoder's memories when --sim-state was given. False with the reason on
   // standard error.

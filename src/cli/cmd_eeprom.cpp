@@ -7,6 +7,7 @@
 #include "cli/cli_host.h"
 #include "cli/cli_session.h"
 #include "cli/progress_line.h"
+#include "cli/stop_signals.h"
 #include "eeprom/eeprom_compare.h"
 #include "eeprom/eeprom_fields.h"
 #include "eeprom/eeprom_files.h"
@@ -35,22 +36,17 @@ EepromFileFormat ParseFormat(const std::string& option, const std::optional<std:
 // Reads path into image; the reader's message (or the file error) on standard error.
 bool LoadImage(Context& ctx, const std::string& path, EepromFileFormat format, EepromImage& image,
                const MessageCatalogue& catalogue) {
-  std::string content, error;
-  if (!ReadWholeFile(path, content, error, kMaxEepromFileBytes)) {
-    ctx.err << error << '\n';
-    return false;
-  }
-  if (auto format_error = ReadEepromFile(format, content, image, catalogue)) {
-    ctx.err << OneLine(*format_error) << '\n';
-    return false;
-  }
-  return true;
+  Message error;
+  if (EepromFiles::ReadImage(path, format, image, error)) return true;
+  ctx.err << OneLine(Render(error, catalogue)) << '\n';
+  return false;
 }
 
-bool SaveImage(Context& ctx, const std::string& path, EepromFileFormat format, const EepromImage& image) {
-  std::string error;
-  if (WriteFileSafely(path, WriteEepromFile(format, image), error)) return true;
-  ctx.err << error << '\n';
+bool SaveImage(Context& ctx, const std::string& path, EepromFileFormat format, const EepromImage& image,
+               const MessageCatalogue& catalogue) {
+  Message error;
+  if (EepromFiles::WriteImage(path, format, image, error)) return true;
+  ctx.err << OneLine(Render(error, catalogue)) << '\n';
   return false;
 }
 
@@ -71,7 +67,7 @@ int Convert(Context& ctx, std::vector<std::string> raw) {
   Session& setup = cli.session();
   EepromImage image;
   if (!LoadImage(ctx, in, from, image, setup.catalogue)) return kExitFailed;
-  return SaveImage(ctx, out, to, image) ? kExitOk : kExitFailed;
+  return SaveImage(ctx, out, to, image, setup.catalogue) ? kExitOk : kExitFailed;
 }
 
 int Diff(Context& ctx, std::vector<std::string> raw) {
@@ -134,7 +130,7 @@ void ApplyEdit(EepromFields& fields, const FieldEdit& edit) {
     auto index = fields.FindEntry(*id, edit.value);
     if (!index) {
       std::string list;
-      for (const auto& e : fields.Entries(*id)) list += (list.empty() ? "" : ", ") + e;
+      for (const auto& e : fields.EntryTexts(*id)) list += (list.empty() ? "" : ", ") + e;
       if (list.empty()) throw UsageError("field '" + edit.key + "' has no list to choose from; use --type");
       throw UsageError("field '" + edit.key + "' has no entry '" + edit.value + "' (entries: " + list + ")");
     }
@@ -145,8 +141,9 @@ void ApplyEdit(EepromFields& fields, const FieldEdit& edit) {
     throw UsageError("field '" + edit.key + "' has no text box; use --choose");
   }
   if (!fields.CanType(*id)) {
-    throw UsageError("the hex box of '" + edit.key + "' opens only with the entry \"" + fields.Entries(*id).back() +
-                     "\": add --choose " + edit.key + "=" + fields.Entries(*id).back() + " before it");
+    const std::string other = fields.EntryTexts(*id).back();
+    throw UsageError("the hex box of '" + edit.key + "' opens only with the entry \"" + other + "\": add --choose " +
+                     edit.key + "=" + other + " before it");
   }
   fields.TypeText(*id, edit.value);
   fields.Leave(*id);
@@ -181,48 +178,55 @@ int Fields(Context& ctx, std::vector<std::string> raw) {
     auto id = static_cast<FieldId>(i);
     ctx.out << EepromFields::Key(id) << '\t' << fields.ShownText(id) << '\t' << fields.BoxText(id) << '\n';
   }
-  if (to && !SaveImage(ctx, *args.Get("-o"), *to, image)) return kExitFailed;
+  if (to && !SaveImage(ctx, *args.Get("-o"), *to, image, setup.catalogue)) return kExitFailed;
   return kExitOk;
 }
 
-void SetRange(const ArgParser& args, EepromTransfer& transfer, EepromImage& image) {
-  std::string range = args.GetOr("--range", "all");
+// The transfer --range asks for.
+EepromTransferRequest RangeRequest(const ArgParser& args, EepromDirection direction) {
+  EepromTransferRequest request;
+  request.direction = direction;
+  const std::string range = args.GetOr("--range", "all");
   if (range == "all") {
-    transfer.SetLength(EepromLength::All);
+    request.range = EepromLength::All;
   } else if (range == "low") {
-    transfer.SetLength(EepromLength::Low);
+    request.range = EepromLength::Low;
   } else if (range.rfind("row:", 0) == 0 && range.size() == 6 && HexToInt64(range.substr(4)) >= 0 &&
              HexToInt64(range.substr(4)) < EepromImage::kRows) {
-    transfer.SetLength(EepromLength::SelectedRow);
-    image.SelectRow(static_cast<int>(HexToInt64(range.substr(4))));
+    request.range = EepromLength::SelectedRow;
+    request.row = static_cast<int>(HexToInt64(range.substr(4)));
   } else {
     throw UsageError("--range takes all, low or row:RR (RR: the row in two upper-case hex digits, 00-7F), not '" +
                      range + "'");
   }
+  return request;
 }
 
 // The progress line while the transfer runs; its last state stays when the transfer ends.
-void ShowProgress(Context& ctx, EepromTransfer& transfer) {
+void ShowProgress(Context& ctx, EepromTransfer& transfer, const MessageCatalogue& catalogue) {
   if (ctx.progress == nullptr || !ctx.progress->active()) return;
-  transfer.status_changed.Connect([&ctx, &transfer] {
+  transfer.status_changed.Connect([&ctx, &transfer, &catalogue] {
     const auto& s = transfer.status();
     if (!transfer.running()) {
       ctx.progress->End();
       return;
     }
-    ctx.progress->Show(ProgressBar(s.progress, s.progress_max, s.address + ' ' + s.speed + ' ' + s.time_left));
+    ctx.progress->Show(ProgressBar(s.progress, s.progress_max,
+                                   Render(s.address, catalogue) + ' ' + Render(s.speed, catalogue) + ' ' +
+                                       Render(s.time_left, catalogue)));
   });
 }
 
 int Transfer(Context& ctx, std::vector<std::string> raw, EepromDirection direction) {
   static const char* kUsage[] = {
-      "Usage: tevarro-cli eeprom read --port DEV [--range all|low|row:RR] -o OUT --to FMT [--base IN --from FMT]\n"
-      "Reads the decoder's EEPROM. The image starts all FF, or from --base; OUT is written only when\n"
-      "the transfer ends without the retry limit or a time-out.\n",
-      "Usage: tevarro-cli eeprom write --port DEV [--range all|low|row:RR] IN --from FMT\n"
-      "Writes the image in IN to the decoder's EEPROM.\n",
-      "Usage: tevarro-cli eeprom verify --port DEV [--range all|low|row:RR] IN --from FMT\n"
-      "Compares the decoder's EEPROM with the image in IN; exit status 1 when a row differs.\n",
+      ("Usage: tevarro-cli eeprom read --port DEV [--range all|low|row:RR] -o OUT --to FMT [--base IN --from FMT]\n"
+       "Reads the decoder's EEPROM. The image starts all FF, or from --base; OUT is written only when\n"
+       "the transfer ends without the retry limit, a time-out or a stop (Ctrl+C stops between two rows).\n"),
+      ("Usage: tevarro-cli eeprom write --port DEV [--range all|low|row:RR] IN --from FMT\n"
+       "Writes the image in IN to the decoder's EEPROM. Ctrl+C stops between two rows and says which\n"
+       "rows were written.\n"),
+      ("Usage: tevarro-cli eeprom verify --port DEV [--range all|low|row:RR] IN --from FMT\n"
+       "Compares the decoder's EEPROM with the image in IN; exit status 1 when a row differs.\n"),
   };
   ArgParser args(std::string(kUsage[static_cast<int>(direction)]) +
                      "Serial options: --port DEVICE|sim --baud N --data-bits 6|7|8 --parity none|even|odd|mark|space\n"
@@ -249,23 +253,29 @@ int Transfer(Context& ctx, std::vector<std::string> raw, EepromDirection directi
     from = ParseFormat("--from", args.Get("--from"));
   }
 
+  const EepromTransferRequest request = RangeRequest(args, direction);
+
   CliSession serial(ctx);
   if (!serial.StartSerial(args)) return kExitFailed;
   Session& session = serial.session();
   EepromTransfer& transfer = session.eeprom_transfer;
-  SetRange(args, transfer, session.eeprom_image);
   if (in && !LoadImage(ctx, *in, *from, session.eeprom_image, session.catalogue)) return kExitFailed;
   serial.EchoLog(session.eeprom_log);
-  ShowProgress(ctx, transfer);
+  ShowProgress(ctx, transfer, session.catalogue);
+  std::optional<EepromTransferResult> result;
+  transfer.finished.Connect([&result](const EepromTransferResult& r) { result = r; });
 
-  transfer.Start(direction);
+  // From here Ctrl+C stops the transfer between two rows instead of ending the program.
+  StopSignalScope stop_signals;
+  OperationContext operation = session.Context();
   // The image check before a write or verify may refuse to start (its message is on standard error).
-  if (!transfer.running()) return kExitFailed;
-  serial.RunUntil([&] { return !transfer.running() && session.work_tabs.Enabled(); });
-  bool ok = transfer.last_outcome() == TransferOutcome::Success;
-  if (ok && direction == EepromDirection::Read) ok = SaveImage(ctx, out, *to, session.eeprom_image);
-  if (ok && direction == EepromDirection::Verify && transfer.differing_rows() > 0) ok = false;
+  if (!transfer.Start(request, operation)) return kExitFailed;
+  const bool ran = serial.RunUntil([&result] { return result.has_value(); });
+  bool ok = ran && result->ok();
+  // A stopped read leaves OUT as it was: half an image must not pass for the decoder's EEPROM.
+  if (ok && direction == EepromDirection::Read) ok = SaveImage(ctx, out, *to, session.eeprom_image, session.catalogue);
   if (!serial.Finish()) ok = false;
+  if (ran && result->outcome == Outcome::Cancelled) return StopExitStatus();
   return ok ? kExitOk : kExitFailed;
 }
 

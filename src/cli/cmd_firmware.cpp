@@ -8,9 +8,11 @@
 #include "cli/parallel_options.h"
 #include "cli/cli_session.h"
 #include "cli/progress_line.h"
+#include "cli/stop_signals.h"
 #include "shell/configuration_lists.h"
 #include "jtag/firmware_checksum.h"
 #include "shell/hex.h"
+#include "shell/language.h"
 #include "shell/log_view.h"
 #include "shell/safe_file.h"
 
@@ -31,18 +33,26 @@ int ChecksumBlock(Context& ctx, std::vector<std::string> raw) {
   if (args.Positionals().size() > 1) throw UsageError("too many arguments");
   const auto out = args.Get("-o");
 
-  std::string bytes, error;
+  std::string bytes;
+  Message error;
   // Well above the largest flash chip a decoder carries.
   constexpr std::uint64_t kMaxFirmwareFileBytes = 64ull << 20;
+  // Said in the language the settings start the programs in; this command builds no session.
+  auto say = [&ctx](const Message& m) {
+    MessageCatalogue catalogue;
+    LoadStartLanguage(catalogue, ctx.data_folders);
+    ctx.err << Render(m, catalogue) << '\n';
+  };
   if (!ReadWholeFile(in, bytes, error, kMaxFirmwareFileBytes)) {
-    ctx.err << error << '\n';
+    say(error);
     return kExitFailed;
   }
   const std::size_t needed = out ? kChecksumBlockOffset + kChecksumBlockSize : kChecksumBlockOffset;
   if (bytes.size() < needed) {
-    ctx.err << "\"" << PrintablePath(in) << "\" holds 0x" << IntToHex(bytes.size(), 1) << " bytes; "
-            << (out ? "writing the checksum block into it" : "the checksum block") << " needs at least 0x"
-            << IntToHex(needed, 6) << " bytes.\n";
+    CliSession cli(ctx);
+    cli.StartOffline();
+    const Message text(OwnText::FirmwareTooShort, {PrintablePath(in), IntToHex(bytes.size(), 1), IntToHex(needed, 6)});
+    ctx.err << OneLine(Render(text, cli.session().catalogue)) << '\n';
     return kExitFailed;
   }
   std::vector<std::uint8_t> image(bytes.begin(), bytes.end());
@@ -54,7 +64,7 @@ int ChecksumBlock(Context& ctx, std::vector<std::string> raw) {
   }
   PlaceFirmwareChecksumBlock(image, log);
   if (!WriteFileSafely(*out, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()), error)) {
-    ctx.err << error << '\n';
+    say(error);
     return kExitFailed;
   }
   return kExitOk;
@@ -67,13 +77,16 @@ FirmwareCommand ParseCommandOption(const std::string& text) {
   throw UsageError("--command takes DL|PL|FL, not '" + text + "'");
 }
 
-// Eight hexadecimal digits, as the command carries them (upper case).
-std::string ParseAddressOption(const std::string& text) {
-  std::string address;
-  for (char c : text) address += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  const bool hex = address.size() == 8 && address.find_first_not_of("0123456789ABCDEF") == std::string::npos;
+// Eight hexadecimal digits, as the command carries them (upper case or lower).
+std::uint32_t ParseAddressOption(const std::string& text) {
+  const bool hex = text.size() == 8 && text.find_first_not_of("0123456789ABCDEFabcdef") == std::string::npos;
   if (!hex) throw UsageError("--address takes eight hexadecimal digits, such as 7FE00000, not '" + text + "'");
-  return address;
+  return static_cast<std::uint32_t>(std::stoul(text, nullptr, 16));
+}
+
+// The status line of the progress bar.
+std::string StatusLine(const FirmwareStatus& s, const MessageCatalogue& catalogue) {
+  return Render(s.address, catalogue) + ' ' + Render(s.speed, catalogue) + ' ' + Render(s.time_left, catalogue);
 }
 
 // The upload of the firmware page: the image announced on the serial line, sent over the
@@ -86,6 +99,7 @@ int Upload(Context& ctx, std::vector<std::string> raw) {
                  "verification query. --address picks the target (default: the one chosen in the settings);\n"
                  "one of the page's addresses also picks its command and two-phase option, which --command\n"
                  "and --no-two-phase override. Exit status 0 only when the decoder reports success.\n"
+                 "Ctrl+C stops between two bytes; the parallel link is still closed properly.\n"
                  "Parallel options: --lpt direct:378|ppdev:/dev/parport0|sim, --trace-port FILE.\n",
                  std::move(raw));
   AddSerialOptions(args);
@@ -96,8 +110,9 @@ int Upload(Context& ctx, std::vector<std::string> raw) {
   if (args.Positionals().size() > 1) throw UsageError("too many arguments");
   const auto command = args.Get("--command");
   const auto address = args.Get("--address");
-  if (command) ParseCommandOption(*command);  // checked before anything starts
-  if (address) ParseAddressOption(*address);
+  // Checked before anything starts.
+  const FirmwareCommand chosen_command = command ? ParseCommandOption(*command) : FirmwareCommand::DL;
+  const std::uint32_t chosen_address = address ? ParseAddressOption(*address) : 0;
   ParseLptOption(args);
 
   CliSession serial(ctx);
@@ -105,21 +120,30 @@ int Upload(Context& ctx, std::vector<std::string> raw) {
   Session& session = serial.session();
   ParallelBackend lpt(ctx);
   if (!lpt.Start(args, session, serial.simulator())) return kExitFailed;
-  FirmwareUpload& upload = session.firmware_upload;
-  if (address) {
-    const std::string text = ParseAddressOption(*address);
-    const auto item = std::find(kFirmwareAddresses.begin(), kFirmwareAddresses.end(), text);
-    if (item != kFirmwareAddresses.end())
-      upload.ChooseAddress(static_cast<int>(item - kFirmwareAddresses.begin()));
-    else
-      upload.SetAddressOverride(text);
+  std::string bytes;
+  Message error;
+  if (!ReadWholeFile(in, bytes, error)) {
+    // The page's words for a file it cannot read, as scripts have always seen them.
+    serial.dialogs().ShowError(Key::FileInUse);
+    return kExitFailed;
   }
-  if (command) upload.ChooseCommand(ParseCommandOption(*command));
-  if (args.Has("--no-two-phase")) session.settings.Fase1y2 = false;
+  FirmwareUpload& upload = session.firmware_upload;
+  FirmwareUploadRequest request =
+      UploadRequestFromSettings(session.settings, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+  if (address) {
+    request.target = chosen_address;
+    // One of the page's addresses brings its command and two-phase option, as choosing it does.
+    if (const FirmwareAddressItem* item = FirmwareAddressItemFor(chosen_address)) {
+      request.command = item->command;
+      request.two_phase = item->two_phase;
+    }
+  }
+  if (command) request.command = chosen_command;
+  if (args.Has("--no-two-phase")) request.two_phase = false;
 
   serial.EchoLog(session.firmware_log);
   if (ctx.progress != nullptr && ctx.progress->active()) {
-    upload.status_changed.Connect([&ctx, &upload] {
+    upload.status_changed.Connect([&ctx, &upload, &session] {
       const auto& s = upload.status();
       if (!upload.running()) {
         ctx.progress->End();
@@ -127,16 +151,23 @@ int Upload(Context& ctx, std::vector<std::string> raw) {
       }
       // The bar counts in KiB so that two-gigabyte images still fit its int range.
       ctx.progress->Show(ProgressBar(static_cast<int>(s.progress / 1024), static_cast<int>(s.progress_max / 1024 + 1),
-                                     s.address + ' ' + s.speed + ' ' + s.time_left));
+                                     StatusLine(s, session.catalogue)));
     });
   }
-  upload.ChooseSource(FirmwareSource::File);
-  serial.dialogs().next_open = FileChoice{in, 1};
-  upload.Send();
-  if (!upload.running()) return kExitFailed;  // the file could not be read: its message is shown
-  const bool ran = serial.RunUntilOperationEnds();
+  std::optional<FirmwareUploadResult> result;
+  upload.finished.Connect([&result](const FirmwareUploadResult& r) { result = r; });
+
+  StopSignalScope stop_signals;
+  OperationContext operation = session.Context();
+  if (!upload.Start(std::move(request), operation)) {
+    lpt.Finish();
+    serial.Finish();
+    return kExitFailed;
+  }
+  const bool ran = serial.RunUntil([&result] { return result.has_value(); });
   const bool saved = lpt.Finish() && serial.Finish();
-  return ran && saved && upload.last_outcome() == UploadOutcome::Succeeded ? kExitOk : kExitFailed;
+  if (ran && result->outcome == Outcome::Cancelled) return StopExitStatus();
+  return ran && saved && result->ok() ? kExitOk : kExitFailed;
 }
 
 // "Comprobar LPT": the decoder checks its own parallel port.
@@ -152,10 +183,13 @@ int TestLpt(Context& ctx, std::vector<std::string> raw) {
   if (!serial.StartSerial(args)) return kExitFailed;
   Session& session = serial.session();
   serial.EchoLog(session.firmware_log);
-  session.port_check.Start();
-  const bool ran = serial.RunUntilOperationEnds();
+  std::optional<PortCheckResult> result;
+  session.port_check.finished.Connect([&result](const PortCheckResult& r) { result = r; });
+  OperationContext operation = session.Context();
+  if (!session.port_check.Start(PortCheckRequest{}, operation)) return kExitFailed;
+  const bool ran = serial.RunUntil([&result] { return result.has_value(); });
   const bool saved = serial.Finish();
-  return ran && saved && session.port_check.last_outcome() == PortCheckOutcome::Good ? kExitOk : kExitFailed;
+  return ran && saved && result->ok() ? kExitOk : kExitFailed;
 }
 
 }  // namespace

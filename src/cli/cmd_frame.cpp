@@ -76,17 +76,18 @@ int Decode(Context& ctx, std::vector<std::string> raw) {
     s.FormatoOriginal = *aspect == "original";
   }
 
-  std::string bytes, error;
+  std::string bytes;
+  Message error;
   ReadFailure failure = ReadFailure::None;
   if (!ReadWholeFile(in, bytes, error, kMaxFrameFileBytes, &failure)) {
-    if (failure == ReadFailure::CannotOpen) ctx.err << OneLine(setup.catalogue.Text(Key::FileInUse)) << '\n';
-    ctx.err << error << '\n';
+    if (failure == ReadFailure::CannotOpen) cli.dialogs().ShowError(Key::FileInUse);
+    cli.dialogs().ShowError(error);
     return kExitFailed;
   }
   CaptureState capture(s, setup.catalogue, cli.dialogs(), setup.file_dialogs);
   capture.DecodeFrame(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   if (!capture.SaveDisplayedPicture(*out, kind, error)) {
-    ctx.err << error << '\n';
+    cli.dialogs().ShowError(error);
     return kExitFailed;
   }
   return kExitOk;

@@ -263,7 +263,7 @@ int Receive(Context& ctx, std::vector<std::string> raw) {
     jtag.Finish();
     return ExitFor(r);
   }
-  std::string error;
+  Message error;
   bool written = true;
   switch (source) {
     case JtagSource::RamTable:
@@ -276,7 +276,7 @@ int Receive(Context& ctx, std::vector<std::string> raw) {
     case JtagSource::Eeprom: written = WriteFileSafely(*out, WriteEepromFile(*format, s.eeprom_image), error); break;
     case JtagSource::File: break;
   }
-  if (!written) ctx.err << error << '\n';
+  if (!written) ctx.err << Render(error, s.catalogue) << '\n';
   if (!jtag.Finish()) return kExitFailed;
   return written ? kExitOk : kExitFailed;
 }
@@ -321,13 +321,14 @@ int Send(Context& ctx, std::vector<std::string> raw) {
       }
       break;
     case JtagSource::Eeprom: {
-      std::string content, error;
+      std::string content;
+      Message error;
       if (!ReadWholeFile(in, content, error)) {
-        ctx.err << error << '\n';
+        ctx.err << Render(error, s.catalogue) << '\n';
         return kExitFailed;
       }
-      if (auto format_error = ReadEepromFile(*format, content, s.eeprom_image, s.catalogue)) {
-        ctx.err << OneLine(*format_error) << '\n';
+      if (auto format_error = ReadEepromFile(*format, content, s.eeprom_image)) {
+        ctx.err << OneLine(Render(*format_error, s.catalogue)) << '\n';
         return kExitFailed;
       }
       break;

@@ -12,6 +12,7 @@
 #include "shell/message_catalogue.h"
 #include "shell/safe_file.h"
 #include "shell/settings.h"
+#include "shell/settings_check.h"
 #include "shell/settings_store.h"
 
 namespace tevarro::cli {
@@ -46,9 +47,17 @@ int Show(Context& ctx, std::vector<std::string> args) {
   return kExitOk;
 }
 
-// Writes the keys into the settings file with its own writer; every other line stays as it was.
+// Writes the keys into the settings file with its validating setter; every other line stays as it
+// was. A key or a value the setter refuses is a usage error, and nothing is written.
 int Set(Context& ctx, std::vector<std::string> args) {
-  ArgParser parser("usage: tevarro-cli settings set KEY=VALUE...\n", std::move(args));
+  ArgParser parser("usage: tevarro-cli settings set KEY=VALUE...\n"
+                   "Writes each KEY=VALUE into the settings file, each line in place and every other line as\n"
+                   "it was. KEY is a key of the settings file (case-sensitive, such as Velocidad, PestañaActiva,\n"
+                   "or a numbered list key such as Idioma5 or FlashIC3); VALUE must be one the key takes: a\n"
+                   "number within its range, a position in its list (-1 for none), 0 or 1 for a check box,\n"
+                   "upper-case hexadecimal for an address. An empty VALUE stands for the key's default.\n"
+                   "Nothing is written when one of them is refused (exit status 2).\n",
+                   std::move(args));
   if (!parser.Parse(ctx.out)) return kExitOk;
   if (parser.Positionals().empty()) throw UsageError("settings set needs at least one KEY=VALUE");
   std::vector<std::pair<std::string, std::string>> pairs;
@@ -64,9 +73,14 @@ int Set(Context& ctx, std::vector<std::string> args) {
     pairs.emplace_back(key, a.substr(eq + 1));
   }
 
-  std::string error;
+  // The lists an index is checked against, and the language the refusals are given in.
+  CliSession cli(ctx);
+  cli.StartOffline();
+  const Session& session = cli.session();
+  Message error;
   if (!ctx.data_folders.PrepareUserDir(error)) {
-    ctx.err << "tevarro-cli settings set: " << error << "; nothing was written\n";
+    ctx.err << "tevarro-cli settings set: " << Render(Message(OwnText::NothingWritten, {error}), session.catalogue)
+            << '\n';
     return kExitFailed;
   }
   const std::string path = ctx.data_folders.WritePath(kSettingsFileName);
@@ -75,13 +89,15 @@ int Set(Context& ctx, std::vector<std::string> args) {
   std::string bytes;
   std::error_code ec;
   if (std::filesystem::exists(path, ec) && !ReadWholeFile(path, bytes, error, kMaxIniFileBytes)) {
-    ctx.err << "tevarro-cli settings set: " << error << "; the file was not changed\n";
+    ctx.err << "tevarro-cli settings set: " << Render(Message(OwnText::SettingsFileKept, {error}), session.catalogue)
+            << '\n';
     return kExitFailed;
   }
   IniFile ini = IniFile::FromBytes(bytes);
-  for (const auto& [key, value] : pairs) ini.WriteString(std::string(kSettingsSection), key, value);
+  const Message refusal = SetSettings(ini, pairs, ctx.data_folders, session.settings.serial_ports);
+  if (!refusal.empty()) throw UsageError(Render(refusal, session.catalogue));
   if (!ini.Save(path, error)) {
-    ctx.err << "tevarro-cli settings set: " << error << '\n';
+    ctx.err << "tevarro-cli settings set: " << Render(error, session.catalogue) << '\n';
     return kExitFailed;
   }
   return kExitOk;

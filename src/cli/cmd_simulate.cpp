@@ -10,6 +10,8 @@
 #include <string>
 
 #include "cli/cli.h"
+#include "cli/cli_session.h"
+#include "shell/display_text.h"
 #include "sim/fault_switches.h"
 #include "sim/simulated_decoder.h"
 
@@ -34,12 +36,12 @@ std::string Usage() {
 
 // Points link at target through a new link renamed over it, so an older link is replaced in
 // one step. Refuses to replace anything that is not a symbolic link.
-bool MakeLink(const std::string& link, const std::string& target, std::string& error) {
+bool MakeLink(const std::string& link, const std::string& target, Message& error) {
   namespace fs = std::filesystem;
   std::error_code ec;
   const auto status = fs::symlink_status(link, ec);
   if (fs::exists(status) && !fs::is_symlink(status)) {
-    error = link + " exists and is not a symbolic link; choose another --link path";
+    error = Message(OwnText::SimLinkNotALink, {EscapeControlCharacters(link)});
     return false;
   }
   const std::string fresh = link + ".new";
@@ -48,7 +50,7 @@ bool MakeLink(const std::string& link, const std::string& target, std::string& e
   if (!ec) fs::rename(fresh, link, ec);
   if (ec) {
     fs::remove(fresh, ec);
-    error = "cannot create the link " + link + ": " + ec.message();
+    error = Message(OwnText::SimLinkFailed, {EscapeControlCharacters(link), ec.message()});
     return false;
   }
   return true;
@@ -84,26 +86,33 @@ int RunSimulateCommand(Context& ctx, std::vector<std::string> raw) {
   sigaddset(&stop_signals, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
 
+  // The language of the settings, for the messages.
+  CliSession cli(ctx);
+  cli.StartOffline();
+  const MessageCatalogue& catalogue = cli.session().catalogue;
+  auto say = [&ctx, &catalogue](const Message& m) { ctx.err << Render(m, catalogue) << '\n'; };
+
   sim::SimulatedDecoder decoder;
-  std::string error;
+  Message error;
   if (state && !decoder.LoadState(*state, error)) {
-    ctx.err << "Cannot load the simulated decoder's state: " << error << '\n';
+    say(Message(OwnText::SimStateNotLoaded, {error}));
     return kExitFailed;
   }
   decoder.SetFaults(faults.monitor);
   decoder.SetBootLoaderFaults(faults.boot_loader);
   decoder.jtag_target().faults = faults.jtag;
-  const std::string path = decoder.StartSerial(error);
+  std::string start_error;
+  const std::string path = decoder.StartSerial(start_error);
   if (path.empty()) {
-    ctx.err << "Cannot start the simulated decoder: " << error << '\n';
+    say(Message(OwnText::SimNotStarted, {start_error}));
     return kExitFailed;
   }
   if (link && !MakeLink(*link, path, error)) {
-    ctx.err << error << '\n';
+    say(error);
     return kExitFailed;
   }
   ctx.out << path << std::endl;
-  if (ctx.err_is_terminal) ctx.err << "Simulated decoder on " << path << "; Ctrl+C ends it.\n";
+  if (ctx.err_is_terminal) say(Message(OwnText::SimServing, {path}));
 
   int signal_number = 0;
   sigwait(&stop_signals, &signal_number);
@@ -111,7 +120,7 @@ int RunSimulateCommand(Context& ctx, std::vector<std::string> raw) {
   decoder.StopSerial();
   if (link) RemoveLinkIfOurs(*link, path);
   if (state && !decoder.SaveState(*state, error)) {
-    ctx.err << "Cannot save the simulated decoder's state: " << error << '\n';
+    say(Message(OwnText::SimStateNotSaved, {error}));
     return kExitFailed;
   }
   return kExitOk;

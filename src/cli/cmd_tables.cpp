@@ -42,7 +42,7 @@ class OptionChooser final : public SectionChooser {
  public:
   std::optional<std::int64_t> tcs, tpt;
   bool use_options = true;  // the loaded image; appended files take their first tables
-  std::string error;
+  Message error;
 
   std::size_t ChooseSection(const std::vector<SectionChoice>& rows) override {
     const auto& wanted = rows.front().signature == "TCS" ? tcs : tpt;
@@ -52,8 +52,8 @@ class OptionChooser final : public SectionChooser {
       if (HexToInt64(rows[i].position_text) == *wanted) return i;
       listed += (i ? ", " : "") + rows[i].position_text;
     }
-    error = "no " + rows.front().signature + " table at " + IntToHex(static_cast<std::uint64_t>(*wanted), 1) +
-            "; the image holds them at " + listed;
+    error = Message(OwnText::NoTableAtPosition,
+                    {rows.front().signature, IntToHex(static_cast<std::uint64_t>(*wanted), 1), listed});
     return 0;
   }
 };
@@ -87,10 +87,10 @@ struct TablesSetup {
   }
 
   // Loads IMAGE as the tuning tab does; false (the reason already on standard error) on failure.
-  bool Load(Context& ctx, const std::string& path, bool ram) {
+  bool Load(const std::string& path, bool ram) {
     bool shown = tab.LoadFile(path, ram ? kLoadRamFilter : kLoadFlashFilter);
     if (!chooser.error.empty()) {
-      ctx.err << chooser.error << '\n';
+      dialogs.ShowError(chooser.error);
       return false;
     }
     return shown;
@@ -142,7 +142,7 @@ int Export(Context& ctx, std::vector<std::string> raw) {
 
   TablesSetup setup(ctx);
   ReadChooserOptions(args, setup.chooser);
-  if (!setup.Load(ctx, image, ram)) return kExitFailed;
+  if (!setup.Load(image, ram)) return kExitFailed;
   const TableKind kind = page == "channels" ? TableKind::Channels : TableKind::Transponders;
   const int filter = format == "txt" ? kSaveTextFilter : format == "html" ? kSaveHtmlFilter : setup.tab.CsvSaveFilterIndex();
   return setup.tab.SaveFile(*out, filter, kind) ? kExitOk : kExitFailed;
@@ -325,7 +325,7 @@ int Edit(Context& ctx, std::vector<std::string> raw) {
       plan.push_back(PlanOperation(step.text, setup, ram));
     }
   }
-  if (!setup.Load(ctx, image, ram)) return kExitFailed;
+  if (!setup.Load(image, ram)) return kExitFailed;
   setup.chooser.use_options = false;
   try {
     for (auto& run : plan) run();

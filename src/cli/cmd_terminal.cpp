@@ -5,7 +5,7 @@
 
 #include "cli/cli.h"
 #include "cli/cli_session.h"
-#include "shell/catalogue_keys.h"
+#include "cli/stop_signals.h"
 #include "shell/text_encoding.h"
 
 namespace tevarro::cli {
@@ -18,7 +18,8 @@ constexpr const char* kUsage =
     "Sends each line read from standard input to the decoder's service monitor as the Terminal\n"
     "page sends it (with the command checksum unless --no-checksum or the Checksum setting is\n"
     "off), waits for its reply or its time-out, and prints every line of the terminal log.\n"
-    "Ends at the end of the input. Exit status 1 when a command got no reply.\n"
+    "Ends at the end of the input. Exit status 1 when a command got no reply. Ctrl+C sends no\n"
+    "further line (the command under way gets its reply or its time-out first).\n"
     "\n"
     "Options:\n"
     "  --port DEVICE       serial device (/dev/ttyUSB0), or sim for the simulated decoder\n"
@@ -39,24 +40,41 @@ int RunTerminalCommand(Context& ctx, std::vector<std::string> raw) {
   CliSession serial(ctx);
   if (!serial.StartSerial(args)) return kExitFailed;
   Session& session = serial.session();
-  if (args.Has("--no-checksum")) session.settings.Checksum = false;
-
-  bool every_reply_came = true;
-  session.terminal_log.appended.Connect([&](const LogEntry& entry) {
-    if (entry.text.Mentions(Key::NoReply)) every_reply_came = false;
-  });
+  const bool checksum = session.settings.Checksum && !args.Has("--no-checksum");
   serial.EchoLog(session.terminal_log);
+  Terminal& terminal = session.terminal;
+  std::optional<TerminalResult> result;
+  terminal.finished.Connect([&result](const TerminalResult& r) { result = r; });
 
+  StopSignalScope stop_signals;
+  OperationContext operation = session.Context();
+  bool every_reply_came = true;
+  int sent = 0;
   std::string line;
-  while (std::getline(std::cin, line)) {
+  // A signal interrupts the read of the next line, so a stop is seen between two commands.
+  while (!operation.stop.Requested() && std::getline(std::cin, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     // The decoder speaks bytes; what is typed here is UTF-8.
-    std::string command = Utf8ToCp1252(line);
-    session.terminal.OnEnter(command);
-    if (!serial.RunUntilOperationEnds()) return kExitFailed;
+    result.reset();
+    if (!terminal.Start(TerminalCommand{Utf8ToCp1252(line), checksum}, operation)) {
+      // An empty line sends nothing; a refused one has said why.
+      if (terminal.last_result().outcome == Outcome::Cancelled) break;
+      if (!line.empty()) every_reply_came = false;
+      continue;
+    }
+    ++sent;
+    if (!serial.RunUntil([&result] { return result.has_value(); })) {
+      serial.Finish();
+      return kExitFailed;
+    }
+    if (!result->ok()) every_reply_came = false;
   }
-  if (!serial.Finish()) return kExitFailed;
-  return every_reply_came ? kExitOk : kExitFailed;
+  const bool saved = serial.Finish();
+  if (operation.stop.Requested()) {
+    session.host.dialogs->ShowInformation(Message(OwnText::TerminalStopped, {std::to_string(sent)}));
+    return StopExitStatus();
+  }
+  return saved && every_reply_came ? kExitOk : kExitFailed;
 }
 
 }  // namespace tevarro::cli

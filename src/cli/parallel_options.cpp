@@ -41,33 +41,31 @@ bool ParallelBackend::Start(const ArgParser& args, Session& session, sim::Simula
     if (simulator_ == nullptr) {
       own_simulator_ = std::make_unique<sim::SimulatedDecoder>();
       sim_state_ = args.Get("--sim-state");
-      std::string error;
+      Message error;
       if (sim_state_ && !own_simulator_->LoadState(*sim_state_, error)) {
-        ctx_.err << "Cannot load the simulated decoder's state: " << error << '\n';
+        ctx_.err << Render(Message(OwnText::SimStateNotLoaded, {error}), session.catalogue) << '\n';
         return false;
       }
       simulator_ = own_simulator_.get();
     }
     io = &simulator_->parallel_port();
   } else {
-    std::string error;
+    Message error;
     bool took_direct = false;
     hardware_ = backends_.Create(choice, base, error, &took_direct);
     if (!hardware_) {
-      ctx_.err << error << '\n';
+      ctx_.err << Render(error, session.catalogue) << '\n';
       return false;
     }
-    if (took_direct) {
-      ctx_.err << AutomaticTookDirectNotice(OwnTextFor(OwnText::AutomaticTookDirect, "en"), base) << '\n';
-    }
+    if (took_direct) ctx_.err << Render(AutomaticTookDirectNotice(base), session.catalogue) << '\n';
     io = hardware_.get();
   }
 
   if (const auto trace = args.Get("--trace-port")) {
-    std::string error;
+    Message error;
     trace_ = TracedPortIo::Open(*io, *trace, error);
     if (!trace_) {
-      ctx_.err << error << '\n';
+      ctx_.err << Render(error, session.catalogue) << '\n';
       return false;
     }
     io = trace_.get();
@@ -80,9 +78,9 @@ bool ParallelBackend::Start(const ArgParser& args, Session& session, sim::Simula
 
 bool ParallelBackend::Finish() {
   if (!own_simulator_ || !sim_state_) return true;
-  std::string error;
+  Message error;
   if (own_simulator_->SaveState(*sim_state_, error)) return true;
-  ctx_.err << "Cannot save the simulated decoder's state: " << error << '\n';
+  ctx_.err << Render(Message(OwnText::SimStateNotSaved, {error}), session_->catalogue) << '\n';
   return false;
 }
 

@@ -28,14 +28,16 @@ EepromEditor::EepromEditor(EepromEditorDeps deps) : deps_(deps) {
   rows_connection_ = deps_.image.rows_changed.Connect([this](int, int) {
     if (!inside_ && !before_transfer_) outside_change_ = true;
   });
-  started_connection_ = deps_.transfer.show_hex_editor.Connect([this] { OnTransferStarted(); });
-  finished_connection_ = deps_.transfer.finished.Connect([this](TransferOutcome o) { OnTransferFinished(o); });
+  started_connection_ =
+      deps_.transfer.started.Connect([this](const EepromTransferRequest& r) { OnTransferStarted(r); });
+  finished_connection_ =
+      deps_.transfer.finished.Connect([this](const EepromTransferResult& r) { OnTransferFinished(r); });
   verify_connection_ = deps_.transfer.verify_row_differs.Connect(
       [this](int row, const std::string& digits) { OnVerifyRow(row, digits); });
 }
 
 EepromEditor::~EepromEditor() {
-  deps_.transfer.show_hex_editor.Disconnect(started_connection_);
+  deps_.transfer.started.Disconnect(started_connection_);
   deps_.transfer.finished.Disconnect(finished_connection_);
   deps_.transfer.verify_row_differs.Disconnect(verify_connection_);
   deps_.image.rows_changed.Disconnect(rows_connection_);
@@ -146,10 +148,11 @@ void EepromEditor::SaveCommand() {
   if (deps_.files.SaveWithDialog()) ResetBaseline();
 }
 
-void EepromEditor::OnTransferStarted() {
+void EepromEditor::OnTransferStarted(const EepromTransferRequest& request) {
   FlushOutside();
   before_transfer_ = Snapshot();
-  if (deps_.transfer.direction() == EepromDirection::Verify) {
+  verify_completed_ = false;
+  if (request.direction == EepromDirection::Verify) {
     differs_.fill(false);
     verify_rows_ = 0;
     verify_first_row_ = -1;
@@ -157,8 +160,8 @@ void EepromEditor::OnTransferStarted() {
   }
 }
 
-void EepromEditor::OnTransferFinished(TransferOutcome outcome) {
-  const auto direction = deps_.transfer.direction();
+void EepromEditor::OnTransferFinished(const EepromTransferResult& result) {
+  const auto direction = result.direction;
   // A read, even one cut short, is one step: the rows it received come back with one undo.
   if (before_transfer_ && direction == EepromDirection::Read) {
     PushStep(*before_transfer_);
@@ -166,9 +169,10 @@ void EepromEditor::OnTransferFinished(TransferOutcome outcome) {
   }
   before_transfer_.reset();
   shadow_ = Snapshot();
-  if (outcome == TransferOutcome::Success && direction != EepromDirection::Verify) ResetBaseline();
+  if (result.ok() && direction != EepromDirection::Verify) ResetBaseline();
   if (direction == EepromDirection::Verify) {
-    verify_rows_ = deps_.transfer.differing_rows();
+    verify_rows_ = static_cast<int>(result.differing_rows.size());
+    verify_completed_ = result.ending == EepromEnding::Completed;
     if (verify_first_row_ >= 0) focus_ = verify_first_row_ * EepromImage::kColumns;
   }
   marks_changed.Emit();
@@ -187,33 +191,25 @@ void EepromEditor::CompareWithFileCommand() {
   if (!choice || choice->path.empty()) return;
   const int index = choice->filter_index >= 1 && choice->filter_index <= 3 ? choice->filter_index : 1;
   EepromComparison result;
-  std::string error;
+  Message error;
   if (!CompareWithFile(choice->path, static_cast<EepromFileFormat>(index), result, error)) {
     deps_.dialogs.ShowError(error);
     return;
   }
-  if (result.bytes == 0) {
-    deps_.dialogs.ShowInformation(std::string(deps_.catalogue.Own(OwnText::CompareEqual)));
-  } else {
-    const std::string first = IntToHex(static_cast<std::uint64_t>(result.first_address), 3);
-    const auto& c = deps_.catalogue;
-    deps_.dialogs.ShowInformation(
-        result.bytes == 1
-            ? FillPlaceholders(c.Own(OwnText::CompareOneDiffers), {first})
-            : FillPlaceholders(c.Own(OwnText::CompareDiffers),
-                               {std::to_string(result.bytes), std::to_string(result.rows), first}));
-  }
+  deps_.dialogs.ShowInformation(ComparisonText(result));
+}
+
+Message EepromEditor::ComparisonText(const EepromComparison& result) {
+  if (result.bytes == 0) return Message(OwnText::CompareEqual);
+  const std::string first = IntToHex(static_cast<std::uint64_t>(result.first_address), 3);
+  if (result.bytes == 1) return Message(OwnText::CompareOneDiffers, {first});
+  return Message(OwnText::CompareDiffers, {std::to_string(result.bytes), std::to_string(result.rows), first});
 }
 
 bool EepromEditor::CompareWithFile(const std::string& path, EepromFileFormat format, EepromComparison& result,
-                                   std::string& error) {
-  std::string content;
-  if (!ReadWholeFile(path, content, error)) return false;
+                                   Message& error) {
   EepromImage other;
-  if (auto format_error = ReadEepromFile(format, content, other, deps_.catalogue)) {
-    error = *format_error;
-    return false;
-  }
+  if (!EepromFiles::ReadImage(path, format, other, error)) return false;
   const auto differences = CompareEepromImages(deps_.image, other);
   differs_.fill(false);
   for (const auto& d : differences) differs_[static_cast<std::size_t>(d.address)] = true;
@@ -223,6 +219,50 @@ bool EepromEditor::CompareWithFile(const std::string& path, EepromFileFormat for
   if (!differences.empty()) focus_ = result.first_address;
   marks_changed.Emit();
   return true;
+}
+
+std::optional<EepromVerifySummary> EepromEditor::VerifySummary() const {
+  if (!verify_completed_) return std::nullopt;
+  EepromVerifySummary summary;
+  summary.differing_rows = verify_rows_;
+  const int first = verify_first_row_ < 0 ? 0 : verify_first_row_;
+  const std::string first_text = IntToHex(static_cast<std::uint64_t>(first), 2) + "0";
+  if (verify_rows_ > 1) {
+    summary.text = Message(OwnText::VerifySummaryDiffers, {std::to_string(verify_rows_), first_text});
+  } else if (verify_rows_ == 1) {
+    summary.text = Message(OwnText::VerifySummaryOneDiffers, {first_text});
+  } else {
+    summary.text = Message(OwnText::VerifySummaryEqual);
+  }
+  if (verify_rows_ > 0 && verify_first_row_ >= 0) summary.first_address = verify_first_row_ * EepromImage::kColumns;
+  return summary;
+}
+
+std::optional<int> EepromEditor::GoToAddress(std::string_view typed, Message& error) {
+  auto address = ParseAddress(typed);
+  if (!address) error = Message(OwnText::BadAddress);
+  return address;
+}
+
+EepromFindOutcome EepromEditor::FindText(std::string_view pattern_text, int from) {
+  EepromFindOutcome outcome;
+  auto pattern = ParseFindPattern(pattern_text);
+  if (!pattern) {
+    // The prompt says what a pattern looks like.
+    outcome.message = Message(OwnText::FindPrompt);
+    outcome.error = true;
+    return outcome;
+  }
+  find_text_ = std::string(pattern_text);
+  outcome.address = Find(*pattern, from);
+  if (!outcome.address) outcome.message = Message(OwnText::FindNotFound);
+  return outcome;
+}
+
+EepromFindOutcome EepromEditor::FindNext(int from) {
+  if (find_text_.empty()) return {};
+  const std::string text = find_text_;
+  return FindText(text, from);
 }
 
 std::optional<int> EepromEditor::ParseAddress(std::string_view text) {

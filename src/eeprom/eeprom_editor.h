@@ -32,7 +32,7 @@ struct EepromEditorDeps {
   EepromTransfer& transfer;
   SharedFileDialogs& file_dialogs;
   DialogHost& dialogs;
-  const MessageCatalogue& catalogue;
+  const MessageCatalogue& catalogue;  // the file-type list of the compare dialog
 };
 
 // The outcome of a comparison with a file.
@@ -40,6 +40,20 @@ struct EepromComparison {
   int bytes = 0;
   int rows = 0;
   int first_address = -1;  // -1 when equal
+};
+
+// What a verify that ran to its end found, as the page sums it up beside the log.
+struct EepromVerifySummary {
+  Message text;
+  int differing_rows = 0;
+  std::optional<int> first_address;  // of the first differing row, for "Ir a la primera"
+};
+
+// The answer to "Buscar..." and "Buscar siguiente": where the bytes are, or what to say.
+struct EepromFindOutcome {
+  std::optional<int> address;
+  Message message;     // empty when found
+  bool error = false;  // the text was no pattern (an error box), rather than not found
 };
 
 class EepromEditor {
@@ -81,10 +95,14 @@ class EepromEditor {
   // Compares the image with path read in format and marks the differing cells; false with the
   // reader's or the file layer's message when the file cannot be read.
   bool CompareWithFile(const std::string& path, EepromFileFormat format, EepromComparison& result,
-                       std::string& error);
+                       Message& error);
+  // The message of a comparison's outcome.
+  static Message ComparisonText(const EepromComparison& result);
   // The rows the last verify found different, and the first of them (-1 when none).
   int VerifiedDifferingRows() const { return verify_rows_; }
   int FirstVerifiedDifferingRow() const { return verify_first_row_; }
+  // The summary of the last transfer when it was a verify that ran to its end; none otherwise.
+  std::optional<EepromVerifySummary> VerifySummary() const;
 
   // --- Go to and find ---
   // An address typed in hexadecimal (upper or lower case, 1 to 3 digits), 0x000..0x7FF.
@@ -94,6 +112,14 @@ class EepromEditor {
   static std::optional<std::vector<std::uint8_t>> ParseFindPattern(std::string_view text);
   // The first address at or after from where the bytes occur, wrapping round to 0x000.
   std::optional<int> Find(const std::vector<std::uint8_t>& pattern, int from) const;
+  // "Ir a dirección...": the address typed, or false with the message that says what one is.
+  static std::optional<int> GoToAddress(std::string_view typed, Message& error);
+  // "Buscar...": pattern_text (see ParseFindPattern) at or after from, remembered for FindNext.
+  EepromFindOutcome FindText(std::string_view pattern_text, int from);
+  // "Buscar siguiente": the text remembered; with none, nothing is found and nothing said (the
+  // page asks for a text instead).
+  EepromFindOutcome FindNext(int from);
+  const std::string& find_text() const { return find_text_; }
 
   // Where the grid should show after the last command that moved attention (taken once).
   std::optional<int> TakeFocus();
@@ -117,8 +143,8 @@ class EepromEditor {
   void Record(const std::function<void()>& edit);
   void PushStep(const Cells& before);
   bool Apply(bool forward);
-  void OnTransferStarted();
-  void OnTransferFinished(TransferOutcome outcome);
+  void OnTransferStarted(const EepromTransferRequest& request);
+  void OnTransferFinished(const EepromTransferResult& result);
   void OnVerifyRow(int row, const std::string& digits);
 
   EepromEditorDeps deps_;
@@ -132,6 +158,8 @@ class EepromEditor {
   std::optional<Cells> before_transfer_;
   int verify_rows_ = 0;
   int verify_first_row_ = -1;
+  bool verify_completed_ = false;
+  std::string find_text_;
   std::optional<int> focus_;
   int started_connection_ = 0;
   int finished_connection_ = 0;

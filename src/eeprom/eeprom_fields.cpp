@@ -100,16 +100,22 @@ std::string EepromFields::DefaultText(FieldId id) {
   return std::string(Def(id).default_text);
 }
 
-std::string EepromFields::Caption(FieldId id) const { return catalogue_.Text(Def(id).caption); }
+Message EepromFields::Caption(FieldId id) { return Message(Def(id).caption); }
 
-std::vector<std::string> EepromFields::Entries(FieldId id) const {
+std::vector<Message> EepromFields::Entries(FieldId id) {
+  std::vector<Message> out;
+  for (const ChoiceEntry& e : Def(id).entries) out.push_back(e.key ? Message(*e.key) : Message::Raw(std::string(e.text)));
+  return out;
+}
+
+std::vector<std::string> EepromFields::EntryTexts(FieldId id) const {
   std::vector<std::string> out;
-  for (const ChoiceEntry& e : Def(id).entries) out.push_back(e.key ? catalogue_.Text(*e.key) : std::string(e.text));
+  for (const Message& e : Entries(id)) out.push_back(Render(e, catalogue_));
   return out;
 }
 
 std::optional<int> EepromFields::FindEntry(FieldId id, std::string_view text) const {
-  auto entries = Entries(id);
+  auto entries = EntryTexts(id);
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (entries[i] == text) return static_cast<int>(i);
   }
@@ -126,7 +132,7 @@ std::string EepromFields::ShownText(FieldId id) const {
   switch (Kind(id)) {
     case FieldKind::ChoiceWithHexBox:
     case FieldKind::Choice: {
-      auto entries = Entries(id);
+      auto entries = EntryTexts(id);
       if (s.selection < 0 || s.selection >= static_cast<int>(entries.size())) return std::string();
       return entries[static_cast<std::size_t>(s.selection)];
     }

@@ -10,6 +10,7 @@
 
 #include "eeprom/eeprom_field_map.h"
 #include "eeprom/eeprom_image.h"
+#include "shell/message.h"
 #include "shell/message_catalogue.h"
 #include "shell/observable.h"
 #include "shell/settings.h"
@@ -43,10 +44,12 @@ class EepromFields {
   // The field's default text (names: the block's default name).
   static std::string DefaultText(FieldId id);
 
-  // Caption text, in the current language.
-  std::string Caption(FieldId id) const;
-  // The list entries' texts, in the current language; empty for fields without a list.
-  std::vector<std::string> Entries(FieldId id) const;
+  // The caption, for the host to show in its language.
+  static Message Caption(FieldId id);
+  // The list entries, for the host to show; empty for fields without a list.
+  static std::vector<Message> Entries(FieldId id);
+  // The list entries' texts in the current language (what FindEntry matches and ShownText gives).
+  std::vector<std::string> EntryTexts(FieldId id) const;
   // The entry whose text is text, in the current language or the Spanish default.
   std::optional<int> FindEntry(FieldId id, std::string_view text) const;
 

@@ -36,9 +36,7 @@ bool OnlyBlanksFrom(std::string_view content, std::size_t pos) {
   return true;
 }
 
-std::string FormatError(const MessageCatalogue& t, const std::string& detail) {
-  return t.Text(Key::BadEepromFile) + "\n\r" + detail;
-}
+Message FormatError(const Message& detail) { return Message(Key::BadEepromFile) + "\n\r" + detail; }
 
 // The extension of the file-type entry's pattern ("*.txt" gives "txt").
 std::string PatternExtension(const std::string& filter, int index) {
@@ -67,16 +65,18 @@ std::vector<std::string_view> SplitTextLines(std::string_view content) {
   return lines;
 }
 
-std::optional<std::string> ReadTevarroText(std::string_view content, EepromImage& image, const MessageCatalogue& t) {
+std::optional<Message> ReadTevarroText(std::string_view content, EepromImage& image) {
   auto lines = SplitTextLines(content);
   // Every line is checked before any cell changes, so a bad file leaves the image as it was.
   for (std::size_t n = 0; n < lines.size(); ++n) {
     std::string_view line = lines[n];
     std::string number = std::to_string(n + 1);
-    if (line.size() != kTevarroLineLength) return FormatError(t, t.Text(Key::LineLengthOf) + number + t.Text(Key::IsWrongLength));
-    if (line.substr(0, 4) != "%EE=" || line.substr(6, 3) != "010") return FormatError(t, t.Text(Key::CommandOfLine) + number + t.Text(Key::IsWrongCommand));
+    if (line.size() != kTevarroLineLength) return FormatError(Message(Key::LineLengthOf) + number + Key::IsWrongLength);
+    if (line.substr(0, 4) != "%EE=" || line.substr(6, 3) != "010") {
+      return FormatError(Message(Key::CommandOfLine) + number + Key::IsWrongCommand);
+    }
     for (std::size_t i = 8; i < 41; ++i) {
-      if (!IsUpperHex(line[i])) return FormatError(t, t.Text(Key::BadHexOnLine) + number);
+      if (!IsUpperHex(line[i])) return FormatError(Message(Key::BadHexOnLine) + number);
     }
   }
   for (std::string_view line : lines) {
@@ -95,10 +95,10 @@ std::string WriteTevarroText(const EepromImage& image) {
   return out;
 }
 
-std::optional<std::string> ReadFendralText(std::string_view content, EepromImage& image, const MessageCatalogue& t) {
+std::optional<Message> ReadFendralText(std::string_view content, EepromImage& image) {
   Line first = LineAt(content, 0);
   // A Tevarro file picked under the Fendral entry is recognised by its first command.
-  if (first.text.size() < 5 || first.text.substr(0, 4) == "%EE=") return t.Text(Key::BadEepromFile);
+  if (first.text.size() < 5 || first.text.substr(0, 4) == "%EE=") return Message(Key::BadEepromFile);
   std::size_t pos = 0;
   for (int row = 0; row < EepromImage::kRows && pos < content.size(); ++row) {
     if (OnlyBlanksFrom(content, pos)) break;
@@ -121,8 +121,8 @@ std::string WriteFendralText(const EepromImage& image) {
   return out;
 }
 
-std::optional<std::string> ReadEepromBinary(std::string_view content, EepromImage& image, const MessageCatalogue& t) {
-  if (content.size() != EepromImage::kSize) return FormatError(t, t.Text(Key::WrongFileLength));
+std::optional<Message> ReadEepromBinary(std::string_view content, EepromImage& image) {
+  if (content.size() != EepromImage::kSize) return FormatError(Key::WrongFileLength);
   image.FillEepromGrid(reinterpret_cast<const std::uint8_t*>(content.data()), 0, EepromImage::kSize);
   return std::nullopt;
 }
@@ -132,12 +132,11 @@ std::string WriteEepromBinary(const EepromImage& image) {
   return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-std::optional<std::string> ReadEepromFile(EepromFileFormat format, std::string_view content, EepromImage& image,
-                                          const MessageCatalogue& catalogue) {
+std::optional<Message> ReadEepromFile(EepromFileFormat format, std::string_view content, EepromImage& image) {
   switch (format) {
-    case EepromFileFormat::TevarroText: return ReadTevarroText(content, image, catalogue);
-    case EepromFileFormat::FendralText: return ReadFendralText(content, image, catalogue);
-    case EepromFileFormat::EepromBinary: return ReadEepromBinary(content, image, catalogue);
+    case EepromFileFormat::TevarroText: return ReadTevarroText(content, image);
+    case EepromFileFormat::FendralText: return ReadFendralText(content, image);
+    case EepromFileFormat::EepromBinary: return ReadEepromBinary(content, image);
   }
   return std::nullopt;
 }
@@ -155,25 +154,35 @@ EepromFiles::EepromFiles(EepromImage& image, EepromFields& fields, SharedFileDia
                          DialogHost& dialogs, const MessageCatalogue& catalogue)
     : image_(image), fields_(fields), file_dialogs_(file_dialogs), dialogs_(dialogs), catalogue_(catalogue) {}
 
-bool EepromFiles::Load(const std::string& path, EepromFileFormat format) {
+bool EepromFiles::ReadImage(const std::string& path, EepromFileFormat format, EepromImage& image, Message& error) {
   std::string content;
-  std::string error;
-  bool ok = ReadWholeFile(path, content, error, kMaxEepromFileBytes);
-  if (ok) {
-    auto format_error = ReadEepromFile(format, content, image_, catalogue_);
-    if (format_error) {
-      error = *format_error;
-      ok = false;
-    }
+  if (!ReadWholeFile(path, content, error, kMaxEepromFileBytes)) {
+    return false;
   }
+  if (auto format_error = ReadEepromFile(format, content, image)) {
+    error = *format_error;
+    return false;
+  }
+  return true;
+}
+
+bool EepromFiles::WriteImage(const std::string& path, EepromFileFormat format, const EepromImage& image,
+                             Message& error) {
+  if (WriteFileSafely(path, WriteEepromFile(format, image), error)) return true;
+  return false;
+}
+
+bool EepromFiles::Load(const std::string& path, EepromFileFormat format) {
+  Message error;
+  const bool ok = ReadImage(path, format, image_, error);
   if (!ok) dialogs_.ShowError(error);
   fields_.DecodeEepromFields();
   return ok;
 }
 
 bool EepromFiles::Save(const std::string& path, EepromFileFormat format) {
-  std::string error;
-  if (WriteFileSafely(path, WriteEepromFile(format, image_), error)) return true;
+  Message error;
+  if (WriteImage(path, format, image_, error)) return true;
   dialogs_.ShowError(error);
   return false;
 }

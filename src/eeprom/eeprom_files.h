@@ -24,16 +24,15 @@ enum class EepromFileFormat { TevarroText = 1, FendralText = 2, EepromBinary = 3
 
 // Reads content into the image. On a format error returns the dialog text and, for TevarroText,
 // EepromBinary and a bad first FendralText line, leaves the image untouched.
-std::optional<std::string> ReadEepromFile(EepromFileFormat format, std::string_view content, EepromImage& image,
-                                          const MessageCatalogue& catalogue);
+std::optional<Message> ReadEepromFile(EepromFileFormat format, std::string_view content, EepromImage& image);
 // The file's bytes for the image.
 std::string WriteEepromFile(EepromFileFormat format, const EepromImage& image);
 
-std::optional<std::string> ReadTevarroText(std::string_view content, EepromImage& image, const MessageCatalogue& catalogue);
+std::optional<Message> ReadTevarroText(std::string_view content, EepromImage& image);
 std::string WriteTevarroText(const EepromImage& image);
-std::optional<std::string> ReadFendralText(std::string_view content, EepromImage& image, const MessageCatalogue& catalogue);
+std::optional<Message> ReadFendralText(std::string_view content, EepromImage& image);
 std::string WriteFendralText(const EepromImage& image);
-std::optional<std::string> ReadEepromBinary(std::string_view content, EepromImage& image, const MessageCatalogue& catalogue);
+std::optional<Message> ReadEepromBinary(std::string_view content, EepromImage& image);
 std::string WriteEepromBinary(const EepromImage& image);
 
 // The text lines of a file: CR LF, LF or CR end a line; a final line end adds no empty line.
@@ -55,6 +54,12 @@ class EepromFiles {
   bool Load(const std::string& path, EepromFileFormat format);
   // Writes path safely in format; a failure is shown as an error dialog.
   bool Save(const std::string& path, EepromFileFormat format);
+
+  // Reads path (at most kMaxEepromFileBytes) in format into image; false with the file layer's or
+  // the reader's message. The image is left as the reader leaves it.
+  static bool ReadImage(const std::string& path, EepromFileFormat format, EepromImage& image, Message& error);
+  // Writes image to path safely in format; false with the reason.
+  static bool WriteImage(const std::string& path, EepromFileFormat format, const EepromImage& image, Message& error);
 
   int save_filter_index() const { return save_filter_index_; }
 

@@ -59,10 +59,10 @@ std::optional<int> EepromImage::FirstBadCell() const {
   return std::nullopt;
 }
 
-bool EepromImage::CheckEepromGrid(DialogHost& dialogs, const MessageCatalogue& catalogue) const {
+bool EepromImage::CheckEepromGrid(Message& error) const {
   auto bad = FirstBadCell();
   if (!bad) return true;
-  dialogs.ShowError(catalogue.Text(Key::TheAddress) + IntToHex(static_cast<std::uint64_t>(*bad), 3) + catalogue.Text(Key::HoldsABadValue));
+  error = Message(Key::TheAddress) + IntToHex(static_cast<std::uint64_t>(*bad), 3) + Key::HoldsABadValue;
   return false;
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "shell/host.h"
+#include "shell/message.h"
 #include "shell/message_catalogue.h"
 #include "shell/observable.h"
 
@@ -41,8 +42,8 @@ class EepromImage {
   void FillEepromGrid(const std::uint8_t* bytes, int start, int count);
   // The first cell that is not exactly two hex digits, in address order.
   std::optional<int> FirstBadCell() const;
-  // FirstBadCell, reported: the "¡ La dirección ... contiene un dato erroneo !" error; false then.
-  bool CheckEepromGrid(DialogHost& dialogs, const MessageCatalogue& catalogue) const;
+  // FirstBadCell as the "¡ La dirección ... contiene un dato erroneo !" error in error; false then.
+  bool CheckEepromGrid(Message& error) const;
 
   // The 16 cells of a row joined, 32 characters when every cell is valid.
   std::string RowText(int row) const;

@@ -222,11 +222,11 @@ bool JtagTransfers::Take(const JtagReceiveRequest& rq, std::uint32_t a, std::spa
         return true;
       }
       // Exactly the length asked for, not the rounded count read.
-      std::string error;
+      Message error;
       if (!WriteFileSafely(rq.file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
                            error)) {
-        d_.log.Append(Message::Raw(error));
-        ReportError(ctx, r, Message::Raw(error));
+        d_.log.Append(error);
+        ReportError(ctx, r, error);
         return false;
       }
       return true;

@@ -11,18 +11,18 @@ class AbsentPortIo final : public PortIo {
  public:
   std::uint8_t PortIn(std::uint16_t) override { return 0xFF; }
   void PortOut(std::uint16_t, std::uint8_t) override {}
-  bool OpenPortAccess(std::uint16_t, std::uint16_t, std::string& error) override {
-    error = reason_.empty() ? OwnMessage(OwnText::NoParallelBackend) : reason_;
+  bool OpenPortAccess(std::uint16_t, std::uint16_t, Message& error) override {
+    error = reason_.empty() ? Message(OwnText::NoParallelBackend) : reason_;
     return false;
   }
   bool ClosePortAccess(std::uint16_t, std::uint16_t) override { return true; }
   bool NeedsPermission() const override { return true; }
-  std::string Description() const override { return reason_.empty() ? "none" : reason_; }
+  Message Description() const override { return reason_.empty() ? Message(OwnText::NoPortServes) : reason_; }
   // Why there is no port (the chosen backend could not be built); shown with each refusal.
-  void SetReason(std::string reason) { reason_ = std::move(reason); }
+  void SetReason(Message reason) { reason_ = std::move(reason); }
 
  private:
-  std::string reason_;
+  Message reason_;
 };
 
 }  // namespace tevarro

@@ -3,8 +3,12 @@
 // The "Firmware (Paralelo+Serie)" upload: a loader command announces the image on the serial line
 // (address, length, byte sum); on the decoder's acceptance the bytes go out over the parallel
 // link inside the handling of that line; then the decoder reports the end of programming and
-// answers the verification query, both on the serial line. Kind 4 of the serial link.
+// answers the verification query, both on the serial line. Kind 4 of the serial link. The upload
+// holds the decoder's links for its whole run; a stop request ends the data phase between two
+// bytes, and the closing negotiation and termination still run.
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,12 +17,11 @@
 #include "serial/serial_client.h"
 #include "serial/serial_link.h"
 #include "shell/file_dialogs.h"
-#include "shell/host.h"
 #include "shell/log_view.h"
 #include "shell/message_catalogue.h"
 #include "shell/observable.h"
+#include "shell/operation.h"
 #include "shell/settings.h"
-#include "shell/work_tabs.h"
 
 namespace tevarro {
 
@@ -35,19 +38,61 @@ class ChannelListSource {
 
 enum class FirmwareCommand { DL, PL, FL };
 enum class FirmwareSource { ChannelList, File };
-enum class UploadOutcome { None, Succeeded, DecoderReportedFailure, Refused, PortFailed, Abandoned, TimedOut };
 
 // The upload command and verification query of a loader command ("%DL=", "%DL?").
 std::string UploadCommandPrefix(FirmwareCommand command);
 std::string VerificationQuery(FirmwareCommand command);
 
-// The values of the status group " Estado " and the progress bar.
+struct FirmwareUploadRequest {
+  std::vector<std::uint8_t> bytes;
+  FirmwareCommand command = FirmwareCommand::DL;
+  // Where the loader puts the image. None: the command carries no address (a settings file whose
+  // address index is outside the list), and the decoder refuses it.
+  std::optional<std::uint32_t> target;
+  bool two_phase = true;      // "Envío con fase 1 y 2": wait for the end of programming
+  bool show_progress = true;  // "Mostrar Progreso"
+  // The composed job this upload runs inside of, which holds the links already.
+  BusyOwner within = BusyOwner::None;
+};
+
+// One item of the address list and what choosing it selects.
+struct FirmwareAddressItem {
+  std::uint32_t address;
+  FirmwareCommand command;
+  bool two_phase;
+};
+// The item at index of the list; null outside it.
+const FirmwareAddressItem* FirmwareAddressItemAt(int index);
+// The item whose address is address; null when the list has none.
+const FirmwareAddressItem* FirmwareAddressItemFor(std::uint32_t address);
+
+// The request the page's choices (kept in the settings) make for bytes.
+FirmwareUploadRequest UploadRequestFromSettings(const Settings& settings, std::vector<std::uint8_t> bytes);
+
+// Why an upload ended, for the callers that need more than the outcome.
+enum class UploadEnding {
+  NotStarted,
+  Succeeded,
+  DecoderReportedFailure,
+  Refused,    // the decoder did not accept the announcement
+  PortFailed,  // the parallel port's permission was refused
+  Abandoned,   // too many failed bytes, or a failed recovery
+  TimedOut,
+  Stopped,
+};
+
+// Counts in bytes: done the bytes the data phase sent, first_not_done the first byte not sent.
+struct FirmwareUploadResult : Result {
+  UploadEnding ending = UploadEnding::NotStarted;
+};
+
+// The values of the status group " Estado " and the progress bar; the page renders the texts.
 struct FirmwareStatus {
-  std::string task;
-  std::string address;
-  std::string errors;
-  std::string speed;
-  std::string time_left;
+  Message task;
+  Message address;
+  Message errors;
+  Message speed;
+  Message time_left;
   std::uint64_t progress = 0;
   std::uint64_t progress_max = 0;
 };
@@ -58,12 +103,9 @@ struct FirmwareUploadDeps {
   Settings& settings;
   LogView& firmware_log;
   LogView& terminal_log;
-  DialogHost& dialogs;
   SharedFileDialogs& file_dialogs;
-  const MessageCatalogue& catalogue;
-  WorkTabs& work_tabs;
+  const MessageCatalogue& catalogue;  // the file-type list of the open dialog
   ChannelListSource& channel_list;
-  RepaintHost* repaint;  // may be null
 };
 
 class FirmwareUpload final : public SerialClient {
@@ -85,63 +127,63 @@ class FirmwareUpload final : public SerialClient {
   void ChooseCommand(FirmwareCommand command);
   // An item of the address list: also selects its command and the two-phase option.
   void ChooseAddress(int index);
-  // The address the command carries: the list item, unless another was given (command line).
-  std::string AddressText() const;
-  void SetAddressOverride(std::string address_text) { address_override_ = std::move(address_text); }
   FirmwareSource source() const;
   void ChooseSource(FirmwareSource source);
 
-  // "Enviar".
-  void Send();
-  // Starts with bytes already chosen (the file dialog's answer read, or the channel list built).
-  void Start(std::vector<std::uint8_t> bytes);
+  // "Enviar": the data of the chosen source (the channel list rebuilt, or the file the open
+  // dialog picks), sent with the page's choices. False when nothing started.
+  bool Send(OperationContext& ctx);
+  // Starts the upload; finished reports how it ended. False when it did not start (another
+  // operation holds the links): said through ctx, nothing sent. A stop asked for before the
+  // decoder's acceptance ends the data phase before its first byte.
+  bool Start(FirmwareUploadRequest request, OperationContext& ctx);
 
   void OnLine(const std::string& line) override;
   // The firmware time-out branch: the message of the phase, then the upload ends.
   void OnReplyTimeout() override;
+  bool ShowLinkError(const Message& reason) override;
 
   bool running() const { return running_; }
   int FirmwarePhase() const { return phase_; }
   std::int32_t ErrorCount() const { return error_count_; }
   const FirmwareStatus& status() const { return status_; }
-  UploadOutcome last_outcome() const { return outcome_; }
-  // Bytes the last data phase sent (the loop index when it ended).
-  std::uint64_t bytes_sent() const { return bytes_sent_; }
+  // The upload that ran or was refused last.
+  const FirmwareUploadResult& last_result() const { return result_; }
   const ParallelLink& parallel_link() const { return link_; }
 
   // The status group or the progress bar changed (also at every refresh point of the data phase).
   Signal<> status_changed;
-  Signal<UploadOutcome> finished;
+  Signal<const FirmwareUploadResult&> finished;
 
  private:
-  void Log(const std::string& line) { deps_.firmware_log.Append(line); }
+  class PhaseDialogs;
+
+  void Log(const Message& line) { deps_.firmware_log.Append(line); }
   void HandleLine(const std::string& line);
   void RunDataPhase();
   void DataPhase();
   void SendVerificationQuery();
   void Refresh();
-  void End(UploadOutcome outcome);
+  void End(Outcome outcome, UploadEnding ending);
+  Message AddressText(std::uint64_t offset) const;
 
   FirmwareUploadDeps deps_;
+  std::unique_ptr<PhaseDialogs> phase_dialogs_;
   ParallelLink link_;
-  std::string address_override_;
-  std::string address_;  // of the upload in progress
-  std::uint32_t target_ = 0;
-  std::vector<std::uint8_t> buffer_;  // TransferBuffer
+  std::optional<OperationContext> ctx_;
+  FirmwareUploadRequest request_;  // its bytes are the TransferBuffer
   bool running_ = false;
   bool in_data_phase_ = false;
   std::vector<std::string> deferred_;  // lines that arrived during the data phase
   int phase_ = 0;
   std::int32_t error_count_ = 0;
-  std::uint64_t bytes_sent_ = 0;
-  FirmwareCommand command_in_use_ = FirmwareCommand::DL;
-  UploadOutcome outcome_ = UploadOutcome::None;
+  FirmwareUploadResult result_;
   FirmwareStatus status_;
 };
 
 // "Velocidad": one decimal, then "Kb/seg" with no space.
-std::string FormatUploadSpeed(double kib_per_second, const std::string& unit);
+Message FormatUploadSpeed(double kib_per_second);
 // "Tiempo rest.": whole seconds, halves to even, then "seg" with no space.
-std::string FormatUploadTimeLeft(double seconds, const std::string& unit);
+Message FormatUploadTimeLeft(double seconds);
 
 }  // namespace tevarro

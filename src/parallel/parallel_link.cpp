@@ -17,9 +17,8 @@ std::uint32_t Ms(std::int64_t value) { return value < 0 ? 0u : static_cast<std::
 
 }  // namespace
 
-ParallelLink::ParallelLink(PortAccess& port, const Settings& settings, DialogHost& dialogs,
-                           const MessageCatalogue& catalogue, RepaintHost* repaint)
-    : port_(port), settings_(settings), dialogs_(dialogs), catalogue_(catalogue), repaint_(repaint) {}
+ParallelLink::ParallelLink(PortAccess& port, const Settings& settings, DialogHost& dialogs, RepaintHost* repaint)
+    : port_(port), settings_(settings), dialogs_(&dialogs), repaint_(repaint) {}
 
 std::uint16_t ParallelLink::Status() const { return static_cast<std::uint16_t>(port_.base() + lpt::kStatus); }
 std::uint16_t ParallelLink::Control() const { return static_cast<std::uint16_t>(port_.base() + lpt::kControl); }
@@ -67,7 +66,7 @@ void ParallelLink::OpenLink() {
 }
 
 NegotiationResult ParallelLink::Fail(Key message) {
-  dialogs_.ShowError(catalogue_.Text(message));
+  dialogs_->ShowError(message);
   ForceIdle();
   return NegotiationResult::Failed;
 }

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "parallel/port_access.h"
+#include "shell/catalogue_keys.h"
 #include "shell/host.h"
-#include "shell/message_catalogue.h"
 #include "shell/settings.h"
 
 namespace tevarro {
@@ -20,9 +20,14 @@ enum class ByteResult { Sent = 0, Busy = 1, NotAcknowledged = 2 };
 
 class ParallelLink {
  public:
-  // repaint may be null (no window to refresh).
-  ParallelLink(PortAccess& port, const Settings& settings, DialogHost& dialogs, const MessageCatalogue& catalogue,
-               RepaintHost* repaint);
+  // dialogs shows the negotiation failures; repaint may be null (no window to refresh).
+  ParallelLink(PortAccess& port, const Settings& settings, DialogHost& dialogs, RepaintHost* repaint);
+
+  // Where the failures of the operation about to run are shown, and its refresh point.
+  void ReportTo(DialogHost& dialogs, RepaintHost* repaint) {
+    dialogs_ = &dialogs;
+    repaint_ = repaint;
+  }
 
   // Reset pulse, then negotiation; the result is left in LinkState.
   void OpenLink();
@@ -64,8 +69,7 @@ class ParallelLink {
 
   PortAccess& port_;
   const Settings& settings_;
-  DialogHost& dialogs_;
-  const MessageCatalogue& catalogue_;
+  DialogHost* dialogs_;
   RepaintHost* repaint_;
   std::string link_state_;
   std::optional<std::uint8_t> control_;  // forgotten when an operation opens the link

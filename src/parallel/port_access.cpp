@@ -33,7 +33,7 @@ void PortAccess::DelayMs(std::uint32_t n) {
   }
 }
 
-bool PortAccess::OpenPortAccess(std::uint16_t base, std::uint16_t extended_base, std::string& error) {
+bool PortAccess::OpenPortAccess(std::uint16_t base, std::uint16_t extended_base, Message& error) {
   return io_->OpenPortAccess(base, extended_base, error);
 }
 
@@ -44,7 +44,7 @@ bool PortAccess::ClosePortAccess(std::uint16_t base, std::uint16_t extended_base
 PortOperation::PortOperation(PortAccess& port)
     : port_(port), base_(port.base()), extended_base_(port.extended_base()) {
   if (GetWindowsFamily(&port_.io()) != "Windows NT o superior") return;
-  std::string reason;
+  Message reason;
   if (port_.OpenPortAccess(base_, extended_base_, reason)) {
     permission_taken_ = true;
     return;
@@ -52,7 +52,7 @@ PortOperation::PortOperation(PortAccess& port)
   ok_ = false;
   // The backend's reason says what to do (run as root, modprobe ppdev, join the lp group).
   error_ = Message(Key::PortNotOpened);
-  if (!reason.empty()) error_ += "\r\n" + reason;
+  if (!reason.empty()) error_ += Message::Raw("\r\n") + reason;
 }
 
 PortOperation::~PortOperation() {

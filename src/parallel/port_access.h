@@ -32,7 +32,7 @@ class PortAccess {  // one per session, over the chosen backend
   void DelayMs(std::uint32_t n);
 
   // The permission step over the two ranges of base and extended_base; false with the reason.
-  bool OpenPortAccess(std::uint16_t base, std::uint16_t extended_base, std::string& error);
+  bool OpenPortAccess(std::uint16_t base, std::uint16_t extended_base, Message& error);
   // Gives it back; callers ignore the result.
   bool ClosePortAccess(std::uint16_t base, std::uint16_t extended_base);
 

@@ -1,52 +1,61 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Comprobar LPT": the decoder tests its own parallel port and answers on the serial line
-// ("%PR?"). Kind 11 of the serial link.
+// ("%PR?"). Kind 11 of the serial link; the check holds the decoder's links until the answer.
+#include <optional>
 #include <string>
 
 #include "serial/serial_client.h"
 #include "serial/serial_link.h"
-#include "shell/host.h"
 #include "shell/log_view.h"
 #include "shell/observable.h"
-#include "shell/work_tabs.h"
+#include "shell/operation.h"
 
 namespace tevarro {
 
-enum class PortCheckOutcome { None, Good, Faulty, TimedOut };
+struct PortCheckRequest {
+  // The composed job this check runs inside of, which holds the links already.
+  BusyOwner within = BusyOwner::None;
+};
+
+enum class PortVerdict { NotChecked, Good, Faulty, NoAnswer };
+
+// Done for a good port, Failed for a faulty one, no answer or a refused start.
+struct PortCheckResult : Result {
+  PortVerdict verdict = PortVerdict::NotChecked;
+};
 
 class ParallelPortCheck final : public SerialClient {
  public:
-  // The two answers' texts are the program's own, not the catalogue's.
-  static constexpr const char* kPortGood = "El puerto paralelo del decodificador está en perfecto estado.";
-  static constexpr const char* kPortFaulty =
-      "El decodificador informa que el puerto paralelo no funciona correctamente.";
-
-  ParallelPortCheck(SerialLink& link, LogView& firmware_log, DialogHost& dialogs, WorkTabs& work_tabs);
+  ParallelPortCheck(SerialLink& link, LogView& firmware_log);
   ~ParallelPortCheck() override;
   ParallelPortCheck(const ParallelPortCheck&) = delete;
   ParallelPortCheck& operator=(const ParallelPortCheck&) = delete;
 
   // Becomes the client of the port-test route.
   void ConnectToLink();
-  // "Comprobar LPT".
-  void Start();
+  // "Comprobar LPT"; finished reports the decoder's answer. False when it did not start (another
+  // operation holds the links): said through ctx, nothing sent.
+  bool Start(const PortCheckRequest& request, OperationContext& ctx);
 
   void OnLine(const std::string& line) override;
-  // The link logs the no-reply text in FirmwareLog and shows its dialog; the check is over.
-  void OnReplyTimeout() override;
+  void OnReplyTimeout() override {}
+  // The link has logged the no-reply text in FirmwareLog; its dialog ends the check.
+  bool EndAfterTimeout(const Message* dialog) override;
+  bool ShowLinkError(const Message& reason) override;
 
   bool running() const { return running_; }
-  PortCheckOutcome last_outcome() const { return outcome_; }
-  Signal<PortCheckOutcome> finished;
+  const PortCheckResult& last_result() const { return result_; }
+  Signal<const PortCheckResult&> finished;
 
  private:
+  void End(PortVerdict verdict);
+
   SerialLink& link_;
   LogView& firmware_log_;
-  DialogHost& dialogs_;
-  WorkTabs& work_tabs_;
+  std::optional<OperationContext> ctx_;
   bool running_ = false;
-  PortCheckOutcome outcome_ = PortCheckOutcome::None;
+  PortCheckResult result_;
 };
 
 }  // namespace tevarro

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "shell/message.h"
+
 namespace tevarro {
 
 class PortIo {
@@ -16,7 +18,7 @@ class PortIo {
   virtual void PortOut(std::uint16_t address, std::uint8_t value) = 0;
   // The permission step over base..base+2 and extended_base..extended_base+2: every part is
   // attempted; false with the reason (and what to do about it) in error.
-  virtual bool OpenPortAccess(std::uint16_t base, std::uint16_t extended_base, std::string& error) = 0;
+  virtual bool OpenPortAccess(std::uint16_t base, std::uint16_t extended_base, Message& error) = 0;
   // Gives the permission back, again attempting every part; false when one failed.
   virtual bool ClosePortAccess(std::uint16_t base, std::uint16_t extended_base) = 0;
   // Whether the permission step must run around each operation.
@@ -25,7 +27,7 @@ class PortIo {
   // (ppdev, the simulated port) take it here.
   virtual void SetBase(std::uint16_t base) { (void)base; }
   // What serves the port, for messages and the configuration page ("/dev/parport0", ...).
-  virtual std::string Description() const { return std::string(); }
+  virtual Message Description() const { return {}; }
 };
 
 // The platform family text the parallel and JTAG operations test: "Windows NT o superior" when

@@ -54,22 +54,22 @@ std::unique_ptr<IoPortSystem> CreateSystemIoPorts() {
 #endif
 }
 
-std::string DirectPortIo::Description() const { return "direct register access at " + Hex(base_); }
+Message DirectPortIo::Description() const { return Message(OwnText::DirectServesPort, {Hex(base_)}); }
 
-std::string DirectPortIo::Reason(int error_number, std::uint16_t base) {
+Message DirectPortIo::Reason(int error_number, std::uint16_t base) {
   const std::string at = Hex(base);
   switch (error_number) {
     case EPERM:
       // Root is refused too when the kernel is locked down: say which of the two it is.
-      return OwnMessage(system_.KernelLockedDown() ? OwnText::DirectLockedDown : OwnText::DirectNeedsPrivilege, {at});
+      return Message(system_.KernelLockedDown() ? OwnText::DirectLockedDown : OwnText::DirectNeedsPrivilege, {at});
     case ENOSYS:
-      return OwnMessage(OwnText::DirectNoIoPorts, {at});
+      return Message(OwnText::DirectNoIoPorts, {at});
     default:
-      return OwnMessage(OwnText::DirectFailed, {at, std::strerror(error_number)});
+      return Message(OwnText::DirectFailed, {at, std::strerror(error_number)});
   }
 }
 
-bool DirectPortIo::OpenPortAccess(std::uint16_t base, std::uint16_t extended_base, std::string& error) {
+bool DirectPortIo::OpenPortAccess(std::uint16_t base, std::uint16_t extended_base, Message& error) {
   // Both ranges are asked for even when the first is refused, as the permission step always does.
   const int first = system_.IoPerm(base, kRangeLength, true);
   const int second = system_.IoPerm(extended_base, kRangeLength, true);

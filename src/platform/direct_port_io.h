@@ -36,14 +36,14 @@ class DirectPortIo final : public PortIo {
   void PortOut(std::uint16_t address, std::uint8_t value) override {
     if (granted_) system_.Out(address, value);
   }
-  bool OpenPortAccess(std::uint16_t base, std::uint16_t extended_base, std::string& error) override;
+  bool OpenPortAccess(std::uint16_t base, std::uint16_t extended_base, Message& error) override;
   bool ClosePortAccess(std::uint16_t base, std::uint16_t extended_base) override;
   bool NeedsPermission() const override { return true; }
   void SetBase(std::uint16_t base) override { base_ = base; }
-  std::string Description() const override;
+  Message Description() const override;
 
  private:
-  std::string Reason(int error_number, std::uint16_t base);
+  Message Reason(int error_number, std::uint16_t base);
 
   IoPortSystem& system_;
   std::uint16_t base_ = 0x378;

@@ -7,40 +7,37 @@ namespace tevarro {
 
 ParallelBackendChooser::ParallelBackendChooser(Session& session, std::unique_ptr<PortBackends> backends)
     : session_(session), backends_(backends ? std::move(backends) : std::make_unique<PortBackends>()) {
-  session_.configuration.AddListener(this);
+  base_connection_ = session_.configuration.parallel_base_applied.Connect([this](std::uint16_t) { Apply(); });
+  access_connection_ = session_.configuration.parallel_access_chosen.Connect([this] { Apply(); });
 }
 
 ParallelBackendChooser::~ParallelBackendChooser() {
-  session_.configuration.RemoveListener(this);
+  session_.configuration.parallel_base_applied.Disconnect(base_connection_);
+  session_.configuration.parallel_access_chosen.Disconnect(access_connection_);
   session_.parallel_port.SetIo(session_.absent_port);
 }
 
-void ParallelBackendChooser::ParallelBaseChanged(std::uint16_t) { Apply(); }
-
 void ParallelBackendChooser::Apply() {
-  error_.clear();
+  error_ = {};
   LptChoice choice;
   std::unique_ptr<PortIo> io;
-  if (!ParseLptChoice(session_.settings.AccesoParalelo, choice, error_)) {
+  std::string unreadable;
+  if (!ParseLptChoice(session_.settings.AccesoParalelo, choice, unreadable)) {
     // A hand-edited value the program cannot read: the automatic choice serves.
     choice = LptChoice{};
-    error_.clear();
   }
   bool took_direct = false;
   if (choice.kind != LptBackendKind::Simulated)
     io = backends_->Create(choice, session_.parallel_port.base(), error_, &took_direct);
   else
-    error_ = OwnMessage(OwnText::SimulatedPortOnly);
-  std::string notice;
-  if (took_direct && io) {
-    notice = AutomaticTookDirectNotice(session_.catalogue.Own(OwnText::AutomaticTookDirect),
-                                       session_.parallel_port.base());
-  }
+    error_ = Message(OwnText::SimulatedPortOnly);
+  Message notice;
+  if (took_direct && io) notice = AutomaticTookDirectNotice(session_.parallel_port.base());
   // The pages that use the port show it where their operations log; the same notice again
   // (a settings change that keeps the base) would only bury the log's lines.
-  if (!notice.empty() && notice != notice_) {
-    session_.firmware_log.Append(notice, LogLineKind::Note);
-    session_.jtag_log.Append(notice, LogLineKind::Note);
+  if (!notice.empty() && !(notice == notice_)) {
+    session_.firmware_log.Append(notice);
+    session_.jtag_log.Append(notice);
   }
   notice_ = std::move(notice);
   session_.absent_port.SetReason(error_);

@@ -10,12 +10,12 @@
 
 namespace tevarro {
 
-class ParallelBackendChooser final : public ConfigurationListener {
+class ParallelBackendChooser final {
  public:
   // Listens to the session's configuration from now on (before LoadSettings, so that the
   // loaded choice is applied).
   explicit ParallelBackendChooser(Session& session, std::unique_ptr<PortBackends> backends = nullptr);
-  ~ParallelBackendChooser() override;
+  ~ParallelBackendChooser();
   ParallelBackendChooser(const ParallelBackendChooser&) = delete;
   ParallelBackendChooser& operator=(const ParallelBackendChooser&) = delete;
 
@@ -24,19 +24,18 @@ class ParallelBackendChooser final : public ConfigurationListener {
   // automatic choice settles on direct register access, the firmware and JTAG logs say so, in
   // the window's language, once for each base.
   void Apply();
-  const std::string& error() const { return error_; }
+  const Message& error() const { return error_; }
   // The last such notice; empty while ppdev or a named backend serves the port.
-  const std::string& notice() const { return notice_; }
-
-  void ParallelBaseChanged(std::uint16_t base) override;
-  void ParallelAccessChanged() override { Apply(); }
+  const Message& notice() const { return notice_; }
 
  private:
   Session& session_;
   std::unique_ptr<PortBackends> backends_;
   std::unique_ptr<PortIo> io_;
-  std::string error_;
-  std::string notice_;
+  Message error_;
+  Message notice_;
+  int base_connection_ = 0;
+  int access_connection_ = 0;
 };
 
 }  // namespace tevarro

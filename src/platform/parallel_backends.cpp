@@ -58,10 +58,10 @@ bool ParseLptChoice(std::string_view text, LptChoice& choice, std::string& error
   return false;
 }
 
-std::string AutomaticTookDirectNotice(std::string_view wording, std::uint16_t base) {
+Message AutomaticTookDirectNotice(std::uint16_t base) {
   char text[8];
   std::snprintf(text, sizeof text, "%03X", base);
-  return FillPlaceholders(wording, {text});
+  return Message(OwnText::AutomaticTookDirect, {std::string(text)});
 }
 
 PortBackends::PortBackends()
@@ -84,7 +84,7 @@ std::optional<std::string> PortBackends::PpdevDeviceFor(std::uint16_t base) cons
   return device;
 }
 
-std::unique_ptr<PortIo> PortBackends::Create(const LptChoice& choice, std::uint16_t base, std::string& error,
+std::unique_ptr<PortIo> PortBackends::Create(const LptChoice& choice, std::uint16_t base, Message& error,
                                              bool* took_direct) {
   LptBackendKind kind = choice.kind;
   std::string device = choice.device;
@@ -104,13 +104,13 @@ std::unique_ptr<PortIo> PortBackends::Create(const LptChoice& choice, std::uint1
       if (!found) {
         char text[8];
         std::snprintf(text, sizeof text, "%03X", base);
-        error = OwnMessage(OwnText::PpdevNoPortAtBase, {text});
+        error = Message(OwnText::PpdevNoPortAtBase, {std::string(text)});
         return nullptr;
       }
       device = *found;
     }
     if (ppdev_ == nullptr) {
-      error = OwnMessage(OwnText::PpdevUnavailable);
+      error = Message(OwnText::PpdevUnavailable);
       return nullptr;
     }
     auto io = std::make_unique<PpdevPortIo>(*ppdev_, device);
@@ -119,14 +119,14 @@ std::unique_ptr<PortIo> PortBackends::Create(const LptChoice& choice, std::uint1
   }
   if (kind == LptBackendKind::Direct) {
     if (io_ == nullptr) {
-      error = OwnMessage(OwnText::DirectNotOnThisProcessor);
+      error = Message(OwnText::DirectNotOnThisProcessor);
       return nullptr;
     }
     auto io = std::make_unique<DirectPortIo>(*io_);
     io->SetBase(choice.base.value_or(base));
     return io;
   }
-  error = OwnMessage(OwnText::SimulatedPortOnly);
+  error = Message(OwnText::SimulatedPortOnly);
   return nullptr;
 }
 

@@ -27,9 +27,8 @@ struct LptChoice {
 // the reason.
 bool ParseLptChoice(std::string_view text, LptChoice& choice, std::string& error);
 
-// The notice that "automatic" took direct register access at base, in the wording given (the
-// language file's, or the table's English).
-std::string AutomaticTookDirectNotice(std::string_view wording, std::uint16_t base);
+// The notice that "automatic" took direct register access at base.
+Message AutomaticTookDirectNotice(std::uint16_t base);
 
 // The operating-system backends, made on request over substitutable system calls.
 class PortBackends {
@@ -43,7 +42,7 @@ class PortBackends {
   // The backend for a choice other than Simulated at base; nullptr with the reason.
   // took_direct, when given, tells whether "automatic" found no ppdev device serving base and
   // settled on direct register access, which the host then says (OwnText::AutomaticTookDirect).
-  std::unique_ptr<PortIo> Create(const LptChoice& choice, std::uint16_t base, std::string& error,
+  std::unique_ptr<PortIo> Create(const LptChoice& choice, std::uint16_t base, Message& error,
                                  bool* took_direct = nullptr);
   // What "automatic" takes at base: the ppdev device serving it, when there is one.
   std::optional<std::string> PpdevDeviceFor(std::uint16_t base) const;

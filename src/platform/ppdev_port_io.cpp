@@ -58,26 +58,26 @@ PpdevPortIo::~PpdevPortIo() {
   if (fd_ >= 0) ClosePortAccess(base_, static_cast<std::uint16_t>(base_ + lpt::kExtendedBlock));
 }
 
-std::string PpdevPortIo::Reason(int error_number) const {
+Message PpdevPortIo::Reason(int error_number) const {
   switch (error_number) {
-    case ENOENT: return OwnMessage(OwnText::PpdevMissing, {device_});
+    case ENOENT: return Message(OwnText::PpdevMissing, {device_});
     case EACCES:
     case EPERM: {
       // Debian gives parallel ports to lp; the device's own group is surer, and is what the
       // user has to join. Joining root's group would give away far more than a port.
       std::string group = system_.DeviceGroup(device_);
       if (group.empty()) group = "lp";
-      if (group == "root" || group == "0") return OwnMessage(OwnText::PpdevPermissionRootOnly, {device_});
-      return OwnMessage(OwnText::PpdevPermission, {device_, group});
+      if (group == "root" || group == "0") return Message(OwnText::PpdevPermissionRootOnly, {device_});
+      return Message(OwnText::PpdevPermission, {device_, group});
     }
     case ENXIO:
-    case ENODEV: return OwnMessage(OwnText::PpdevNoPort, {device_});
-    case EBUSY: return OwnMessage(OwnText::PpdevBusy, {device_});
-    default: return OwnMessage(OwnText::PpdevFailed, {device_, std::strerror(error_number)});
+    case ENODEV: return Message(OwnText::PpdevNoPort, {device_});
+    case EBUSY: return Message(OwnText::PpdevBusy, {device_});
+    default: return Message(OwnText::PpdevFailed, {device_, std::strerror(error_number)});
   }
 }
 
-bool PpdevPortIo::OpenPortAccess(std::uint16_t, std::uint16_t, std::string& error) {
+bool PpdevPortIo::OpenPortAccess(std::uint16_t, std::uint16_t, Message& error) {
   if (fd_ >= 0) return true;
   int error_number = 0;
   const int fd = system_.Open(device_, error_number);

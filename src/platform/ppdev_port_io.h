@@ -40,17 +40,17 @@ class PpdevPortIo final : public PortIo {
   std::uint8_t PortIn(std::uint16_t address) override;
   void PortOut(std::uint16_t address, std::uint8_t value) override;
   // Opens and claims the device for one operation (the ranges are the kernel's business).
-  bool OpenPortAccess(std::uint16_t base, std::uint16_t extended_base, std::string& error) override;
+  bool OpenPortAccess(std::uint16_t base, std::uint16_t extended_base, Message& error) override;
   // Releases and closes it, so that other programs (lp, a printer) can use the port meanwhile.
   bool ClosePortAccess(std::uint16_t base, std::uint16_t extended_base) override;
   bool NeedsPermission() const override { return true; }
   void SetBase(std::uint16_t base) override { base_ = base; }
-  std::string Description() const override { return device_; }
+  Message Description() const override { return Message::Raw(device_); }
 
   const std::string& device() const { return device_; }
 
  private:
-  std::string Reason(int error_number) const;
+  Message Reason(int error_number) const;
 
   PpdevSystem& system_;
   std::string device_;

@@ -138,7 +138,7 @@ void QtSerialPort::Close() {
 
 bool QtSerialPort::IsOpen() const { return port_.isOpen(); }
 
-bool QtSerialPort::Configure(const SerialParameters& parameters, std::string& error) {
+bool QtSerialPort::Configure(const SerialParameters& parameters, Message& error) {
   if (!port_.isOpen()) {
     parameters_ = parameters;
     ApplyBeforeOpen(parameters);
@@ -153,15 +153,15 @@ bool QtSerialPort::Configure(const SerialParameters& parameters, std::string& er
   return false;
 }
 
-bool QtSerialPort::Write(std::string_view bytes, std::string& error) {
+bool QtSerialPort::Write(std::string_view bytes, Message& error) {
   if (!port_.isOpen()) {
-    error = "The serial port is not open. Choose the decoder's port on the \"Configuración\" page.";
+    error = Message(OwnText::SerialPortNotOpen);
     return false;
   }
   const qint64 written = port_.write(bytes.data(), static_cast<qint64>(bytes.size()));
   if (written != static_cast<qint64>(bytes.size())) {
-    error = "Writing to the serial port " + port_.portName().toStdString() +
-            " failed: " + port_.errorString().toStdString() + ". Check the cable or the USB adapter.";
+    error = Message(OwnText::SerialWriteFailed,
+                    {PrintablePath(SerialDevicePath(parameters_.port_name)), port_.errorString().toStdString()});
     port_.clearError();
     return false;
   }
@@ -178,7 +178,7 @@ void QtSerialPort::OnReadyRead() {
 
 std::vector<SerialPortInfo> QtSerialPort::AvailablePorts() const { return ListSerialPorts(); }
 
-void QtSerialPort::SetErrorHandler(std::function<void(const std::string& message)> handler) {
+void QtSerialPort::SetErrorHandler(std::function<void(const Message& message)> handler) {
   error_handler_ = std::move(handler);
 }
 
@@ -191,7 +191,7 @@ void QtSerialPort::OnError(QSerialPort::SerialPortError error) {
   port_.close();
   port_.clearError();
   if (error_handler_) {
-    error_handler_(OwnMessage(OwnText::PortWentAway, {PrintablePath(device)}));
+    error_handler_(Message(OwnText::PortWentAway, {PrintablePath(device)}));
   }
 }
 

@@ -16,11 +16,11 @@ class QtSerialPort final : public SerialPort {
   bool Open(const SerialParameters& parameters, OpenError& error) override;
   void Close() override;
   bool IsOpen() const override;
-  bool Configure(const SerialParameters& parameters, std::string& error) override;
-  bool Write(std::string_view bytes, std::string& error) override;
+  bool Configure(const SerialParameters& parameters, Message& error) override;
+  bool Write(std::string_view bytes, Message& error) override;
   void SetReceiveHandler(std::function<void(std::string_view)> handler) override;
   std::vector<SerialPortInfo> AvailablePorts() const override;
-  void SetErrorHandler(std::function<void(const std::string& message)> handler) override;
+  void SetErrorHandler(std::function<void(const Message& message)> handler) override;
 
   const SerialParameters& parameters() const { return parameters_; }
 
@@ -33,7 +33,7 @@ class QtSerialPort final : public SerialPort {
   QSerialPort port_;
   SerialParameters parameters_;
   std::function<void(std::string_view)> handler_;
-  std::function<void(const std::string&)> error_handler_;
+  std::function<void(const Message&)> error_handler_;
 };
 
 // The device path a port name stands for: names without a folder are taken from /dev.

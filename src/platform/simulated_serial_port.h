@@ -13,14 +13,14 @@ class SimulatedSerialPort final : public SerialPort {
   bool Open(const SerialParameters& parameters, OpenError& error) override { return port_.Open(parameters, error); }
   void Close() override { port_.Close(); }
   bool IsOpen() const override { return port_.IsOpen(); }
-  bool Configure(const SerialParameters& parameters, std::string& error) override {
+  bool Configure(const SerialParameters& parameters, Message& error) override {
     return port_.Configure(parameters, error);
   }
-  bool Write(std::string_view bytes, std::string& error) override { return port_.Write(bytes, error); }
+  bool Write(std::string_view bytes, Message& error) override { return port_.Write(bytes, error); }
   void SetReceiveHandler(std::function<void(std::string_view)> handler) override {
     port_.SetReceiveHandler(std::move(handler));
   }
-  void SetErrorHandler(std::function<void(const std::string& message)> handler) override {
+  void SetErrorHandler(std::function<void(const Message& message)> handler) override {
     port_.SetErrorHandler(std::move(handler));
   }
   std::vector<SerialPortInfo> AvailablePorts() const override {

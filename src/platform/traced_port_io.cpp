@@ -5,13 +5,14 @@
 #include <cstring>
 
 #include "shell/own_texts.h"
+#include "shell/safe_file.h"
 
 namespace tevarro {
 
-std::unique_ptr<TracedPortIo> TracedPortIo::Open(PortIo& inner, const std::string& path, std::string& error) {
+std::unique_ptr<TracedPortIo> TracedPortIo::Open(PortIo& inner, const std::string& path, Message& error) {
   std::FILE* file = std::fopen(path.c_str(), "ae");
   if (file == nullptr) {
-    error = OwnMessage(OwnText::PortTraceNotOpened, {path, std::strerror(errno)});
+    error = Message(OwnText::PortTraceNotOpened, {PrintablePath(path), std::strerror(errno)});
     return nullptr;
   }
   return std::unique_ptr<TracedPortIo>(new TracedPortIo(inner, file));

@@ -13,19 +13,19 @@ namespace tevarro {
 class TracedPortIo final : public PortIo {
  public:
   // Opens path for appending; nullptr with the reason in error.
-  static std::unique_ptr<TracedPortIo> Open(PortIo& inner, const std::string& path, std::string& error);
+  static std::unique_ptr<TracedPortIo> Open(PortIo& inner, const std::string& path, Message& error);
   ~TracedPortIo() override;
 
   std::uint8_t PortIn(std::uint16_t address) override;
   void PortOut(std::uint16_t address, std::uint8_t value) override;
-  bool OpenPortAccess(std::uint16_t base, std::uint16_t extended_base, std::string& error) override {
+  bool OpenPortAccess(std::uint16_t base, std::uint16_t extended_base, Message& error) override {
     return inner_.OpenPortAccess(base, extended_base, error);
   }
   // The trace reaches the file at the end of each operation.
   bool ClosePortAccess(std::uint16_t base, std::uint16_t extended_base) override;
   bool NeedsPermission() const override { return inner_.NeedsPermission(); }
   void SetBase(std::uint16_t base) override { inner_.SetBase(base); }
-  std::string Description() const override { return inner_.Description(); }
+  Message Description() const override { return inner_.Description(); }
 
  private:
   TracedPortIo(PortIo& inner, std::FILE* file) : inner_(inner), file_(file) {}

@@ -35,14 +35,19 @@ struct SerialLink::Impl {
   bool margin_given = false;
   // A too-long reply has been reported since the last command (a flood is reported once).
   bool long_reply_reported = false;
+  // Counts every arming and stopping of the reply time-out: a time-out that waited for the busy
+  // token is stale when the count moved on meanwhile (a reply came, another command went out).
+  std::uint64_t generation = 0;
+  // The time-out came due while another operation held the links; it runs at their release.
+  bool expiry_pending = false;
 };
 
-SerialLink::SerialLink(SerialLinkDeps deps) : deps_(deps), impl_(std::make_unique<Impl>()) {
+SerialLink::SerialLink(SerialLinkDeps deps) : deps_(deps), impl_(std::make_shared<Impl>()) {
   impl_->reply_timer = deps_.timers.CreateTimer();
   impl_->reply_timer->SetHandler([this] { OnTimerExpired(); });
   if (deps_.port) {
     deps_.port->SetReceiveHandler([this](std::string_view chunk) { OnReceived(chunk); });
-    deps_.port->SetErrorHandler([this](const std::string& message) { OnPortError(message); });
+    deps_.port->SetErrorHandler([this](const Message& message) { OnPortError(message); });
   }
 }
 
@@ -74,32 +79,42 @@ void SerialLink::LogSent(LinkLog log, const std::string& command) {
 
 void SerialLink::SendCommand(const std::string& command) {
   const OperationKindRow& row = KindRowOf(operation_kind_);
+  SerialClient* client = ClientOf(row.route);
   // Before the log line: the EEPROM status shows the row whose command is logged.
-  if (SerialClient* client = ClientOf(row.route)) client->OnBeforeSend(command);
+  if (client) client->OnBeforeSend(command);
   if (row.log != LinkLog::Terminal) LogSent(row.log, command);
   // TerminalLog doubles as the traffic monitor: every command goes there.
   LogSent(LinkLog::Terminal, command);
   impl_->long_reply_reported = false;
   RestartReplyTimer(kReplyTimeoutMs);
-  std::string error;
+  Message error;
   // The log entries and the armed time-out stay after a failed write: the time-out then ends
-  // the operation and gives the pages back.
+  // the operation and gives the links back.
+  bool written = true;
   if (deps_.port == nullptr) {
-    deps_.dialogs.ShowError(Message(OwnText::NoSerialPortToSend));
-  } else if (!deps_.port->Write(command, error)) {
-    deps_.dialogs.ShowError(error);
+    written = false;
+    error = Message(OwnText::NoSerialPortToSend);
+  } else {
+    written = deps_.port->Write(command, error);
   }
+  if (!written && !(client && client->ShowLinkError(error))) deps_.dialogs.ShowError(error);
 }
 
 void SerialLink::RestartReplyTimer(int interval_ms) {
   impl_->armed_interval_ms = interval_ms;
   impl_->margin_given = false;
+  ++impl_->generation;
+  impl_->expiry_pending = false;
   impl_->reply_timer->Start(interval_ms);
 }
 
-void SerialLink::StopReplyTimer() { impl_->reply_timer->Stop(); }
+void SerialLink::StopReplyTimer() {
+  ++impl_->generation;
+  impl_->expiry_pending = false;
+  impl_->reply_timer->Stop();
+}
 
-bool SerialLink::ReplyTimerActive() const { return impl_->reply_timer->IsActive(); }
+bool SerialLink::ReplyTimerActive() const { return impl_->reply_timer->IsActive() || impl_->expiry_pending; }
 
 Message SerialLink::NoReplyDialogText() const {
   return Message(Key::NoReply) + "\r\n" + Key::NoReplyAdvice;
@@ -113,7 +128,7 @@ void SerialLink::OnReceived(std::string_view chunk) {
     return;
   }
   if (complete) {
-    impl_->reply_timer->Stop();
+    StopReplyTimer();
     // Taken out before the client runs: a client that sends the next command may see its reply
     // delivered before it returns (a synchronous peer), and that reply must not be erased.
     std::string line = std::move(reply_buffer_);
@@ -136,43 +151,62 @@ void SerialLink::DropLongReply() {
 }
 
 void SerialLink::OnTimerExpired() {
+  // The time-out belongs to the operation that waits for the reply. While another one holds the
+  // links (a JTAG operation refreshing the window), it must not fire inside that operation: it
+  // waits for the release, and is dropped if the wait ended otherwise meanwhile.
+  const std::uint64_t generation = impl_->generation;
+  impl_->expiry_pending = true;
+  std::weak_ptr<Impl> alive = impl_;
+  deps_.busy.RunWhenFreeOf(KindRowOf(operation_kind_).owner, [this, alive, generation] {
+    const auto impl = alive.lock();
+    if (!impl || impl->generation != generation || !impl->expiry_pending) return;
+    impl->expiry_pending = false;
+    Expire();
+  });
+}
+
+void SerialLink::Expire() {
   // A reply that started just before the time-out is not cut off; one that trickles on past the
   // margin is given up.
   if (!reply_buffer_.empty() && !impl_->margin_given) {
     impl_->margin_given = true;
+    ++impl_->generation;
     impl_->reply_timer->Start(kPartialReplyMarginMs);
     return;
   }
   OnReplyTimeout();
 }
 
-void SerialLink::OnPortError(const std::string& message) {
+void SerialLink::OnPortError(const Message& message) {
   reply_buffer_.clear();
-  const bool waiting = impl_->reply_timer->IsActive();
-  impl_->reply_timer->Stop();
+  const bool waiting = ReplyTimerActive();
+  StopReplyTimer();
   if (waiting) {
     const TimeoutBranch& branch = KindRowOf(operation_kind_).timeout;
-    if (SerialClient* client = ClientOf(branch.client)) client->OnReplyTimeout();
-    Log(branch.log, Message::Raw(message));
+    SerialClient* client = ClientOf(branch.client);
+    if (client) client->OnReplyTimeout();
+    Log(branch.log, message);
+    if (client && client->EndAfterTimeout(&message)) return;
   }
   deps_.dialogs.ShowError(message);
-  if (waiting) deps_.work_tabs.EnableWorkTabs();
 }
 
 void SerialLink::OnReplyTimeout() {
   // What came before the silence is a broken reply: left in the buffer, it would be glued in
   // front of the next operation's first reply and spoil it.
   reply_buffer_.clear();
+  // Stopped before the client ends its operation: whatever starts next arms its own.
+  StopReplyTimer();
   const TimeoutBranch& branch = KindRowOf(operation_kind_).timeout;
   SerialClient* client = ClientOf(branch.client);
-  // The client first: the EEPROM status is already cleared while the no-reply dialog is up.
+  // The client first: the EEPROM status is already cleared when the no-reply text is logged.
   if (client) client->OnReplyTimeout();
-  if (branch.report != TimeoutReport::Client || !client) {
-    Log(branch.log, Key::NoReply);
-    if (branch.report != TimeoutReport::LogOnly) deps_.dialogs.ShowError(NoReplyDialogText());
-  }
-  impl_->reply_timer->Stop();
-  deps_.work_tabs.EnableWorkTabs();
+  if (branch.report == TimeoutReport::Client && client) return;
+  Log(branch.log, Key::NoReply);
+  const Message dialog = NoReplyDialogText();
+  const Message* due = branch.report == TimeoutReport::LogOnly ? nullptr : &dialog;
+  const bool shown = client && client->EndAfterTimeout(due);
+  if (!shown && due) deps_.dialogs.ShowError(*due);
 }
 
 }  // namespace tevarro

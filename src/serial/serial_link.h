@@ -9,11 +9,10 @@
 
 #include "serial/serial_client.h"
 #include "serial/serial_port.h"
+#include "shell/busy.h"
 #include "shell/host.h"
 #include "shell/log_view.h"
-#include "shell/message_catalogue.h"
 #include "shell/timer.h"
-#include "shell/work_tabs.h"
 
 namespace tevarro {
 
@@ -58,34 +57,39 @@ struct TimeoutBranch {
 };
 
 // One row per OperationKind: who gets its replies, where its commands are logged besides
-// TerminalLog, and what its time-out does.
+// TerminalLog, what its time-out does, and which holder of the busy token waits for its replies.
 struct OperationKindRow {
   std::uint8_t kind;
   ReplyRoute route;
   LinkLog log;
   TimeoutBranch timeout;
+  BusyOwner owner;
 };
 
 inline constexpr TimeoutBranch kEepromTimeout{ReplyRoute::EepromRead, LinkLog::Eeprom, TimeoutReport::LogAndDialog};
 
 inline constexpr OperationKindRow kOperationKinds[] = {
     // Nothing started yet: stray lines are the terminal's, a time-out is reported as an EEPROM one.
-    {OperationKind::None, ReplyRoute::Terminal, LinkLog::None, kEepromTimeout},
-    {OperationKind::EepromReadAll, ReplyRoute::EepromRead, LinkLog::Eeprom, kEepromTimeout},
-    {OperationKind::EepromWriteAll, ReplyRoute::EepromWrite, LinkLog::Eeprom, kEepromTimeout},
-    {OperationKind::EepromVerifyAll, ReplyRoute::EepromVerify, LinkLog::Eeprom, kEepromTimeout},
+    {OperationKind::None, ReplyRoute::Terminal, LinkLog::None, kEepromTimeout, BusyOwner::None},
+    {OperationKind::EepromReadAll, ReplyRoute::EepromRead, LinkLog::Eeprom, kEepromTimeout, BusyOwner::EepromTransfer},
+    {OperationKind::EepromWriteAll, ReplyRoute::EepromWrite, LinkLog::Eeprom, kEepromTimeout,
+     BusyOwner::EepromTransfer},
+    {OperationKind::EepromVerifyAll, ReplyRoute::EepromVerify, LinkLog::Eeprom, kEepromTimeout,
+     BusyOwner::EepromTransfer},
     {OperationKind::FirmwareUpload, ReplyRoute::FirmwareUpload, LinkLog::Firmware,
-     {ReplyRoute::FirmwareUpload, LinkLog::Firmware, TimeoutReport::Client}},
-    {OperationKind::EepromWriteRow, ReplyRoute::EepromWrite, LinkLog::Eeprom, kEepromTimeout},
-    {OperationKind::EepromReadLow, ReplyRoute::EepromRead, LinkLog::Eeprom, kEepromTimeout},
-    {OperationKind::EepromWriteLow, ReplyRoute::EepromWrite, LinkLog::Eeprom, kEepromTimeout},
-    {OperationKind::EepromVerifyLow, ReplyRoute::EepromVerify, LinkLog::Eeprom, kEepromTimeout},
-    {OperationKind::EepromReadRow, ReplyRoute::EepromRead, LinkLog::Eeprom, kEepromTimeout},
-    {OperationKind::EepromVerifyRow, ReplyRoute::EepromVerify, LinkLog::Eeprom, kEepromTimeout},
+     {ReplyRoute::FirmwareUpload, LinkLog::Firmware, TimeoutReport::Client}, BusyOwner::FirmwareUpload},
+    {OperationKind::EepromWriteRow, ReplyRoute::EepromWrite, LinkLog::Eeprom, kEepromTimeout, BusyOwner::EepromTransfer},
+    {OperationKind::EepromReadLow, ReplyRoute::EepromRead, LinkLog::Eeprom, kEepromTimeout, BusyOwner::EepromTransfer},
+    {OperationKind::EepromWriteLow, ReplyRoute::EepromWrite, LinkLog::Eeprom, kEepromTimeout, BusyOwner::EepromTransfer},
+    {OperationKind::EepromVerifyLow, ReplyRoute::EepromVerify, LinkLog::Eeprom, kEepromTimeout,
+     BusyOwner::EepromTransfer},
+    {OperationKind::EepromReadRow, ReplyRoute::EepromRead, LinkLog::Eeprom, kEepromTimeout, BusyOwner::EepromTransfer},
+    {OperationKind::EepromVerifyRow, ReplyRoute::EepromVerify, LinkLog::Eeprom, kEepromTimeout,
+     BusyOwner::EepromTransfer},
     {OperationKind::ParallelPortTest, ReplyRoute::ParallelPortTest, LinkLog::Firmware,
-     {ReplyRoute::ParallelPortTest, LinkLog::Firmware, TimeoutReport::LogAndDialog}},
+     {ReplyRoute::ParallelPortTest, LinkLog::Firmware, TimeoutReport::LogAndDialog}, BusyOwner::PortCheck},
     {OperationKind::Terminal, ReplyRoute::Terminal, LinkLog::None,
-     {ReplyRoute::Terminal, LinkLog::Terminal, TimeoutReport::LogOnly}},
+     {ReplyRoute::Terminal, LinkLog::Terminal, TimeoutReport::LogOnly}, BusyOwner::Terminal},
 };
 
 // The row of a kind; a code without a row of its own (12 to 254 are never set) behaves like None.
@@ -100,9 +104,11 @@ constexpr ReplyRoute RouteOf(std::uint8_t operation_kind) { return KindRowOf(ope
 struct SerialLinkDeps {
   SerialPort* port;  // null in a host without a serial port: every command then times out
   TimerFactory& timers;
+  // Where the link shows what no running operation takes (a stray time-out, a port that went away
+  // while nothing waited).
   DialogHost& dialogs;
-  const MessageCatalogue& catalogue;
-  WorkTabs& work_tabs;
+  // The reply time-out of a kind fires only while its owner holds the token or nobody does.
+  BusyToken& busy;
 };
 
 class SerialLink {
@@ -127,6 +133,7 @@ class SerialLink {
   // Re-arms the reply time-out with another interval (the firmware upload's long wait).
   void RestartReplyTimer(int interval_ms);
   void StopReplyTimer();
+  // A reply is awaited: the time-out is armed, or it came due and waits for the busy token.
   bool ReplyTimerActive() const;
 
   // The no-reply dialog: Key::NoReply, carriage return, line feed, Key::NoReplyAdvice.
@@ -139,7 +146,7 @@ class SerialLink {
   void OnReplyTimeout();
   // The port failed for good (the device went away): the operation waiting for a reply ends at
   // once, its client told as for a time-out, with message in its log and a dialog.
-  void OnPortError(const std::string& message);
+  void OnPortError(const Message& message);
 
   // No reply of the protocol is anywhere near this long; more without a carriage return is not
   // the decoder talking.
@@ -156,12 +163,14 @@ class SerialLink {
   // A command written to the port, marked as sent.
   void LogSent(LinkLog log, const std::string& command);
   void OnTimerExpired();
+  void Expire();
   void DropLongReply();
 
   SerialLinkDeps deps_;
   std::uint8_t operation_kind_ = OperationKind::None;
   std::string reply_buffer_;
-  std::unique_ptr<Impl> impl_;
+  // Shared with the time-outs waiting for the busy token, which must not outlive the link.
+  std::shared_ptr<Impl> impl_;
 };
 
 }  // namespace tevarro

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/message.h"
 #include "shell/serial_parameters.h"
 
 namespace tevarro {
@@ -37,22 +38,22 @@ class SerialPort {
   virtual void Close() = 0;
   virtual bool IsOpen() const = 0;
   // Applies parameters to an open port (or remembers them for the next open).
-  virtual bool Configure(const SerialParameters& parameters, std::string& error) = 0;
+  virtual bool Configure(const SerialParameters& parameters, Message& error) = 0;
   // Writes the bytes as they are; false with the reason on failure.
-  virtual bool Write(std::string_view bytes, std::string& error) = 0;
+  virtual bool Write(std::string_view bytes, Message& error) = 0;
   // Called on the user-interface thread with each chunk of received characters.
   virtual void SetReceiveHandler(std::function<void(std::string_view)> handler) = 0;
   // The ports present on the system, sorted by name.
   virtual std::vector<SerialPortInfo> AvailablePorts() const = 0;
   // Called on the user-interface thread when an open port fails for good (the device was
-  // removed, the other side hung up); the port is closed by then. The text says what happened.
-  virtual void SetErrorHandler(std::function<void(const std::string& message)> handler) { (void)handler; }
+  // removed, the other side hung up); the port is closed by then. The message says what happened.
+  virtual void SetErrorHandler(std::function<void(const Message& message)> handler) { (void)handler; }
 };
 
 // The message of a failed open: what went wrong with which port, and what to do about it.
-std::string OpenFailureText(const OpenError& error);
+Message OpenFailureText(const OpenError& error);
 
 // Opens port; on failure, message is the failure's text (for hosts that only show it).
-bool OpenOrExplain(SerialPort& port, const SerialParameters& parameters, std::string& message);
+bool OpenOrExplain(SerialPort& port, const SerialParameters& parameters, Message& message);
 
 }  // namespace tevarro

@@ -6,27 +6,28 @@
 
 namespace tevarro {
 
-std::string OpenFailureText(const OpenError& e) {
+Message OpenFailureText(const OpenError& e) {
   // The name as typed may hold any byte; a message shows it escaped.
   const std::string device = PrintablePath(e.device);
   switch (e.reason) {
-    case OpenFailure::NotFound: return OwnMessage(OwnText::PortNotFound, {device});
-    case OpenFailure::NotASerialPort: return OwnMessage(OwnText::PortNotSerial, {device});
+    case OpenFailure::NotFound: return Message(OwnText::PortNotFound, {device});
+    case OpenFailure::NotASerialPort: return Message(OwnText::PortNotSerial, {device});
     // Debian and most others give serial devices to dialout; the device's own group is surer.
     case OpenFailure::Permission: {
       const std::string group = e.group.empty() ? "dialout" : e.group;
       // Joining root's group would give away far more than a port: point to the usual group.
-      if (group == "root" || group == "0") return OwnMessage(OwnText::PortPermissionRootOnly, {device});
-      return OwnMessage(OwnText::PortPermission, {device, group});
+      if (group == "root" || group == "0") return Message(OwnText::PortPermissionRootOnly, {device});
+      return Message(OwnText::PortPermission, {device, group});
     }
-    case OpenFailure::InUse: return OwnMessage(OwnText::PortInUse, {device});
+    case OpenFailure::InUse: return Message(OwnText::PortInUse, {device});
     case OpenFailure::None:
     case OpenFailure::Other: break;
   }
-  return OwnMessage(OwnText::PortOpenFailed, {device, e.system_text.empty() ? "unknown error" : e.system_text});
+  if (e.system_text.empty()) return Message(OwnText::PortOpenFailed, {device, Message(OwnText::UnknownError)});
+  return Message(OwnText::PortOpenFailed, {device, e.system_text});
 }
 
-bool OpenOrExplain(SerialPort& port, const SerialParameters& parameters, std::string& message) {
+bool OpenOrExplain(SerialPort& port, const SerialParameters& parameters, Message& message) {
   OpenError error;
   if (port.Open(parameters, error)) return true;
   if (error.device.empty()) error.device = parameters.port_name;
@@ -34,8 +35,16 @@ bool OpenOrExplain(SerialPort& port, const SerialParameters& parameters, std::st
   return false;
 }
 
-SerialPortController::SerialPortController(SerialPort* port, const Configuration& configuration, DialogHost& dialogs)
-    : port_(port), configuration_(configuration), dialogs_(dialogs) {}
+SerialPortController::SerialPortController(SerialPort* port, Configuration& configuration, DialogHost& dialogs)
+    : port_(port), configuration_(configuration), dialogs_(dialogs) {
+  settings_connection_ = configuration_.serial_settings_applied.Connect([this](bool reopen) { SerialSettingsChanged(reopen); });
+  port_connection_ = configuration_.port_chosen.Connect([this](bool name_changed) { SerialPortChosen(name_changed); });
+}
+
+SerialPortController::~SerialPortController() {
+  configuration_.serial_settings_applied.Disconnect(settings_connection_);
+  configuration_.port_chosen.Disconnect(port_connection_);
+}
 
 bool SerialPortController::Open() {
   if (port_ == nullptr) return false;
@@ -61,9 +70,9 @@ void SerialPortController::SerialSettingsChanged(bool reopen) {
     return;
   }
   const SerialParameters& p = configuration_.serial_parameters();
-  std::string error;
+  Message error;
   if (!port_->Configure(p, error)) {
-    dialogs_.ShowError(OwnMessage(OwnText::PortRefusedSettings, {p.port_name, error}));
+    dialogs_.ShowError(Message(OwnText::PortRefusedSettings, {PrintablePath(p.port_name), error}));
   }
 }
 

@@ -6,30 +6,81 @@
 
 namespace tevarro {
 
-Terminal::Terminal(SerialLink& link, const Settings& settings, LogView& terminal_log)
-    : link_(link), settings_(settings), terminal_log_(terminal_log) {
+Terminal::Terminal(SerialLink& link, LogView& terminal_log) : link_(link), terminal_log_(terminal_log) {
   link_.SetClient(ReplyRoute::Terminal, this);
 }
 
-Terminal::~Terminal() { link_.SetClient(ReplyRoute::Terminal, nullptr); }
+Terminal::~Terminal() {
+  link_.SetClient(ReplyRoute::Terminal, nullptr);
+  if (waiting_ && ctx_) ctx_->busy.Release(BusyOwner::Terminal);
+}
 
-void Terminal::OnEnter(std::string& input) {
-  if (input.empty()) return;
-  link_.SetOperationKind(OperationKind::Terminal);
+bool Terminal::Start(const TerminalCommand& command, OperationContext& ctx) {
+  if (command.line.empty()) return false;
+  TerminalResult result;
+  result.total = 1;
+  result.first_not_done = 0;
+  if (ctx.stop.Requested()) {
+    result.outcome = Outcome::Cancelled;
+    if (!waiting_) result_ = result;
+    return false;
+  }
+  if (!waiting_ && !ctx.busy.TryTake(BusyOwner::Terminal, command.within)) {
+    ReportError(ctx, result, BusyRefusal(ctx.busy.holder()));
+    if (!waiting_) result_ = result;
+    return false;
+  }
+  waiting_ = true;
+  ctx_.emplace(ctx);
+  result_ = result;
   // No terminator in either case: the service monitor frames commands by their own grammar.
-  link_.SendCommand(settings_.Checksum ? AppendCommandChecksum(input) : input);
-  input.clear();
+  result_.sent = command.checksum ? AppendCommandChecksum(command.line) : command.line;
+  link_.SetOperationKind(OperationKind::Terminal);
+  link_.SendCommand(result_.sent);
+  return true;
 }
 
-void Terminal::OnEnterTyped(std::string& typed, std::string& error) {
-  if (typed.empty()) return;
-  history_.Add(typed, error);
+bool Terminal::EnterTyped(std::string& typed, bool checksum, OperationContext& ctx, Message& history_error) {
+  if (typed.empty()) return false;
   // The decoder speaks single bytes; the box holds Unicode.
-  std::string command = Utf8ToCp1252(typed);
-  OnEnter(command);
+  const TerminalCommand command{Utf8ToCp1252(typed), checksum};
+  if (!Start(command, ctx)) return false;
+  history_.Add(typed, history_error);
   typed.clear();
+  return true;
 }
 
-void Terminal::OnLine(const std::string& line) { terminal_log_.Append(line); }
+void Terminal::OnLine(const std::string& line) {
+  terminal_log_.Append(line);
+  if (!waiting_) return;
+  result_.reply = line;
+  End(Outcome::Done);
+}
+
+bool Terminal::EndAfterTimeout(const Message* dialog) {
+  if (!waiting_) return false;
+  if (dialog != nullptr) ReportError(*ctx_, result_, *dialog);
+  End(Outcome::Failed);
+  return true;
+}
+
+bool Terminal::ShowLinkError(const Message& reason) {
+  if (!waiting_) return false;
+  ReportError(*ctx_, result_, reason);
+  return true;
+}
+
+void Terminal::End(Outcome outcome) {
+  waiting_ = false;
+  result_.outcome = outcome;
+  if (outcome == Outcome::Done) {
+    result_.done = 1;
+    result_.first_not_done.reset();
+  }
+  OperationContext& ctx = *ctx_;
+  ctx.busy.Release(BusyOwner::Terminal);
+  const TerminalResult result = result_;
+  finished.Emit(result);
+}
 
 }  // namespace tevarro

@@ -40,7 +40,7 @@ void TerminalHistory::Bound() {
   entries_.erase(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(drop));
 }
 
-bool TerminalHistory::Open(const std::string& path, std::string& error) {
+bool TerminalHistory::Open(const std::string& path, Message& error) {
   path_ = path;
   entries_.clear();
   std::string content;
@@ -67,7 +67,7 @@ bool TerminalHistory::Open(const std::string& path, std::string& error) {
   return true;
 }
 
-bool TerminalHistory::Add(std::string_view line, std::string& error) {
+bool TerminalHistory::Add(std::string_view line, Message& error) {
   position_ = entries_.size();
   draft_.clear();
   if (!Storable(line)) return true;
@@ -78,7 +78,7 @@ bool TerminalHistory::Add(std::string_view line, std::string& error) {
   return Save(error);
 }
 
-bool TerminalHistory::Save(std::string& error) {
+bool TerminalHistory::Save(Message& error) {
   if (path_.empty()) return true;
   return WriteFileSafely(path_, FileText(entries_), error);
 }

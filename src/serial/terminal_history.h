@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/message.h"
+
 namespace tevarro {
 
 class TerminalHistory {
@@ -21,12 +23,12 @@ class TerminalHistory {
   // Reads path (a missing file is an empty history) and writes every later change there.
   // Unreadable lines (too long, not text) are skipped; false with the reason when the file exists
   // but cannot be read.
-  bool Open(const std::string& path, std::string& error);
+  bool Open(const std::string& path, Message& error);
 
   // A line was sent: it becomes the newest entry (a repeat of the newest is kept once); the
   // browsing position goes back to the new line. False with the reason when the file could not
   // be written (the entry is kept in memory).
-  bool Add(std::string_view line, std::string& error);
+  bool Add(std::string_view line, Message& error);
 
   // Up: the next older entry, remembering draft (the text being typed) the first time. Returns
   // the text to show; the oldest entry stays when there is none older.
@@ -39,7 +41,7 @@ class TerminalHistory {
   static std::string FileText(const std::vector<std::string>& entries);
 
  private:
-  bool Save(std::string& error);
+  bool Save(Message& error);
   void Bound();
 
   std::string path_;

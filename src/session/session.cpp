@@ -12,11 +12,11 @@ Session::Session(HostServices host_services, DataFolders folders)
       file_dialogs(*host.dialogs, settings),
       configuration(settings, catalogue, data_folders),
       serial_port_controller(host.serial_port, configuration, *host.dialogs),
-      serial_link(SerialLinkDeps{host.serial_port, *host.timers, *host.dialogs, catalogue, work_tabs}),
-      terminal(serial_link, settings, terminal_log),
+      serial_link(SerialLinkDeps{host.serial_port, *host.timers, *host.dialogs, busy}),
+      terminal(serial_link, terminal_log),
       eeprom_fields(eeprom_image, settings, catalogue),
       eeprom_transfer(EepromTransferDeps{serial_link, eeprom_image, eeprom_fields, eeprom_log, terminal_log,
-                                         *host.dialogs, catalogue, work_tabs, *host.clock}),
+                                         *host.clock}),
       eeprom_files(eeprom_image, eeprom_fields, file_dialogs, *host.dialogs, catalogue),
       eeprom_editor(EepromEditorDeps{eeprom_image, eeprom_fields, eeprom_files, eeprom_transfer, file_dialogs,
                                      *host.dialogs, catalogue}),
@@ -25,9 +25,8 @@ Session::Session(HostServices host_services, DataFolders folders)
       capture(settings, catalogue, *host.dialogs, file_dialogs),
       parallel_port(host.port_io ? *host.port_io : absent_port, *host.clock),
       firmware_upload(FirmwareUploadDeps{serial_link, parallel_port, settings, firmware_log, terminal_log,
-                                         *host.dialogs, file_dialogs, catalogue, work_tabs, channel_list,
-                                         host.repaint}),
-      port_check(serial_link, firmware_log, *host.dialogs, work_tabs),
+                                         file_dialogs, catalogue, channel_list}),
+      port_check(serial_link, firmware_log),
       trap_file(std::string(), data_dir),
       jtag(JtagServiceDeps{parallel_port, settings, jtag_log, host.repaint ? *host.repaint : no_repaint}),
       jtag_hand_over(tuning_tables, tuning_tab, capture, eeprom_image, eeprom_fields),
@@ -36,16 +35,18 @@ Session::Session(HostServices host_services, DataFolders folders)
       job_record(data_folders, wall_clock),
       backup(BackupJobDeps{jtag, jtag_transfers, settings, jtag_log, wall_clock}),
       restore(RestoreJobDeps{jtag, jtag_transfers, settings, jtag_log, wall_clock}) {
-  // -- the pages follow the busy token: disabled while any operation holds the decoder's links
+  // -- the pages follow the busy token: disabled while any operation holds the decoder's links.
+  // A terminal command is the exception: the page stays usable while it waits, so that the next
+  // line can be typed before the reply comes; other operations are refused meanwhile.
   busy.changed.Connect([this](BusyOwner holder) {
-    if (holder == BusyOwner::None) {
+    if (holder == BusyOwner::None || holder == BusyOwner::Terminal) {
       work_tabs.EnableWorkTabs();
     } else {
       work_tabs.DisableWorkTabs();
     }
   });
-  // -- serial port: opened, reopened and reconfigured as the configuration changes
-  configuration.AddListener(&serial_port_controller);
+  // -- serial port: opened, reopened and reconfigured as the configuration changes (the
+  // controller follows it by itself)
   // -- serial link: the logs its kind table names
   serial_link.SetLog(LinkLog::Eeprom, &eeprom_log);
   serial_link.SetLog(LinkLog::Firmware, &firmware_log);
@@ -54,10 +55,14 @@ Session::Session(HostServices host_services, DataFolders folders)
   eeprom_transfer.ConnectToLink();
   eeprom_fields.DecodeEepromFields();  // the erased image, until the first read or load
   // -- tuning tables: slot counts, satellite renames and symbol-rate reloads reach the tables
-  configuration.AddListener(&tuning_tables);
+  configuration.channel_count_applied.Connect([this](int rows) { tuning_tables.ChannelCountChanged(rows); });
+  configuration.transponder_count_applied.Connect([this](int rows) { tuning_tables.TransponderCountChanged(rows); });
+  configuration.satellite_renamed.Connect(
+      [this](const std::string& from, const std::string& to) { tuning_tables.SatelliteRenamed(from, to); });
+  configuration.symbol_rates_loaded.Connect([this] { tuning_tables.SymbolRatesChanged(); });
   // -- parallel port: the base follows the "Paralelo" choice
   parallel_port.SetBase(settings.ParallelBase);
-  configuration.AddListener(&parallel_base_listener);
+  configuration.parallel_base_applied.Connect([this](std::uint16_t base) { parallel_port.SetBase(base); });
   firmware_upload.ConnectToLink();
   port_check.ConnectToLink();
   // -- jtag: the user's trap.bin until a host on the simulated decoder says otherwise

@@ -145,13 +145,9 @@ class Session {
   // -- parallel port
   // Stands in for host.port_io when a host gives none: every parallel operation is refused.
   AbsentPortIo absent_port;
-  // Register access over the chosen backend, at ParallelBase (kept up to date by the listener).
+  // Register access over the chosen backend, at ParallelBase (kept up to date from the
+  // configuration's changes).
   PortAccess parallel_port;
-  struct ParallelBaseListener final : ConfigurationListener {
-    explicit ParallelBaseListener(PortAccess& p) : port(p) {}
-    void ParallelBaseChanged(std::uint16_t base) override { port.SetBase(base); }
-    PortAccess& port;
-  } parallel_base_listener{parallel_port};
   // The channel list "Tabla canales FLASH" uploads: the tuning tables, rebuilt as a flash image.
   struct TuningChannelList final : ChannelListSource {
     explicit TuningChannelList(TuningTables& t) : tables(t) {}

@@ -47,4 +47,21 @@ void BusyToken::RunWhenFreeOf(BusyOwner who, std::function<void()> work) {
   deferred_.push_back(std::move(work));
 }
 
+Message HolderText(BusyOwner holder) {
+  switch (holder) {
+    case BusyOwner::EepromTransfer: return Message(OwnText::HolderEepromTransfer);
+    case BusyOwner::Terminal: return Message(OwnText::HolderTerminal);
+    case BusyOwner::FirmwareUpload: return Message(OwnText::HolderFirmwareUpload);
+    case BusyOwner::PortCheck: return Message(OwnText::HolderPortCheck);
+    case BusyOwner::Jtag: return Message(OwnText::HolderJtag);
+    case BusyOwner::Doctor: return Message(OwnText::HolderDoctor);
+    case BusyOwner::Backup: return Message(OwnText::HolderBackup);
+    case BusyOwner::Restore: return Message(OwnText::HolderRestore);
+    case BusyOwner::None: break;
+  }
+  return Message();
+}
+
+Message BusyRefusal(BusyOwner holder) { return Message(OwnText::LinksBusy, {HolderText(holder)}); }
+
 }  // namespace tevarro

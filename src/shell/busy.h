@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "shell/message.h"
 #include "shell/observable.h"
 
 namespace tevarro {
@@ -50,6 +51,11 @@ class BusyToken {
   std::vector<BusyOwner> holders_;
   std::vector<std::function<void()>> deferred_;
 };
+
+// The words for a holder ("an EEPROM transfer"), and the refusal of a start while it holds the
+// links: what the page or the command line shows instead of starting.
+Message HolderText(BusyOwner holder);
+Message BusyRefusal(BusyOwner holder);
 
 // Holds the token for one synchronous operation; gives it back however the operation ends.
 class BusyLease {

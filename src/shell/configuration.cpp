@@ -17,16 +17,6 @@ namespace tevarro {
 Configuration::Configuration(Settings& settings, MessageCatalogue& catalogue, DataFolders folders)
     : settings_(settings), catalogue_(catalogue), folders_(std::move(folders)) {}
 
-void Configuration::AddListener(ConfigurationListener* listener) {
-  if (listener != nullptr && std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) {
-    listeners_.push_back(listener);
-  }
-}
-
-void Configuration::RemoveListener(ConfigurationListener* listener) {
-  listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
-}
-
 std::string Configuration::CatalogueOr(std::optional<Key> key, std::string_view fixed) const {
   if (!key) return std::string(fixed);
   return catalogue_.Text(*key);
@@ -35,10 +25,40 @@ std::string Configuration::CatalogueOr(std::optional<Key> key, std::string_view 
 // ---------------------------------------------------------------------------------------------
 // User actions.
 
+void Configuration::Choose(ConfigList list, int index) {
+  auto entry_text = [this, list, index] {
+    const auto entries = Entries(list);
+    return index >= 0 && index < static_cast<int>(entries.size()) ? entries[static_cast<std::size_t>(index)]
+                                                                  : std::string();
+  };
+  switch (list) {
+    case ConfigList::SerialPorts: ChoosePort(index); break;
+    case ConfigList::Speed: ChooseSpeed(index); break;
+    case ConfigList::DataBits: ChooseDataBits(index); break;
+    case ConfigList::Parity: ChooseParity(index); break;
+    case ConfigList::StopBits: ChooseStopBits(index); break;
+    case ConfigList::FlowControl: ChooseFlowControl(index); break;
+    case ConfigList::Parallel: ChooseParallelRange(index); break;
+    case ConfigList::Languages: ChooseLanguage(index); break;
+    case ConfigList::TcsPosition: ChooseTcsPosition(index); break;
+    case ConfigList::TptPosition: ChooseTptPosition(index); break;
+    case ConfigList::SymbolRate: ChooseSymbolRate(index); break;
+    case ConfigList::ChannelCount: ChooseChannelCount(index); break;
+    case ConfigList::TransponderCount: ChooseTransponderCount(index); break;
+    case ConfigList::TrapAddress: EditTrapAddress(entry_text()); break;
+    case ConfigList::Model: ChooseModel(index); break;
+    case ConfigList::Flash1Start: EditFlashStart(1, entry_text()); break;
+    case ConfigList::Flash1Type: ChooseFlashType(1, index); break;
+    case ConfigList::Flash2Start: EditFlashStart(2, entry_text()); break;
+    case ConfigList::Flash2Type: ChooseFlashType(2, index); break;
+    case ConfigList::CaptureSize: ChooseCaptureSize(index); break;
+  }
+}
+
 void Configuration::ChoosePort(int index) {
   settings_.Puerto = IndexOrNone(index, settings_.serial_ports);
   const bool name_changed = UpdateSerialParameters();
-  Notify([&](ConfigurationListener& l) { l.SerialPortChosen(name_changed); });
+  port_chosen.Emit(name_changed);
 }
 
 void Configuration::EnterPortName(std::string_view device_path) {
@@ -116,7 +136,7 @@ void Configuration::ChooseLanguage(int index) {
   settings_.Paridad = parity;
   settings_.ControlFlujo = flow;
   settings_.Model = model;
-  Notify([](ConfigurationListener& l) { l.LanguageChanged(); });
+  language_loaded.Emit();
   ApplySerialSettings();
   ApplyModelSelection();
 }
@@ -164,7 +184,7 @@ void Configuration::PropagateSatelliteNames() {
     if (name == remembered) return;
     const std::string from = remembered;
     remembered = name;
-    Notify([&](ConfigurationListener& l) { l.SatelliteRenamed(from, name); });
+    satellite_renamed.Emit(from, name);
   };
   propagate(settings_.RememberedSatA, settings_.SatA);
   propagate(settings_.RememberedSatB, settings_.SatB);
@@ -218,7 +238,7 @@ void Configuration::ChoosePictureFormat(PictureFormat format) {
   settings_.Formato16_9 = format == PictureFormat::Wide16_9;
   settings_.Formato4_3 = format == PictureFormat::Standard4_3;
   settings_.FormatoOriginal = format == PictureFormat::Original;
-  Notify([](ConfigurationListener& l) { l.CaptureSettingsChanged(); });
+  capture_settings_changed.Emit();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -226,7 +246,7 @@ void Configuration::ChoosePictureFormat(PictureFormat format) {
 
 void Configuration::ApplySerialSettings() {
   const bool name_changed = UpdateSerialParameters();
-  Notify([&](ConfigurationListener& l) { l.SerialSettingsChanged(name_changed); });
+  serial_settings_applied.Emit(name_changed);
 }
 
 bool Configuration::UpdateSerialParameters() {
@@ -247,19 +267,19 @@ bool Configuration::UpdateSerialParameters() {
 void Configuration::ApplyChannelCount() {
   settings_.ChannelRowCount = settings_.NumCanales == 1 ? kChannelCounts[1].row_count : kChannelCounts[0].row_count;
   const int rows = settings_.ChannelRowCount;
-  Notify([rows](ConfigurationListener& l) { l.ChannelCountChanged(rows); });
+  channel_count_applied.Emit(rows);
 }
 
 void Configuration::ApplyTransponderCount() {
   settings_.TransponderRowCount =
       settings_.NumTransp == 1 ? kTransponderCounts[1].row_count : kTransponderCounts[0].row_count;
   const int rows = settings_.TransponderRowCount;
-  Notify([rows](ConfigurationListener& l) { l.TransponderCountChanged(rows); });
+  transponder_count_applied.Emit(rows);
 }
 
 void Configuration::ChooseParallelAccess(const std::string& text) {
   settings_.AccesoParalelo = text;
-  Notify([](ConfigurationListener& l) { l.ParallelAccessChanged(); });
+  parallel_access_chosen.Emit();
 }
 
 void Configuration::ApplyParallelBase() {
@@ -267,7 +287,7 @@ void Configuration::ApplyParallelBase() {
     settings_.ParallelBase = kParallelRanges[static_cast<std::size_t>(settings_.Paralelo)].base;
   }
   const std::uint16_t base = settings_.ParallelBase;
-  Notify([base](ConfigurationListener& l) { l.ParallelBaseChanged(base); });
+  parallel_base_applied.Emit(base);
 }
 
 void Configuration::ApplyCaptureSize() {
@@ -277,7 +297,7 @@ void Configuration::ApplyCaptureSize() {
     CaptureSizeOf(kCaptureSizes[static_cast<std::size_t>(settings_.Tamano)].text, settings_.CaptureWidth,
                   settings_.CaptureHeight);
   }
-  Notify([](ConfigurationListener& l) { l.CaptureSettingsChanged(); });
+  capture_settings_changed.Emit();
 }
 
 }  // namespace tevarro

@@ -5,17 +5,18 @@
 // the checks applied while the user types, and the settings file's load, save and defaults, which
 // apply the same effects. The page calls one method per user action and redraws from Settings.
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "shell/configuration_events.h"
 #include "shell/configuration_lists.h"
 #include "shell/data_dir.h"
 #include "shell/host.h"
 #include "shell/input_filters.h"
 #include "shell/language.h"
 #include "shell/message_catalogue.h"
+#include "shell/observable.h"
 #include "shell/serial_parameters.h"
 #include "shell/settings.h"
 
@@ -53,10 +54,6 @@ class Configuration {
  public:
   Configuration(Settings& settings, MessageCatalogue& catalogue, DataFolders folders);
 
-  // Told of every effect other subsystems carry out (tables, serial link, capture).
-  void AddListener(ConfigurationListener* listener);
-  void RemoveListener(ConfigurationListener* listener);
-
   // --- The settings file ---
   // Start-up: reads the settings file and applies everything. ports are those present on the
   // system (the port list and the stored port index refer to them); opening one is the session's
@@ -66,7 +63,7 @@ class Configuration {
                     const LocaleEnvironment& locale = LocaleEnvironment::FromProcess());
   // Close: writes the settings file. Empty on success, else the reason to show (the window still
   // closes).
-  std::string SaveSettings() const;
+  Message SaveSettings() const;
   // "Valores por Defecto".
   void RestoreDefaultSettings();
 
@@ -81,8 +78,25 @@ class Configuration {
   const TrackBarEntry& TrackRange(TrackBarId id) const { return TrackBar(id); }
   // Whether the four flash fields are locked by a decoder model.
   bool FlashFieldsLocked() const { return settings_.flash_fields_locked; }
+  // Whether a list's entries are suggestions its text is typed over (the trap and flash start
+  // addresses), and the most characters that text takes (0: no limit).
+  static bool IsEditable(ConfigList list);
+  static int MaxLength(ConfigList list);
+  // The text an editable list shows (TrapAdr, the flash start addresses); empty for the others.
+  std::string EditText(ConfigList list) const;
+  // Whether the user may change a list now: the flash fields not while a decoder model holds them.
+  bool IsEnabled(ConfigList list) const;
+  // What the chosen serial port is: the adapter's maker and product as the system lists them; in
+  // the demonstration mode, where the simulated decoder's port is the only one listed, that.
+  Message PortDescription(bool demonstration) const;
+  // The ways the parallel port can be reached that the "Acceso :" list offers (a device can be
+  // typed after "ppdev:").
+  static std::span<const std::string_view> ParallelAccessEntries();
 
   // --- User actions, one per control ---
+  // A pick in a list: the action of that list's control below (an editable list takes the
+  // entry's text as if typed).
+  void Choose(ConfigList list, int index);
   void ChoosePort(int index);
   // A device path typed into the port field (pseudo-terminals and some adapters are not listed):
   // chosen like a listed port, added to the list for this run when it is not in it.
@@ -125,7 +139,7 @@ class Configuration {
   // --- Effects, also run by the load, the defaults and the language change ---
   // Turns the six selections into serial parameters: port name, speed, data bits, flow control,
   // parity, stop bits. A list without a selection keeps its parameter, except the port name,
-  // which becomes empty. Listeners hear SerialSettingsChanged (reopen when the name changed).
+  // which becomes empty. Raises serial_settings_applied (true when the name changed).
   void ApplySerialSettings();
   void ApplyModelSelection();
   // Reads the flash chip file of chip 1 or 2's current type into its definition.
@@ -139,11 +153,28 @@ class Configuration {
   // The serial parameters of the current selections.
   const SerialParameters& serial_parameters() const { return serial_parameters_; }
 
+  // --- What changed: each part that carries a change out subscribes to the ones it needs. Raised
+  // at once by the user actions above and by the load, the defaults and the language change. ---
+  // The six serial parameters were applied (serial_parameters()); true when the port name changed.
+  Signal<bool> serial_settings_applied;
+  // A port was picked (listed or typed); true when it is another one than before.
+  Signal<bool> port_chosen;
+  // The number of channels or transponders was applied: the row count, heading row included.
+  Signal<int> channel_count_applied;
+  Signal<int> transponder_count_applied;
+  // A satellite's name changed from the remembered one to a new one (satellite A, then B).
+  Signal<const std::string&, const std::string&> satellite_renamed;
+  // The SymbolRateTable was read from the chosen file.
+  Signal<> symbol_rates_loaded;
+  // A language was loaded into the catalogue.
+  Signal<> language_loaded;
+  // The capture size or display format changed (used at the next decoding).
+  Signal<> capture_settings_changed;
+  // ParallelBase was set; the way the port is reached (AccesoParalelo) was chosen again.
+  Signal<std::uint16_t> parallel_base_applied;
+  Signal<> parallel_access_chosen;
+
  private:
-  template <class Fn>
-  void Notify(Fn fn) {
-    for (auto* l : std::vector<ConfigurationListener*>(listeners_)) fn(*l);
-  }
   void CheckSatelliteNames();
   // True when the port name changed.
   bool UpdateSerialParameters();
@@ -153,7 +184,6 @@ class Configuration {
   Settings& settings_;
   MessageCatalogue& catalogue_;
   DataFolders folders_;
-  std::vector<ConfigurationListener*> listeners_;
   SerialParameters serial_parameters_;
 };
 

@@ -28,18 +28,14 @@ void Configuration::LoadSettings(std::vector<SerialPortInfo> ports, const Locale
     settings_.serial_port_descriptions.push_back(p.description);
   }
   ReadSettingsFile(ini, settings_, folders_, names);
-  // Until the user picks a language on the configuration page (which the settings then keep), the
-  // program speaks the desktop's language where it ships one.
-  if (ini.ReadString(std::string(kSettingsSection), "Idioma", "").empty()) {
-    settings_.Idioma = LanguageIndexForLocale(settings_.languages, folders_, FirstStartLocale(locale));
-  }
+  settings_.Idioma = StartLanguageIndex(ini, settings_.Idioma, settings_.languages, folders_, locale);
 
   const std::string language = ValidIndex(settings_.Idioma, settings_.languages)
                                    ? settings_.languages[static_cast<std::size_t>(settings_.Idioma)]
                                    : std::string();
   LoadLanguage(catalogue_, folders_, language);
   settings_.models[0] = catalogue_.Text(Key::CustomModel);
-  Notify([](ConfigurationListener& l) { l.LanguageChanged(); });
+  language_loaded.Emit();
 
   LoadSymbolRates();
   ApplyChannelCount();
@@ -66,7 +62,7 @@ void Configuration::LoadSettings(std::vector<SerialPortInfo> ports, const Locale
   if (settings_.Puerto >= 0) ApplySerialSettings();
 }
 
-std::string Configuration::SaveSettings() const { return SaveSettingsFile(settings_, folders_); }
+Message Configuration::SaveSettings() const { return SaveSettingsFile(settings_, folders_); }
 
 void Configuration::RestoreDefaultSettings() {
   ResetToRestoredDefaults(settings_);
@@ -131,7 +127,7 @@ void Configuration::LoadSymbolRates() {
     settings_.SymbolRateTable[static_cast<std::size_t>(i)] =
         v >= INT32_MIN && v <= INT32_MAX ? static_cast<std::int32_t>(v) : 0;
   }
-  Notify([](ConfigurationListener& l) { l.SymbolRatesChanged(); });
+  symbol_rates_loaded.Emit();
 }
 
 }  // namespace tevarro

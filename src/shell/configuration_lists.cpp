@@ -121,6 +121,43 @@ int Configuration::Selected(ConfigList list) const {
   return -1;
 }
 
+bool Configuration::IsEditable(ConfigList list) {
+  return list == ConfigList::TrapAddress || list == ConfigList::Flash1Start || list == ConfigList::Flash2Start;
+}
+
+int Configuration::MaxLength(ConfigList list) {
+  // The addresses hold 8 hexadecimal digits; a typed device path may be long.
+  if (IsEditable(list)) return 8;
+  return list == ConfigList::SerialPorts ? 255 : 0;
+}
+
+std::string Configuration::EditText(ConfigList list) const {
+  switch (list) {
+    case ConfigList::TrapAddress: return settings_.TrapAdr;
+    case ConfigList::Flash1Start: return settings_.flash1.start_address;
+    case ConfigList::Flash2Start: return settings_.flash2.start_address;
+    default: return {};
+  }
+}
+
+bool Configuration::IsEnabled(ConfigList list) const {
+  const bool flash = list == ConfigList::Flash1Start || list == ConfigList::Flash1Type ||
+                     list == ConfigList::Flash2Start || list == ConfigList::Flash2Type;
+  return !(flash && settings_.flash_fields_locked);
+}
+
+Message Configuration::PortDescription(bool demonstration) const {
+  const int port = settings_.Puerto;
+  if (demonstration && port == 0) return Message(OwnText::SimulatedPort);
+  if (port < 0 || port >= static_cast<int>(settings_.serial_port_descriptions.size())) return {};
+  return Message::Raw(settings_.serial_port_descriptions[static_cast<std::size_t>(port)]);
+}
+
+std::span<const std::string_view> Configuration::ParallelAccessEntries() {
+  static constexpr std::string_view kEntries[] = {"auto", "direct", "ppdev"};
+  return kEntries;
+}
+
 int Configuration::TrackValue(TrackBarId id) const {
   const SettingKey* row = FindSettingKey(TrackBar(id).key);
   return row == nullptr ? 0 : static_cast<int>(ReadField(row->field, settings_));

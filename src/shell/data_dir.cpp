@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "shell/safe_file.h"
 #include "shell/settings.h"
 #include "shell/settings_store.h"
 
@@ -75,12 +76,12 @@ bool DataFolders::Has(std::string_view name) const {
   return fs::is_regular_file(ReadPath(name), ec);
 }
 
-bool DataFolders::PrepareUserDir(std::string& error) const {
+bool DataFolders::PrepareUserDir(Message& error) const {
   std::error_code ec;
   const fs::path dir = fs::path(user_dir_).parent_path();  // without the trailing separator
   if (fs::is_directory(dir, ec)) return true;
   if (!create_user_dir_) {
-    error = "The data directory " + Quoted(user_dir_) + " does not exist";
+    error = Message(OwnText::DataDirMissing, {PrintablePath(user_dir_)});
     return false;
   }
   // Each missing folder of the path is made private to the user, as configuration folders are.
@@ -91,12 +92,12 @@ bool DataFolders::PrepareUserDir(std::string& error) const {
   }
   for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
     if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST) {
-      error = "Cannot create the data directory " + Quoted(user_dir_) + ": " + std::strerror(errno);
+      error = Message(OwnText::DataDirCannotCreate, {PrintablePath(user_dir_), std::strerror(errno)});
       return false;
     }
   }
   if (!fs::is_directory(dir, ec)) {
-    error = "Cannot create the data directory " + Quoted(user_dir_) + ": " + std::strerror(ENOTDIR);
+    error = Message(OwnText::DataDirCannotCreate, {PrintablePath(user_dir_), std::strerror(ENOTDIR)});
     return false;
   }
   return true;
@@ -151,7 +152,7 @@ DataDirLocation LocateDataDir(const std::string& program_dir, const std::vector<
   // Something of that name that is not a folder would take every write: say so at start.
   const auto status = fs::status(fs::path(location.dir).parent_path(), ec);
   if (fs::exists(status) && !fs::is_directory(status)) {
-    location.problems.push_back("The data directory " + Quoted(location.dir) + " is not a folder");
+    location.problems.push_back(Message(OwnText::DataDirNotAFolder, {PrintablePath(location.dir)}));
   }
   return location;
 }
@@ -162,35 +163,32 @@ DataDirGaps FindDataDirGaps(const DataFolders& folders) {
   return {settings.languages.empty(), settings.symbol_rate_files.empty()};
 }
 
-std::string DataDirNotice(const DataDirLocation& location, const DataDirGaps& gaps) {
-  std::string text;
+Message DataDirNotice(const DataDirLocation& location, const DataDirGaps& gaps) {
+  Message notice;
   if (gaps.no_language || gaps.no_symbol_rates) {
-    text = "The data directory " + Quoted(location.dir) + " has ";
-    if (gaps.no_language) text += "no language file (only the built-in Spanish texts are available)";
-    if (gaps.no_language && gaps.no_symbol_rates) text += " and ";
-    if (gaps.no_symbol_rates) text += "no symbol-rate file (every symbol rate reads 0)";
-    text += " that its settings file " + std::string(kSettingsFileName) + " lists.";
+    const OwnText lacks = !gaps.no_symbol_rates ? OwnText::DataDirLacksLanguage
+                          : !gaps.no_language   ? OwnText::DataDirLacksSymbolRates
+                                                : OwnText::DataDirLacksBoth;
+    const std::string settings_file(kSettingsFileName);
+    notice = Message(lacks, {Quoted(PrintablePath(location.dir)), settings_file});
     if (location.beside_program) {
-      text += " It is the folder beside the program, used as it is: copy the shipped data files into it.";
+      notice += " ";
+      notice += Message(OwnText::DataDirBesideProgram);
     } else if (location.shipped_copy.empty()) {
-      text += " The shipped copy was looked for in ";
-      for (std::size_t i = 0; i < location.shipped_places.size(); ++i) {
-        if (i > 0) text += i + 1 == location.shipped_places.size() ? " and in " : ", in ";
-        text += Quoted(location.shipped_places[i]);
-      }
-      if (location.shipped_places.empty()) text += "no place";
-      text += ", and not found: reinstall Tevarro, or copy its data files into the data directory.";
+      std::string places;
+      for (const auto& place : location.shipped_places) places += (places.empty() ? "" : ", ") + Quoted(PrintablePath(place));
+      notice += " ";
+      notice += Message(OwnText::DataDirNoShippedCopy, {places});
     } else {
-      text += " Neither it nor the shipped copy in " + Quoted(location.shipped_copy) +
-              " has them: add the files' names to " + std::string(kSettingsFileName) +
-              " in the data directory, or remove the list keys there to use the shipped lists again.";
+      notice += " ";
+      notice += Message(OwnText::DataDirShippedCopyLacks, {Quoted(PrintablePath(location.shipped_copy)), settings_file});
     }
   }
   for (const auto& problem : location.problems) {
-    if (!text.empty()) text += ' ';
-    text += problem + ".";
+    if (!notice.empty()) notice += " ";
+    notice += problem;
   }
-  return text;
+  return notice;
 }
 
 }  // namespace tevarro

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/message.h"
+
 namespace tevarro {
 
 class DataFolders {
@@ -38,7 +40,7 @@ class DataFolders {
 
   // Makes sure the user's folder exists before a write: creates it when this is the per-user
   // folder; false with the reason when it is missing and is not to be created, or cannot be.
-  bool PrepareUserDir(std::string& error) const;
+  bool PrepareUserDir(Message& error) const;
 
  private:
   std::string user_dir_;
@@ -51,7 +53,7 @@ struct DataDirLocation {
   bool beside_program = false;              // the folder "INIs/" beside the program (portable)
   std::vector<std::string> shipped_places;  // where the shipped copy was looked for, in order
   std::string shipped_copy;                 // the first of them that is a folder; empty if none
-  std::vector<std::string> problems;        // one sentence per thing that went wrong
+  std::vector<Message> problems;            // one sentence per thing that went wrong
 
   // The folders to read: the portable one alone, or the user's over the shipped copy.
   DataFolders Folders() const;
@@ -78,7 +80,7 @@ DataDirGaps FindDataDirGaps(const DataFolders& folders);
 
 // The one notice to give at start: the gaps with the folder's path and where the shipped copy was
 // looked for, then the problems met. Empty when there is nothing to say.
-std::string DataDirNotice(const DataDirLocation& location, const DataDirGaps& gaps);
+Message DataDirNotice(const DataDirLocation& location, const DataDirGaps& gaps);
 
 // The folder of the running program (from /proc/self/exe), without a trailing separator.
 std::string ProgramDir();

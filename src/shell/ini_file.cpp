@@ -85,7 +85,7 @@ std::vector<std::string> SplitLines(std::string_view text, bool& crlf) {
 
 IniFile IniFile::Load(const std::string& path) {
   std::string bytes;
-  std::string error;
+  Message error;
   if (!ReadWholeFile(path, bytes, error, kMaxIniFileBytes)) return IniFile();
   return FromBytes(bytes);
 }
@@ -276,7 +276,7 @@ void IniFile::WriteBool(const std::string& section, const std::string& key, bool
   WriteString(section, key, value ? "1" : "0");
 }
 
-bool IniFile::Save(const std::string& path, std::string& error) const {
+bool IniFile::Save(const std::string& path, Message& error) const {
   return WriteFileSafely(path, ToBytes(), error);
 }
 

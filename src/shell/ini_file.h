@@ -13,6 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "shell/message.h"
+
 namespace tevarro {
 
 // Settings, language, symbol-rate, flash-chip and model files are a few KiB to a few dozen.
@@ -39,7 +41,7 @@ class IniFile {
   void WriteBool(const std::string& section, const std::string& key, bool value);
 
   // Writes the whole file at once, safely (a new file renamed over the old); false with the reason.
-  bool Save(const std::string& path, std::string& error) const;
+  bool Save(const std::string& path, Message& error) const;
 
   // The lines, UTF-8, without line terminators.
   const std::vector<std::string>& Lines() const { return lines_; }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "shell/ini_file.h"
+#include "shell/settings_store.h"
 
 namespace tevarro {
 
@@ -70,6 +71,23 @@ int LanguageIndexForLocale(const std::vector<std::string>& languages, const Data
     if (LanguagePart(own) == wanted) return static_cast<int>(i);
   }
   return 0;
+}
+
+int StartLanguageIndex(const IniFile& settings_file, int stored_index, const std::vector<std::string>& languages,
+                       const DataFolders& folders, const LocaleEnvironment& locale) {
+  // Until the user picks a language on the configuration page (which the settings then keep), the
+  // program speaks the desktop's language where it ships one.
+  if (!settings_file.ReadString(std::string(kSettingsSection), "Idioma", "").empty()) return stored_index;
+  return LanguageIndexForLocale(languages, folders, FirstStartLocale(locale));
+}
+
+void LoadStartLanguage(MessageCatalogue& catalogue, const DataFolders& folders, const LocaleEnvironment& locale) {
+  const IniFile ini = LayeredSettingsFile(folders);
+  Settings settings;
+  ReadSettingsFile(ini, settings, folders, {});
+  const int index = StartLanguageIndex(ini, settings.Idioma, settings.languages, folders, locale);
+  const bool listed = index >= 0 && index < static_cast<int>(settings.languages.size());
+  LoadLanguage(catalogue, folders, listed ? settings.languages[static_cast<std::size_t>(index)] : std::string());
 }
 
 void LoadLanguage(MessageCatalogue& catalogue, const DataFolders& folders, const std::string& language_name) {

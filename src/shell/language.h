@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "shell/data_dir.h"
+#include "shell/ini_file.h"
 #include "shell/message_catalogue.h"
 
 namespace tevarro {
@@ -35,5 +36,15 @@ std::string_view FirstStartLocale(const LocaleEnvironment& environment);
 // ("es" matches es and es_ES; a file without Locale is Spanish); 0 when none is.
 int LanguageIndexForLocale(const std::vector<std::string>& languages, const DataFolders& folders,
                            std::string_view locale);
+
+// The position in languages (built from settings_file) that the program starts in: the stored
+// Idioma, or at a first start (no Idioma in the file) the one LanguageIndexForLocale picks.
+int StartLanguageIndex(const IniFile& settings_file, int stored_index, const std::vector<std::string>& languages,
+                       const DataFolders& folders, const LocaleEnvironment& locale);
+
+// The language the settings in folders start the programs in, loaded into catalogue: for what
+// is said before a session has read its settings (the data directory's notice).
+void LoadStartLanguage(MessageCatalogue& catalogue, const DataFolders& folders,
+                       const LocaleEnvironment& locale = LocaleEnvironment::FromProcess());
 
 }  // namespace tevarro

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/log_view.h"
 
+#include "shell/display_text.h"
 #include "shell/text_encoding.h"
 
 namespace tevarro {
@@ -28,8 +29,9 @@ bool IsUtf8(std::string_view text) {
 
 std::string LogLineText(std::string_view line) {
   while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
-  while (!line.empty() && line.front() == '\r') line.remove_prefix(1);
-  return IsUtf8(line) ? std::string(line) : Cp1252ToUtf8(line);
+  // A peer that ends its lines with CR LF leaves the line feed at the start of the next line.
+  while (!line.empty() && (line.front() == '\r' || line.front() == '\n')) line.remove_prefix(1);
+  return IsUtf8(line) ? EscapeControlCharacters(line) : Cp1252ToUtf8(EscapeControlBytes(line));
 }
 
 std::string TimeOfDayText(std::int64_t ms) {

@@ -16,7 +16,8 @@
 namespace tevarro {
 
 // A log line as a window or a terminal shows it: UTF-8 (wire bytes that are not UTF-8 are read as
-// Windows-1252) and without the carriage return that ends a reply or the lone one before it.
+// Windows-1252), without the line ends around it, and with the control characters inside it shown
+// as \xNN (EscapeControlCharacters), so that no peer can drive a terminal or forge a line.
 std::string LogLineText(std::string_view line);
 
 // Which way a line went: a command written to the port, a line received from it, or a text of
@@ -67,7 +68,9 @@ class LogView {
   const MessageCatalogue* catalogue() const { return catalogue_; }
   // The time of day each appended line gets (the host's clock); none without one.
   void SetTimeSource(std::function<std::int64_t()> now_ms) { now_ms_ = std::move(now_ms); }
-  // Every line followed by carriage return and line feed, as the log is saved to a file.
+  // Every line followed by carriage return and line feed, as the log is saved to a file. Lines
+  // from the wire keep the bytes they came with: the file is the record of the traffic, read with
+  // an editor or the hex view, not a terminal.
   std::string SaveText() const { return SaveText(LogSaveOptions{}); }
   std::string SaveText(const LogSaveOptions& options) const;
 

@@ -48,10 +48,6 @@ class MessageCatalogue {
   void SetLocale(std::string locale);
   const std::string& Own(OwnText id) const { return own_[static_cast<std::size_t>(id)]; }
   void SetOwnText(OwnText id, std::string text) { own_[static_cast<std::size_t>(id)] = std::move(text); }
-  // message with the own texts in it that the core worded in English (it has no catalogue where a
-  // port or a file fails) worded as this catalogue words them, their values kept; the rest of
-  // the message as it is.
-  std::string Reworded(std::string_view message) const;
   // The Spanish default of key.
   static std::string_view DefaultText(Key key);
   // True for texts the catalogue keeps for later lookup (TextUse Kept or Both).

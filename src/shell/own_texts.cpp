@@ -46,6 +46,14 @@ const std::array<OwnTextRow, kOwnTextCount> kOwnTexts = {{
     {OwnText::UnreadEepromHint, "Tevarro.UnreadEepromHint",
      "La Eeprom aún no se ha leído (todo FF): pulse \"{1}\" para leerla del decodificador.",
      "The EEPROM has not been read yet (all FF): press \"{1}\" to read it from the decoder."},
+    {OwnText::Credits, "Tevarro.Credits",
+     "Tevarro: los desarrolladores fundadores|Monitor de servicio y enlace serie|Editor de la Eeprom y datos "
+     "interpretados|Tablas de canales y transpondedores|Puerto paralelo y cargadores de arranque|JTag, enlace de "
+     "depuración y programación de la flash|Captura de imagen|Traductores de los archivos de idioma|Los técnicos que "
+     "lo probaron en el banco",
+     "Tevarro: the founding developers|Service monitor and serial link|EEPROM editor and interpreted fields|Channel "
+     "and transponder tables|Parallel port and boot loaders|JTAG, debug link and flash programming|Picture "
+     "capture|Translators of the language files|The technicians who tested it at the bench"},
     {OwnText::Undo, "Tevarro.Undo", "Deshacer",
      "Undo"},
     {OwnText::Redo, "Tevarro.Redo", "Rehacer",
@@ -72,6 +80,9 @@ const std::array<OwnTextRow, kOwnTextCount> kOwnTexts = {{
      "The CSV file is not UTF-8 text. Nothing was changed."},
     {OwnText::CsvUnclosedQuote, "Tevarro.CsvUnclosedQuote", "Falta cerrar unas comillas que empiezan en la línea {1} del archivo CSV. No se ha cambiado nada.",
      "A quote opened on line {1} of the CSV file is never closed. Nothing was changed."},
+    {OwnText::NoTableAtPosition, "Tevarro.NoTableAtPosition",
+     "No hay ninguna tabla {1} en {2}; la imagen las tiene en {3}.",
+     "No {1} table at {2}; the image holds them at {3}."},
     {OwnText::GoToAddress, "Tevarro.GoToAddress", "Ir a dirección...",
      "Go to address..."},
     {OwnText::GoToAddressPrompt, "Tevarro.GoToAddressPrompt", "Dirección (hexadecimal, 000 a 7FF):",
@@ -112,6 +123,7 @@ const std::array<OwnTextRow, kOwnTextCount> kOwnTexts = {{
      "Mark sent/received when saving"},
     {OwnText::NoParallelBackend, "Tevarro.NoParallelBackend", "No hay ningún acceso al puerto paralelo configurado.",
      "No parallel port backend is configured."},
+    {OwnText::NoPortServes, "Tevarro.NoPortServes", "ninguno", "none"},
     {OwnText::DirectNeedsPrivilege, "Tevarro.DirectNeedsPrivilege", "El acceso directo a los registros en {1} necesita root o CAP_SYS_RAWIO. Ejecute como root o use ppdev (modprobe ppdev; los miembros del grupo lp no necesitan root).",
      "Direct register access at {1} needs root or CAP_SYS_RAWIO. Run as root, or use the ppdev backend (modprobe ppdev; members of group lp need no root)."},
     {OwnText::DirectLockedDown, "Tevarro.DirectLockedDown", "El acceso directo a los registros en {1} está bloqueado por el lockdown del núcleo / Secure Boot. Use ppdev (modprobe ppdev; los miembros del grupo lp no necesitan root).",
@@ -147,6 +159,14 @@ const std::array<OwnTextRow, kOwnTextCount> kOwnTexts = {{
      "ppdev is not available on this system."},
     {OwnText::SimulatedPortOnly, "Tevarro.SimulatedPortOnly", "El puerto paralelo simulado sólo existe con el decodificador simulado (--simulate, --lpt sim).",
      "The simulated parallel port exists only with the simulated decoder (--simulate, --lpt sim)."},
+    {OwnText::DirectServesPort, "Tevarro.DirectServesPort", "acceso directo a los registros en {1}",
+     "direct register access at {1}"},
+    {OwnText::ParallelAccessCaption, "Tevarro.ParallelAccessCaption", "Acceso :", "Access :"},
+    {OwnText::ParallelAccessHint, "Tevarro.ParallelAccessHint",
+     "auto: el dispositivo ppdev que sirve el intervalo elegido, si no el acceso directo a los registros; direct: "
+     "el acceso directo (root o CAP_SYS_RAWIO); ppdev o ppdev:/dev/parportN: el dispositivo ppdev (grupo lp).",
+     "auto: the ppdev device serving the chosen range, else direct register access; direct: direct access (root "
+     "or CAP_SYS_RAWIO); ppdev or ppdev:/dev/parportN: the ppdev device (group lp)."},
     {OwnText::DrainBeforeEveryRequest, "Tevarro.DrainBeforeEveryRequest", "Vaciar el enlace antes de cada petición",
      "Drain the link before every request"},
     {OwnText::AutomaticTookDirect, "Tevarro.AutomaticTookDirect",
@@ -173,6 +193,76 @@ const std::array<OwnTextRow, kOwnTextCount> kOwnTexts = {{
      "Compruebe la velocidad y la paridad del puerto y el cable.",
      "A reply longer than {1} characters was dropped: this is not the decoder's service monitor talking. Check the "
      "port's speed and parity and the cable."},
+    {OwnText::SerialPortNotOpen, "Tevarro.SerialPortNotOpen",
+     "El puerto serie no está abierto. Elija el puerto del decodificador en la página \"Configuración\".",
+     "The serial port is not open. Choose the decoder's port on the \"Configuración\" page."},
+    {OwnText::SerialWriteFailed, "Tevarro.SerialWriteFailed",
+     "No se ha podido escribir en el puerto serie {1}: {2}. Compruebe el cable o el adaptador USB.",
+     "Writing to the serial port {1} failed: {2}. Check the cable or the USB adapter."},
+    {OwnText::LinksBusy, "Tevarro.LinksBusy",
+     "Los enlaces con el decodificador están ocupados con {1}. No se ha enviado nada: espere a que termine y vuelva "
+     "a intentarlo.",
+     "The links to the decoder are busy with {1}. Nothing was sent: wait until it ends, then try again."},
+    {OwnText::HolderEepromTransfer, "Tevarro.HolderEepromTransfer", "una transferencia de la Eeprom",
+     "an EEPROM transfer"},
+    {OwnText::HolderTerminal, "Tevarro.HolderTerminal", "una orden del terminal que espera su respuesta",
+     "a terminal command waiting for its reply"},
+    {OwnText::HolderFirmwareUpload, "Tevarro.HolderFirmwareUpload", "un envío de firmware", "a firmware upload"},
+    {OwnText::HolderPortCheck, "Tevarro.HolderPortCheck", "la comprobación del puerto paralelo",
+     "the parallel port check"},
+    {OwnText::HolderJtag, "Tevarro.HolderJtag", "una operación JTAG", "a JTAG operation"},
+    {OwnText::HolderDoctor, "Tevarro.HolderDoctor", "la comprobación del puesto de trabajo", "the bench check"},
+    {OwnText::HolderBackup, "Tevarro.HolderBackup", "una copia de seguridad", "a backup"},
+    {OwnText::HolderRestore, "Tevarro.HolderRestore", "una restauración", "a restore"},
+    {OwnText::ParallelPortGood, "Tevarro.ParallelPortGood",
+     "El puerto paralelo del decodificador está en perfecto estado.",
+     "The decoder's parallel port is in perfect order."},
+    {OwnText::ParallelPortFaulty, "Tevarro.ParallelPortFaulty",
+     "El decodificador informa que el puerto paralelo no funciona correctamente.",
+     "The decoder reports that its parallel port does not work properly."},
+    {OwnText::EepromStoppedRead, "Tevarro.EepromStoppedRead",
+     "Lectura detenida: filas {1} de la Eeprom leídas, filas {2} sin leer.",
+     "Read stopped: EEPROM rows {1} read, {2} not read."},
+    {OwnText::EepromStoppedWritten, "Tevarro.EepromStoppedWritten",
+     "Escritura detenida: filas {1} de la Eeprom escritas, filas {2} sin escribir. El decodificador tiene ahora una "
+     "mezcla del contenido antiguo y el nuevo: vuelva a enviar para terminar.",
+     "Write stopped: EEPROM rows {1} written, {2} not written. The decoder now holds a mix of the old and the new "
+     "contents: send again to finish."},
+    {OwnText::EepromStoppedVerified, "Tevarro.EepromStoppedVerified",
+     "Verificación detenida: filas {1} de la Eeprom verificadas, filas {2} sin verificar.",
+     "Verify stopped: EEPROM rows {1} verified, {2} not verified."},
+    {OwnText::EepromStoppedNoneRead, "Tevarro.EepromStoppedNoneRead",
+     "Lectura detenida antes de la primera fila: filas {1} de la Eeprom sin leer.",
+     "Read stopped before the first row: EEPROM rows {1} not read."},
+    {OwnText::EepromStoppedNoneWritten, "Tevarro.EepromStoppedNoneWritten",
+     "Escritura detenida antes de la primera fila: filas {1} de la Eeprom sin escribir; la Eeprom del decodificador "
+     "no ha cambiado.",
+     "Write stopped before the first row: EEPROM rows {1} not written; the decoder's EEPROM is unchanged."},
+    {OwnText::EepromStoppedNoneVerified, "Tevarro.EepromStoppedNoneVerified",
+     "Verificación detenida antes de la primera fila: filas {1} de la Eeprom sin verificar.",
+     "Verify stopped before the first row: EEPROM rows {1} not verified."},
+    {OwnText::UploadStopped, "Tevarro.UploadStopped",
+     "Envío detenido: {1} de {2} bytes enviados; a partir de {3} no se ha enviado nada. El decodificador tiene una "
+     "imagen incompleta: vuelva a enviarla antes de reiniciarlo.",
+     "Upload stopped: {1} of {2} bytes sent; nothing from {3} on was sent. The decoder holds an incomplete image: "
+     "send it again before you restart the decoder."},
+    {OwnText::UploadAbandoned, "Tevarro.UploadAbandoned",
+     "Envío abandonado tras {1} bytes fallidos: {2} de {3} bytes enviados. Compruebe el cable paralelo y que el "
+     "decodificador espera en su cargador, y vuelva a enviar.",
+     "Upload abandoned after {1} failed bytes: {2} of {3} bytes sent. Check the parallel cable and that the decoder "
+     "waits in its boot loader, then send again."},
+    {OwnText::UploadRecoveryAbandoned, "Tevarro.UploadRecoveryAbandoned",
+     "Envío abandonado en el byte {1} de {2}: el decodificador no se ha recuperado de un byte fallido. Compruebe el "
+     "cable paralelo, reinicie el decodificador en su cargador y vuelva a enviar.",
+     "Upload abandoned at byte {1} of {2}: the decoder did not recover from a failed byte. Check the parallel cable, "
+     "restart the decoder in its boot loader, then send again."},
+    {OwnText::TerminalStopped, "Tevarro.TerminalStopped",
+     "Terminal detenido: {1} órdenes enviadas; el resto de la entrada no se ha enviado.",
+     "Terminal stopped: {1} commands sent; the rest of the input was not sent."},
+    {OwnText::FirmwareTooShort, "Tevarro.FirmwareTooShort",
+     "\"{1}\" tiene 0x{2} bytes; hacen falta al menos 0x{3}.",
+     "\"{1}\" holds 0x{2} bytes; at least 0x{3} are needed."},
+    {OwnText::UnknownError, "Tevarro.UnknownError", "error desconocido", "unknown error"},
     {OwnText::FileCannotOpen, "Tevarro.FileCannotOpen", "No se puede abrir \"{1}\": {2}", "Cannot open \"{1}\": {2}"},
     {OwnText::FileCannotRead, "Tevarro.FileCannotRead", "No se puede leer \"{1}\": {2}", "Cannot read \"{1}\": {2}"},
     {OwnText::FileIsAFolder, "Tevarro.FileIsAFolder", "No se puede leer \"{1}\": es una carpeta. Elija un fichero.",
@@ -203,6 +293,94 @@ const std::array<OwnTextRow, kOwnTextCount> kOwnTexts = {{
      "No se puede escribir \"{1}\": el fichero está protegido contra escritura. Hágalo modificable (chmod u+w) o "
      "elija otro nombre.",
      "Cannot write \"{1}\": the file is write-protected. Make it writable (chmod u+w) or choose another name."},
+    {OwnText::SettingsFileKept, "Tevarro.SettingsFileKept",
+     "{1} (no se han guardado los ajustes, para que el archivo quede como está)",
+     "{1} (the settings were not saved, so that the file is kept as it is)"},
+    {OwnText::NothingWritten, "Tevarro.NothingWritten", "{1} (no se ha escrito nada)", "{1} (nothing was written)"},
+    {OwnText::JpegEncoderFailed, "Tevarro.JpegEncoderFailed", "El codificador JPEG ha fallado: {1}",
+     "The JPEG encoder failed: {1}"},
+    {OwnText::SettingUnknownKey, "Tevarro.SettingUnknownKey",
+     "\"{1}\" no es una clave del archivo de ajustes (las claves distinguen mayúsculas y minúsculas).",
+     "\"{1}\" is not a key of the settings file (keys are case-sensitive)."},
+    {OwnText::SettingNotANumber, "Tevarro.SettingNotANumber", "{1} necesita un número, no \"{2}\".",
+     "{1} takes a number, not \"{2}\"."},
+    {OwnText::SettingOutOfRange, "Tevarro.SettingOutOfRange", "{1} admite de {3} a {4}, no {2}.",
+     "{1} takes {3} to {4}, not {2}."},
+    {OwnText::SettingBelowBound, "Tevarro.SettingBelowBound", "{1} admite {3} o más, no {2}.",
+     "{1} takes {3} or more, not {2}."},
+    {OwnText::SettingNotInList, "Tevarro.SettingNotInList",
+     "{1} es una posición de su lista, de 0 a {3} (o -1, ninguna), no {2}.",
+     "{1} is a position in its list, 0 to {3} (or -1, none), not {2}."},
+    {OwnText::SettingNotACheckState, "Tevarro.SettingNotACheckState", "{1} admite 0 o 1, no \"{2}\".",
+     "{1} takes 0 or 1, not \"{2}\"."},
+    {OwnText::SettingNotHex, "Tevarro.SettingNotHex",
+     "{1} admite hasta {3} cifras hexadecimales en mayúsculas (0-9, A-F), no \"{2}\".",
+     "{1} takes up to {3} upper-case hexadecimal digits (0-9, A-F), not \"{2}\"."},
+    {OwnText::SettingNotDigits, "Tevarro.SettingNotDigits", "{1} admite hasta {3} cifras decimales, no \"{2}\".",
+     "{1} takes up to {3} decimal digits, not \"{2}\"."},
+    {OwnText::SettingNotParallelAccess, "Tevarro.SettingNotParallelAccess",
+     "{1} admite auto, direct, ppdev o ppdev:DISPOSITIVO, no \"{2}\".",
+     "{1} takes auto, direct, ppdev or ppdev:DEVICE, not \"{2}\"."},
+    {OwnText::SettingValueNotOneLine, "Tevarro.SettingValueNotOneLine",
+     "El valor de {1} no puede empezar ni acabar con espacios ni contener saltos de línea: no se leería como se da.",
+     "The value of {1} cannot begin or end with blanks or hold a line break: it would not read back as given."},
+    {OwnText::SettingNotAFileName, "Tevarro.SettingNotAFileName",
+     "{1} nombra un archivo de la carpeta de datos, sin \".ini\"; \"{2}\" no lo es (ni / ni ..).",
+     "{1} names a file in the data folder, without \".ini\"; \"{2}\" is not one (no / and no ..)."},
+    {OwnText::SettingSameSatelliteNames, "Tevarro.SettingSameSatelliteNames",
+     "Los satélites A y B no pueden llamarse igual (\"{1}\").",
+     "Satellites A and B cannot have the same name (\"{1}\")."},
+    {OwnText::SettingSameTablePositions, "Tevarro.SettingSameTablePositions",
+     "TCS y TPT no pueden elegir la misma posición ({1}): las dos tablas se escribirían una sobre otra.",
+     "TCS and TPT cannot choose the same position ({1}): the two tables would be written over each other."},
+    {OwnText::SimStateNotLoaded, "Tevarro.SimStateNotLoaded",
+     "No se puede cargar el estado del decodificador simulado: {1}", "Cannot load the simulated decoder's state: {1}"},
+    {OwnText::SimStateNotSaved, "Tevarro.SimStateNotSaved",
+     "No se puede guardar el estado del decodificador simulado: {1}", "Cannot save the simulated decoder's state: {1}"},
+    {OwnText::SimNotStarted, "Tevarro.SimNotStarted", "No se puede iniciar el decodificador simulado: {1}",
+     "Cannot start the simulated decoder: {1}"},
+    {OwnText::SimLinkNotALink, "Tevarro.SimLinkNotALink",
+     "{1} existe y no es un enlace simbólico; elija otra ruta para --link.",
+     "{1} exists and is not a symbolic link; choose another --link path."},
+    {OwnText::SimLinkFailed, "Tevarro.SimLinkFailed", "No se puede crear el enlace {1}: {2}",
+     "Cannot create the link {1}: {2}"},
+    {OwnText::SimServing, "Tevarro.SimServing", "Decodificador simulado en {1}; Ctrl+C lo termina.",
+     "Simulated decoder on {1}; Ctrl+C ends it."},
+    {OwnText::DataDirMissing, "Tevarro.DataDirMissing", "La carpeta de datos \"{1}\" no existe.",
+     "The data directory \"{1}\" does not exist."},
+    {OwnText::DataDirCannotCreate, "Tevarro.DataDirCannotCreate", "No se puede crear la carpeta de datos \"{1}\": {2}.",
+     "Cannot create the data directory \"{1}\": {2}."},
+    {OwnText::DataDirNotAFolder, "Tevarro.DataDirNotAFolder",
+     "La carpeta de datos \"{1}\" no es una carpeta: nada de lo que se guarde llegará a ella.",
+     "The data directory \"{1}\" is not a folder: nothing saved can reach it."},
+    {OwnText::DataDirLacksLanguage, "Tevarro.DataDirLacksLanguage",
+     "La carpeta de datos {1} no tiene ninguno de los archivos de idioma que enumera su archivo de ajustes {2} "
+     "(solo están los textos en castellano incorporados).",
+     "The data directory {1} has no language file (only the built-in Spanish texts are available) that its "
+     "settings file {2} lists."},
+    {OwnText::DataDirLacksSymbolRates, "Tevarro.DataDirLacksSymbolRates",
+     "La carpeta de datos {1} no tiene ninguno de los archivos de symbol rate que enumera su archivo de ajustes {2} "
+     "(todos los symbol rates valen 0).",
+     "The data directory {1} has no symbol-rate file (every symbol rate reads 0) that its settings file {2} lists."},
+    {OwnText::DataDirLacksBoth, "Tevarro.DataDirLacksBoth",
+     "La carpeta de datos {1} no tiene ninguno de los archivos de idioma ni de symbol rate que enumera su archivo "
+     "de ajustes {2} (solo están los textos en castellano incorporados, y todos los symbol rates valen 0).",
+     "The data directory {1} has no language file (only the built-in Spanish texts are available) and no "
+     "symbol-rate file (every symbol rate reads 0) that its settings file {2} lists."},
+    {OwnText::DataDirBesideProgram, "Tevarro.DataDirBesideProgram",
+     "Es la carpeta junto al programa, que se usa tal cual: copie en ella los archivos de datos que se distribuyen "
+     "con el programa.",
+     "It is the folder beside the program, used as it is: copy the shipped data files into it."},
+    {OwnText::DataDirNoShippedCopy, "Tevarro.DataDirNoShippedCopy",
+     "La copia que se distribuye con el programa se ha buscado en {1} y no está: reinstale Tevarro o copie sus "
+     "archivos de datos en la carpeta de datos.",
+     "The shipped copy was looked for in {1}, and not found: reinstall Tevarro, or copy its data files into the "
+     "data directory."},
+    {OwnText::DataDirShippedCopyLacks, "Tevarro.DataDirShippedCopyLacks",
+     "Tampoco los tiene la copia distribuida en {1}: añada los nombres de los archivos a {2} en la carpeta de "
+     "datos, o quite de allí las claves de la lista para volver a usar las listas distribuidas.",
+     "Neither it nor the shipped copy in {1} has them: add the files' names to {2} in the data directory, or "
+     "remove the list keys there to use the shipped lists again."},
     {OwnText::ChipFileRefused, "Tevarro.ChipFileRefused",
      "No se usa el fichero de integrado {1}: {2} Corríjalo o elija otro tipo de flash en la página de "
      "configuración.",
@@ -441,10 +619,6 @@ std::string FillPlaceholders(std::string_view text, std::span<const std::string>
     out += text[i];
   }
   return out;
-}
-
-std::string OwnMessage(OwnText id, std::initializer_list<std::string_view> values) {
-  return FillPlaceholders(kOwnTexts[static_cast<std::size_t>(id)].english, values);
 }
 
 }  // namespace tevarro

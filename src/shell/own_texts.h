@@ -4,8 +4,8 @@
 // serial port's failures on Linux, states the window never reaches but a command can, the
 // demonstration mode, first-start hints). One row each, in Spanish and English, with the key under
 // which a language file may word it itself; "{1}", "{2}" and "{3}" stand for the values the caller
-// gives, in order. The window takes the language file's column (MessageCatalogue::Own); the
-// command line and the core's messages without a catalogue at hand use the English one.
+// gives, in order. A host renders them with its catalogue (MessageCatalogue::Own: the column of the
+// language file's locale, or the file's own wording).
 #include <array>
 #include <cstddef>
 #include <initializer_list>
@@ -29,6 +29,7 @@ enum class OwnText : std::size_t {
   SimulatedPort,        // the description shown for the simulated decoder's port
   DemonstrationTitle,   // appended to the window title in the demonstration mode
   UnreadEepromHint,     // beside the all-FF grid; {1} is the caption of the read button
+  Credits,              // the contributors of the "Acerca de..." page, separated by "|"
   // The editing tools: undo, reorder and CSV of the channel list, the hex editor's go to, find
   // and compare, the terminal's options.
   Undo,
@@ -44,6 +45,7 @@ enum class OwnText : std::size_t {
   CsvTooManyRows,  // {1} rows, {2} slots
   CsvNotUtf8,
   CsvUnclosedQuote,  // {1} line
+  NoTableAtPosition,  // {1} TCS or TPT, {2} the position asked for, {3} the positions the image has
   GoToAddress,
   GoToAddressPrompt,
   BadAddress,
@@ -65,6 +67,7 @@ enum class OwnText : std::size_t {
   MarkDirectionInSavedLog,
   // The parallel port's backends.
   NoParallelBackend,
+  NoPortServes,              // what serves the parallel port: nothing
   DirectNeedsPrivilege,      // {1} base
   DirectLockedDown,          // {1} base
   DirectNoIoPorts,           // {1} base
@@ -80,11 +83,42 @@ enum class OwnText : std::size_t {
   PortTraceNotOpened,        // {1} path, {2} the system's words
   PpdevUnavailable,
   SimulatedPortOnly,
+  DirectServesPort,          // {1} base
+  ParallelAccessCaption,     // the configuration page's label of AccesoParalelo
+  ParallelAccessHint,
   DrainBeforeEveryRequest,  // the configuration page's check box for VaciarEnlaceJtag
   AutomaticTookDirect,       // {1} base
   PortPermissionRootOnly,  // {1} device
   PortWentAway,            // {1} device
   ReplyTooLong,            // {1} the longest reply taken
+  SerialPortNotOpen,
+  SerialWriteFailed,       // {1} device, {2} the system's words
+  // Who holds the decoder's links, and a start refused because of it.
+  LinksBusy,               // {1} one of the holders below
+  HolderEepromTransfer,
+  HolderTerminal,
+  HolderFirmwareUpload,
+  HolderPortCheck,
+  HolderJtag,
+  HolderDoctor,
+  HolderBackup,
+  HolderRestore,
+  // The serial operations: the port check's two answers, what a stop left done and undone, an
+  // upload given up.
+  ParallelPortGood,
+  ParallelPortFaulty,
+  EepromStoppedRead,         // {1} rows read, {2} rows not read
+  EepromStoppedWritten,      // {1} rows written, {2} rows not written
+  EepromStoppedVerified,     // {1} rows verified, {2} rows not verified
+  EepromStoppedNoneRead,     // {1} rows not read
+  EepromStoppedNoneWritten,  // {1} rows not written
+  EepromStoppedNoneVerified, // {1} rows not verified
+  UploadStopped,             // {1} bytes sent, {2} bytes in all, {3} the address of the first byte not sent
+  UploadAbandoned,           // {1} failed bytes, {2} bytes sent, {3} bytes in all
+  UploadRecoveryAbandoned,   // {1} the byte position, {2} bytes in all
+  TerminalStopped,           // {1} commands sent
+  FirmwareTooShort,          // {1} file, {2} its size, {3} the size needed (hex)
+  UnknownError,            // in place of the system's words when it gave none
   // Files read and written ({1} the file as given; {2} the system's words where there are some).
   FileCannotOpen,
   FileCannotRead,
@@ -99,6 +133,40 @@ enum class OwnText : std::size_t {
   SaveTargetIsAFolder,
   SaveTargetIsNotRegular,
   SaveTargetProtected,
+  SettingsFileKept,  // {1} why the file could not be read
+  NothingWritten,    // {1} why
+  JpegEncoderFailed,  // {1} the encoder's words
+  // A key or a value the settings file's validating setter refuses ({1} the key, {2} the value).
+  SettingUnknownKey,          // {1}
+  SettingNotANumber,          // {1}, {2}
+  SettingOutOfRange,          // {1}, {2}, {3} lowest, {4} highest
+  SettingBelowBound,          // {1}, {2}, {3} lowest
+  SettingNotInList,           // {1}, {2}, {3} the last position
+  SettingNotACheckState,      // {1}, {2}
+  SettingNotHex,              // {1}, {2}, {3} digits
+  SettingNotDigits,           // {1}, {2}, {3} digits
+  SettingNotParallelAccess,   // {1}, {2}
+  SettingValueNotOneLine,     // {1}
+  SettingNotAFileName,        // {1}, {2}
+  SettingSameSatelliteNames,  // {1} the name
+  SettingSameTablePositions,  // {1} the position
+  // The simulated decoder as the command line serves it.
+  SimStateNotLoaded,  // {1} why
+  SimStateNotSaved,   // {1} why
+  SimNotStarted,      // {1} why
+  SimLinkNotALink,    // {1} the link's path
+  SimLinkFailed,      // {1} the link's path, {2} the system's words
+  SimServing,         // {1} the device
+  // The data directory ({1} the folder; {2} the settings file's name, or the system's words).
+  DataDirMissing,           // {1}
+  DataDirCannotCreate,      // {1}, {2} the system's words
+  DataDirNotAFolder,        // {1}
+  DataDirLacksLanguage,     // {1}, {2}
+  DataDirLacksSymbolRates,  // {1}, {2}
+  DataDirLacksBoth,         // {1}, {2}
+  DataDirBesideProgram,
+  DataDirNoShippedCopy,     // {1} the places looked in
+  DataDirShippedCopyLacks,  // {1} the shipped copy, {2}
   // Flash-chip files: why one is not used ({1} the file, {2} the reason, one of the next).
   ChipFileRefused,
   ChipFileBadNumber,         // {1} key, {2} value
@@ -207,8 +275,5 @@ std::string_view OwnTextFor(OwnText id, std::string_view locale);
 // text with its placeholders filled from values; a missing value leaves nothing.
 std::string FillPlaceholders(std::string_view text, std::initializer_list<std::string_view> values);
 std::string FillPlaceholders(std::string_view text, std::span<const std::string> values);
-
-// The English text of id with its placeholders filled from values.
-std::string OwnMessage(OwnText id, std::initializer_list<std::string_view> values = {});
 
 }  // namespace tevarro

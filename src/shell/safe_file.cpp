@@ -22,8 +22,8 @@ namespace tevarro {
 
 namespace {
 
-std::string SystemError(OwnText what, const std::string& path, int error_number) {
-  return OwnMessage(what, {PrintablePath(path), std::strerror(error_number)});
+Message SystemError(OwnText what, const std::string& path, int error_number) {
+  return Message(what, {PrintablePath(path), std::strerror(error_number)});
 }
 
 std::string DirectoryOf(const std::string& path) {
@@ -124,7 +124,7 @@ std::string RandomSuffix() {
 
 // The file a path names after following symbolic links, so that writing "through" a link
 // replaces its target and leaves the link in place. A dangling link names the file to create.
-bool ResolveLinks(const std::string& path, std::string& target, std::string& error) {
+bool ResolveLinks(const std::string& path, std::string& target, Message& error) {
   target = path;
   for (int hops = 0; hops < 40; ++hops) {
     struct stat st {};
@@ -170,7 +170,7 @@ std::string PrintablePath(std::string_view path) {
   return shown;
 }
 
-bool WriteFileSafely(const std::string& path, std::string_view bytes, std::string& error) {
+bool WriteFileSafely(const std::string& path, std::string_view bytes, Message& error) {
   std::string target;
   if (!ResolveLinks(path, target, error)) return false;
 
@@ -178,16 +178,16 @@ bool WriteFileSafely(const std::string& path, std::string_view bytes, std::strin
   const bool exists = ::stat(target.c_str(), &old) == 0;
   if (exists) {
     if (S_ISDIR(old.st_mode)) {
-      error = OwnMessage(OwnText::SaveTargetIsAFolder, {PrintablePath(path)});
+      error = Message(OwnText::SaveTargetIsAFolder, {PrintablePath(path)});
       return false;
     }
     if (!S_ISREG(old.st_mode)) {
-      error = OwnMessage(OwnText::SaveTargetIsNotRegular, {PrintablePath(path)});
+      error = Message(OwnText::SaveTargetIsNotRegular, {PrintablePath(path)});
       return false;
     }
     // A file the user protected (no write bit) is not replaced, not even by root.
     if ((old.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0) {
-      error = OwnMessage(OwnText::SaveTargetProtected, {PrintablePath(path)});
+      error = Message(OwnText::SaveTargetProtected, {PrintablePath(path)});
       return false;
     }
   }
@@ -246,9 +246,9 @@ bool WriteFileSafely(const std::string& path, std::string_view bytes, std::strin
   return true;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error, std::uint64_t max_bytes,
+bool ReadWholeFile(const std::string& path, std::string& bytes, Message& error, std::uint64_t max_bytes,
                    ReadFailure* failure) {
-  auto fail = [&](ReadFailure why, std::string text) {
+  auto fail = [&](ReadFailure why, Message text) {
     if (failure != nullptr) *failure = why;
     error = std::move(text);
     return false;
@@ -264,11 +264,11 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& err
   }
   if (!S_ISREG(st.st_mode)) {
     ::close(fd);
-    return fail(ReadFailure::NotAFile, OwnMessage(S_ISDIR(st.st_mode) ? OwnText::FileIsAFolder : OwnText::FileIsNotRegular,
-                                                  {PrintablePath(path)}));
+    return fail(ReadFailure::NotAFile, Message(S_ISDIR(st.st_mode) ? OwnText::FileIsAFolder : OwnText::FileIsNotRegular,
+                                               {PrintablePath(path)}));
   }
   auto too_large = [&] {
-    return fail(ReadFailure::TooLarge, OwnMessage(OwnText::FileTooLarge, {PrintablePath(path), std::to_string(max_bytes)}));
+    return fail(ReadFailure::TooLarge, Message(OwnText::FileTooLarge, {PrintablePath(path), std::to_string(max_bytes)}));
   };
   if (static_cast<std::uint64_t>(st.st_size) > max_bytes) {
     ::close(fd);

@@ -11,12 +11,14 @@
 #include <string>
 #include <string_view>
 
+#include "shell/message.h"
+
 namespace tevarro {
 
-// Replaces path with bytes; false with a user-readable reason on failure, leaving any existing
-// file untouched. A target that is write-protected (no write permission bit, or none for this
-// user) is refused rather than replaced.
-bool WriteFileSafely(const std::string& path, std::string_view bytes, std::string& error);
+// Replaces path with bytes; false with the reason on failure (the system's words a value in it),
+// leaving any existing file untouched. A target that is write-protected (no write permission bit,
+// or none for this user) is refused rather than replaced.
+bool WriteFileSafely(const std::string& path, std::string_view bytes, Message& error);
 
 // Why a read failed, for callers whose message depends on it.
 enum class ReadFailure { None, CannotOpen, NotAFile, TooLarge, ReadError };
@@ -26,7 +28,7 @@ inline constexpr std::uint64_t kDefaultMaxReadBytes = 64ull << 20;
 
 // Reads a whole regular file of at most max_bytes; false with the reason when it cannot be
 // opened, is not a regular file (a folder, a device, a pipe), is larger, or a read fails.
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error,
+bool ReadWholeFile(const std::string& path, std::string& bytes, Message& error,
                    std::uint64_t max_bytes = kDefaultMaxReadBytes, ReadFailure* failure = nullptr);
 
 // A file name as a message shows it: control bytes and DEL as \xNN, so that a name cannot

@@ -301,8 +301,12 @@ std::string ListKeyName(std::string_view prefix, int number) {
 }
 
 IniFile LayeredSettingsFile(const DataFolders& folders) {
+  return LayeredSettingsFile(IniFile::Load(folders.user_dir() + std::string(kSettingsFileName)), folders);
+}
+
+IniFile LayeredSettingsFile(IniFile user, const DataFolders& folders) {
   const std::string name(kSettingsFileName);
-  IniFile merged = IniFile::Load(folders.user_dir() + name);
+  IniFile merged = std::move(user);
   if (folders.shipped_dir().empty()) return merged;
   const IniFile shipped = IniFile::Load(folders.shipped_dir() + name);
   const std::string section(kSettingsSection);
@@ -389,8 +393,8 @@ void WriteSettings(IniFile& ini, const Settings& settings) {
   for (const auto& [key, value] : SavedSettingValues(settings)) ini.WriteString(section, key, value);
 }
 
-std::string SaveSettingsFile(const Settings& settings, const DataFolders& folders) {
-  std::string error;
+Message SaveSettingsFile(const Settings& settings, const DataFolders& folders) {
+  Message error;
   if (!folders.PrepareUserDir(error)) return error;
   const std::string path = folders.WritePath(kSettingsFileName);
   // Held from the read to the rename, so that a second program's update is neither overwritten
@@ -400,7 +404,7 @@ std::string SaveSettingsFile(const Settings& settings, const DataFolders& folder
   std::error_code ec;
   if (std::filesystem::exists(path, ec) && !ReadWholeFile(path, bytes, error, kMaxIniFileBytes)) {
     // Writing now would drop the list keys and everything else the user keeps in the file.
-    return error + ". The settings were not saved, so that the file is kept as it is.";
+    return Message(OwnText::SettingsFileKept, {error});
   }
   IniFile ini = IniFile::FromBytes(bytes);
   WriteSettings(ini, settings);

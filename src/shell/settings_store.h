@@ -96,6 +96,8 @@ std::string ListKeyName(std::string_view prefix, int number);
 // of that list, else from the shipped file: a list the user edited stays as written, an untouched
 // one follows the upgrades. A single folder reads its own file only.
 IniFile LayeredSettingsFile(const DataFolders& folders);
+// The same over user, the user's file as it is about to be written.
+IniFile LayeredSettingsFile(IniFile user, const DataFolders& folders);
 
 // Reads every key from ini into settings: defaults for missing, empty or non-numeric values,
 // lower bounds, track-bar ranges (8-bit values reduced modulo 256 first), the lists built from
@@ -115,7 +117,7 @@ void WriteSettings(IniFile& ini, const Settings& settings);
 // Writes the settings into the user's settings file, keeping every other line of it (the user's
 // folder is made first when it is the per-user one). Empty on success, else the reason (a file
 // that exists but cannot be read is left alone, not replaced).
-std::string SaveSettingsFile(const Settings& settings, const DataFolders& folders);
+Message SaveSettingsFile(const Settings& settings, const DataFolders& folders);
 
 // The values "Valores por Defecto" puts back, as key and value (indexes are range-checked like
 // loaded ones). Only the values: the configuration rules apply their effects.

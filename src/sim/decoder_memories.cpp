@@ -14,7 +14,7 @@ namespace {
 // The largest memory the simulator holds is a flash chip or RAM of a few MiB.
 constexpr std::uint64_t kMaxMemoryFileBytes = 64ull << 20;
 
-bool ReadIfPresent(const std::filesystem::path& p, std::vector<std::uint8_t>& into, std::string& error) {
+bool ReadIfPresent(const std::filesystem::path& p, std::vector<std::uint8_t>& into, Message& error) {
   std::error_code ec;
   // A missing file keeps the demonstration contents; anything else that is there must read.
   if (std::filesystem::symlink_status(p, ec).type() == std::filesystem::file_type::not_found) return true;
@@ -24,7 +24,7 @@ bool ReadIfPresent(const std::filesystem::path& p, std::vector<std::uint8_t>& in
   return true;
 }
 
-bool WriteWhole(const std::filesystem::path& p, const std::uint8_t* data, std::size_t size, std::string& error) {
+bool WriteWhole(const std::filesystem::path& p, const std::uint8_t* data, std::size_t size, Message& error) {
   return WriteFileSafely(p.string(), std::string_view(reinterpret_cast<const char*>(data), size), error);
 }
 
@@ -39,7 +39,7 @@ DecoderMemories DemoMemories() {
   return m;
 }
 
-bool LoadMemories(const std::string& dir, DecoderMemories& m, std::string& error) {
+bool LoadMemories(const std::string& dir, DecoderMemories& m, Message& error) {
   namespace fs = std::filesystem;
   std::vector<std::uint8_t> eeprom;
   if (!ReadIfPresent(fs::path(dir) / "eeprom.bin", eeprom, error)) return false;
@@ -53,7 +53,7 @@ bool LoadMemories(const std::string& dir, DecoderMemories& m, std::string& error
          ReadIfPresent(fs::path(dir) / "frame.bin", m.frame, error);
 }
 
-bool SaveMemories(const std::string& dir, const DecoderMemories& m, std::string& error) {
+bool SaveMemories(const std::string& dir, const DecoderMemories& m, Message& error) {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::create_directories(dir, ec);

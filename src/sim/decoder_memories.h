@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace tevarro {
+class Message;
+}  // namespace tevarro
+
 namespace tevarro::sim {
 
 struct DecoderMemories {
@@ -29,7 +33,7 @@ void FillDemoFirmware(DecoderMemories& m);
 
 // --sim-state: memories saved as files in dir (eeprom.bin, flash1.bin, flash2.bin, ram.bin,
 // frame.bin); a file that is missing keeps the demonstration contents.
-bool LoadMemories(const std::string& dir, DecoderMemories& m, std::string& error);
-bool SaveMemories(const std::string& dir, const DecoderMemories& m, std::string& error);
+bool LoadMemories(const std::string& dir, DecoderMemories& m, Message& error);
+bool SaveMemories(const std::string& dir, const DecoderMemories& m, Message& error);
 
 }  // namespace tevarro::sim

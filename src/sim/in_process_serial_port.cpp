@@ -9,14 +9,14 @@ bool InProcessSerialPort::Open(const SerialParameters& parameters, OpenError&) {
   return true;
 }
 
-bool InProcessSerialPort::Configure(const SerialParameters& parameters, std::string&) {
+bool InProcessSerialPort::Configure(const SerialParameters& parameters, Message&) {
   parameters_ = parameters;
   return true;
 }
 
-bool InProcessSerialPort::Write(std::string_view bytes, std::string& error) {
+bool InProcessSerialPort::Write(std::string_view bytes, Message& error) {
   if (!open_) {
-    error = "The simulated decoder's serial port is not open.";
+    error = Message(OwnText::SerialPortNotOpen);
     return false;
   }
   written_.emplace_back(bytes);

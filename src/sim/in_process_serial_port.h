@@ -26,8 +26,8 @@ class InProcessSerialPort final : public SerialPort {
   bool Open(const SerialParameters& parameters, OpenError& error) override;
   void Close() override { open_ = false; }
   bool IsOpen() const override { return open_; }
-  bool Configure(const SerialParameters& parameters, std::string& error) override;
-  bool Write(std::string_view bytes, std::string& error) override;
+  bool Configure(const SerialParameters& parameters, Message& error) override;
+  bool Write(std::string_view bytes, Message& error) override;
   void SetReceiveHandler(std::function<void(std::string_view)> handler) override { handler_ = std::move(handler); }
   std::vector<SerialPortInfo> AvailablePorts() const override;
 

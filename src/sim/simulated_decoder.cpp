@@ -21,7 +21,7 @@ SimulatedDecoder::SimulatedDecoder()
 
 SimulatedDecoder::~SimulatedDecoder() { StopSerial(); }
 
-bool SimulatedDecoder::LoadState(const std::string& dir, std::string& error) {
+bool SimulatedDecoder::LoadState(const std::string& dir, Message& error) {
   std::lock_guard guard(lock_);
   DecoderMemories loaded = memories_;
   if (!LoadMemories(dir, loaded, error)) return false;
@@ -29,7 +29,7 @@ bool SimulatedDecoder::LoadState(const std::string& dir, std::string& error) {
   return true;
 }
 
-bool SimulatedDecoder::SaveState(const std::string& dir, std::string& error) {
+bool SimulatedDecoder::SaveState(const std::string& dir, Message& error) {
   std::lock_guard guard(lock_);
   return SaveMemories(dir, memories_, error);
 }

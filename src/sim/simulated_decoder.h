@@ -37,9 +37,9 @@ class SimulatedDecoder {
   SimulatedDecoder& operator=(const SimulatedDecoder&) = delete;
 
   // Replaces the memories with those saved in dir (files that are missing keep the demo contents).
-  bool LoadState(const std::string& dir, std::string& error);
+  bool LoadState(const std::string& dir, Message& error);
   // Saves the memories into dir, each file written safely.
-  bool SaveState(const std::string& dir, std::string& error);
+  bool SaveState(const std::string& dir, Message& error);
 
   // Starts the service monitor on a new pseudo-terminal: the slave's device path, or empty with
   // the reason in error.

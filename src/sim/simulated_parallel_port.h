@@ -46,12 +46,12 @@ class SimulatedParallelPort : public PortIo {
   std::uint8_t PortIn(std::uint16_t address) override;
   void PortOut(std::uint16_t address, std::uint8_t value) override;
   // No permission is needed on the simulated cable.
-  bool OpenPortAccess(std::uint16_t, std::uint16_t, std::string&) override { return true; }
+  bool OpenPortAccess(std::uint16_t, std::uint16_t, Message&) override { return true; }
   bool ClosePortAccess(std::uint16_t, std::uint16_t) override { return true; }
   bool NeedsPermission() const override { return false; }
   // The simulated port answers at whatever base the program addresses.
   void SetBase(std::uint16_t base) override;
-  std::string Description() const override { return "simulated decoder"; }
+  Message Description() const override { return Message(OwnText::SimulatedPort); }
 
   // What the host drives now and the registers as last written (for tests).
   HostLines host_lines() const;

@@ -107,35 +107,32 @@ bool ParseCsv(std::string_view text, std::vector<std::vector<std::string>>& rows
   return true;
 }
 
-bool ImportGridCsv(TuningTables& tables, TableKind kind, std::string_view text, const MessageCatalogue& catalogue,
-                   std::string& error) {
+bool ImportGridCsv(TuningTables& tables, TableKind kind, std::string_view text, Message& error) {
   const Settings& settings = tables.settings();
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   if (!ValidUtf8(text)) {
-    error = catalogue.Own(OwnText::CsvNotUtf8);
+    error = Message(OwnText::CsvNotUtf8);
     return false;
   }
   std::vector<std::vector<std::string>> rows;
   int bad_line = 0;
   if (!ParseCsv(text, rows, bad_line)) {
-    error = FillPlaceholders(catalogue.Own(OwnText::CsvUnclosedQuote), {std::to_string(bad_line)});
+    error = Message(OwnText::CsvUnclosedQuote, {std::to_string(bad_line)});
     return false;
   }
   if (rows.empty()) {
-    error = catalogue.Own(OwnText::CsvNoHeader);
+    error = Message(OwnText::CsvNoHeader);
     return false;
   }
   for (std::size_t r = 0; r < rows.size(); ++r) {
     if (rows[r].size() != kCsvColumns) {
-      error = FillPlaceholders(catalogue.Own(OwnText::CsvBadColumns),
-                               {std::to_string(r + 1), std::to_string(rows[r].size())});
+      error = Message(OwnText::CsvBadColumns, {std::to_string(r + 1), std::to_string(rows[r].size())});
       return false;
     }
   }
   const std::size_t data_rows = rows.size() - 1;
   if (data_rows > static_cast<std::size_t>(tables.SlotCount(kind))) {
-    error = FillPlaceholders(catalogue.Own(OwnText::CsvTooManyRows), {std::to_string(data_rows),
-                         std::to_string(tables.SlotCount(kind))});
+    error = Message(OwnText::CsvTooManyRows, {std::to_string(data_rows), std::to_string(tables.SlotCount(kind))});
     return false;
   }
   for (int s = 1; s <= tables.SlotCount(kind); ++s) {

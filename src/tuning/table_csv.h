@@ -21,8 +21,7 @@ bool ParseCsv(std::string_view text, std::vector<std::vector<std::string>>& rows
 
 // Reads a CSV text into the table of kind: the header row is skipped, data row k fills slot k,
 // slots after the last row become free slots. Nothing changes unless the whole text is good; on
-// a fault the message says what is wrong (in the catalogue's language).
-bool ImportGridCsv(TuningTables& tables, TableKind kind, std::string_view text, const MessageCatalogue& catalogue,
-                   std::string& error);
+// a fault the message says what is wrong.
+bool ImportGridCsv(TuningTables& tables, TableKind kind, std::string_view text, Message& error);
 
 }  // namespace tevarro

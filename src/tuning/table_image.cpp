@@ -212,9 +212,9 @@ bool TuningTables::BuildFlashImage() {
   return true;
 }
 
-bool TuningTables::SaveTableImage(const std::string& path, std::string& error) {
+bool TuningTables::SaveTableImage(const std::string& path, Message& error) {
   if (!image.TableImageLoaded) {
-    error = OwnMessage(OwnText::NoTableImage);
+    error = Message(OwnText::NoTableImage);
     return false;
   }
   if (image.RamTableMode) {

@@ -8,6 +8,7 @@
 #include "shell/input_filters.h"
 #include "shell/safe_file.h"
 #include "shell/own_texts.h"
+#include "tuning/channel_search_dialog.h"
 #include "tuning/table_csv.h"
 #include "tuning/table_export.h"
 
@@ -27,14 +28,26 @@ TuningTab::TuningTab(TuningTables& tables, Settings& settings, const MessageCata
       dialogs_(dialogs),
       file_dialogs_(file_dialogs),
       work_tabs_(work_tabs),
-      history_(tables) {}
+      history_(tables) {
+  // Whatever changes the tables may change what the boxes show for the selected channel.
+  rows_connection_ = tables_.rows_changed.Connect([this](TableKind, int, int) { RefreshSummary(); });
+  state_connection_ = tables_.state_changed.Connect([this] { RefreshSummary(); });
+  resized_connection_ = tables_.slots_resized.Connect([this](TableKind) { RefreshSummary(); });
+  RefreshSummary();
+}
+
+TuningTab::~TuningTab() {
+  tables_.rows_changed.Disconnect(rows_connection_);
+  tables_.state_changed.Disconnect(state_connection_);
+  tables_.slots_resized.Disconnect(resized_connection_);
+}
 
 bool TuningTab::ReadFile(const std::string& path, std::string& bytes) {
-  std::string error;
+  Message error;
   ReadFailure failure = ReadFailure::None;
   if (ReadWholeFile(path, bytes, error, kMaxTableImageBytes, &failure)) return true;
   // The file-in-use text covers a file that cannot be opened; the rest need their own words.
-  dialogs_.ShowError(failure == ReadFailure::CannotOpen ? catalogue_.Text(Key::FileInUse) : error);
+  dialogs_.ShowError(failure == ReadFailure::CannotOpen ? Message(Key::FileInUse) : error);
   return false;
 }
 
@@ -91,7 +104,7 @@ int TuningTab::AppendFile(const std::string& path) {
           std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     });
     if (result != kParseOk)
-      dialogs_.ShowError(catalogue_.Text(result == kNoTransponderTable ? Key::NoTransponderTable : Key::NoChannelTable));
+      dialogs_.ShowError(result == kNoTransponderTable ? Key::NoTransponderTable : Key::NoChannelTable);
   }
   work_tabs_.EnableWorkTabs();
   files_changed.Emit();
@@ -106,7 +119,7 @@ void TuningTab::SaveCommand(TableKind shown) {
 
 bool TuningTab::SaveFile(const std::string& path, int filter_index, TableKind shown) {
   work_tabs_.DisableWorkTabs();
-  std::string error;
+  Message error;
   bool ok;
   if (filter_index == kSaveTextFilter)
     ok = WriteFileSafely(path, ExportGridText(tables_, shown, catalogue_), error);
@@ -209,7 +222,7 @@ void TuningTab::Move(TableKind kind, int first, int last, std::string& destinati
   // the table.
   const int length = last - first + 1;
   const int landed = d < first ? d : std::min(d, count - length + 1);
-  selection_after_ = SlotRange{kind, landed, landed + length - 1};
+  SelectAfter(SlotRange{kind, landed, landed + length - 1});
 }
 
 void TuningTab::Delete(TableKind kind, int first, int last) {
@@ -237,7 +250,7 @@ void TuningTab::Drag(TableKind kind, int from, int to) {
     if (kind == TableKind::Channels) tables_.ChannelRowDragged(from, to);
     else tables_.TransponderRowDragged(from, to);
   });
-  selection_after_ = SlotRange{kind, to, to};
+  SelectAfter(SlotRange{kind, to, to});
 }
 
 void TuningTab::SetStatusFlag(std::uint8_t flag, bool on, int first, int last) {
@@ -251,20 +264,20 @@ void TuningTab::SetEncryption(int code, int first, int last) {
 void TuningTab::SortChannels(ChannelSortKey key) {
   if (!tables_.image.TableImageLoaded) return;
   Recorded([&] { tables_.SortChannels(key); });
-  selection_after_ = SlotRange{TableKind::Channels, 1, 1};
+  SelectAfter(SlotRange{TableKind::Channels, 1, 1});
 }
 
 void TuningTab::RecordEdit(const std::function<void()>& edit) { Recorded(edit); }
 
 bool TuningTab::Undo() {
   auto range = history_.Undo();
-  if (range) selection_after_ = range;
+  if (range) SelectAfter(*range);
   return range.has_value();
 }
 
 bool TuningTab::Redo() {
   auto range = history_.Redo();
-  if (range) selection_after_ = range;
+  if (range) SelectAfter(*range);
   return range.has_value();
 }
 
@@ -272,6 +285,45 @@ std::optional<SlotRange> TuningTab::TakeSelection() {
   auto range = selection_after_;
   selection_after_.reset();
   return range;
+}
+
+void TuningTab::SelectAfter(SlotRange range) {
+  selection_after_ = range;
+  if (range.kind == TableKind::Channels) SelectChannels(range.first, true);
+}
+
+void TuningTab::SelectChannels(int first, bool any_selected) {
+  selected_channel_ = first;
+  channel_selected_ = any_selected;
+  RefreshSummary();
+}
+
+void TuningTab::RefreshSummary() {
+  ChannelSummary now;
+  now.slot = selected_channel_;
+  now.transponder = SummaryFor(selected_channel_);
+  if (selected_channel_ >= 1 && selected_channel_ <= tables_.ChannelSlotCount()) {
+    now.status = StatusFor(selected_channel_);
+  } else {
+    now.status = summary_.status;
+  }
+  if (now == summary_) return;
+  summary_ = std::move(now);
+  summary_changed.Emit();
+}
+
+int TuningTab::Search(std::string_view text) {
+  int found = 0;
+  if (!text.empty()) {
+    found = FindChannelByName(tables_, text, channel_selected_ ? selected_channel_ : 0);
+    if (found > 0) {
+      SelectAfter(SlotRange{TableKind::Channels, found, found});
+    } else {
+      dialogs_.ShowError(Key::NoChannelOfThatName);
+    }
+  }
+  RefreshSummary();
+  return found;
 }
 
 std::string TuningTab::SaveFilter() const {
@@ -293,15 +345,16 @@ void TuningTab::ImportCsvCommand(TableKind shown) {
 bool TuningTab::ImportCsvFile(const std::string& path, TableKind shown) {
   if (!tables_.image.TableImageLoaded) return false;
   if (tables_.image.RamTableMode) shown = TableKind::Channels;
-  std::string bytes, error;
+  std::string bytes;
+  Message error;
   if (!ReadWholeFile(path, bytes, error)) {
     dialogs_.ShowError(error);
     return false;
   }
   bool ok = false;
-  Recorded([&] { ok = ImportGridCsv(tables_, shown, bytes, catalogue_, error); });
+  Recorded([&] { ok = ImportGridCsv(tables_, shown, bytes, error); });
   if (!ok) dialogs_.ShowError(error);
-  else selection_after_ = SlotRange{shown, 1, 1};
+  else SelectAfter(SlotRange{shown, 1, 1});
   return ok;
 }
 

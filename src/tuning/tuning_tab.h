@@ -46,12 +46,25 @@ struct TuningCommandStates {
 struct TransponderSummary {
   bool blank = true;
   std::string satellite, frequency, polarity, fec, symbol_rate, channels, band, number;
+  friend bool operator==(const TransponderSummary&, const TransponderSummary&) = default;
 };
 
 // The " Status " box for one channel.
 struct StatusBoxState {
   bool active = false, parental = false, favourite = false, unknown = false;
   int encryption_choice = 0;  // index into kEncryptionChoices
+  friend bool operator==(const StatusBoxState&, const StatusBoxState&) = default;
+};
+
+// What the two boxes beside the grids show: the summary and the status of the channel selected
+// on the channel page.
+struct ChannelSummary {
+  int slot = 1;
+  TransponderSummary transponder;
+  // None for a slot outside the table: the box keeps what it shows rather than another
+  // channel's flags.
+  std::optional<StatusBoxState> status;
+  friend bool operator==(const ChannelSummary&, const ChannelSummary&) = default;
 };
 
 enum class KeyResult { Ignored, Done, OpenDialog };
@@ -60,6 +73,9 @@ class TuningTab {
  public:
   TuningTab(TuningTables& tables, Settings& settings, const MessageCatalogue& catalogue, DialogHost& dialogs,
             SharedFileDialogs& file_dialogs, WorkTabs& work_tabs);
+  ~TuningTab();
+  TuningTab(const TuningTab&) = delete;
+  TuningTab& operator=(const TuningTab&) = delete;
 
   // "Leer archivo...": asks for the file, then LoadFile.
   void ReadFileCommand();
@@ -121,6 +137,23 @@ class TuningTab {
   // Where the selection should go after the last command that moved rows (taken once).
   std::optional<SlotRange> TakeSelection();
 
+  // --- The selected channel and the boxes that describe it ---
+  // The channel page's selection changed: first is its first slot (the current row when
+  // any_selected is false, as the page reports it).
+  void SelectChannels(int first, bool any_selected);
+  // What the boxes show. They follow the selected channel and every change of the tables under
+  // it (an edit, a move, a dialog's "Ok", a load, a received table): this is the one place that
+  // decides they are refreshed, and the page only draws them.
+  const ChannelSummary& summary() const { return summary_; }
+  Signal<> summary_changed;
+
+  // "Buscar" of the search window (TForm5): the first channel after the selected one (from
+  // slot 1 when nothing is selected), up to the last, whose name holds text with the letters a-z
+  // compared without regard to case. Found: the selection goes there (TakeSelection). Not found:
+  // Key::NoChannelOfThatName is shown; the search does not wrap around. An empty text searches
+  // nothing. Returns the slot found, 0 for none.
+  int Search(std::string_view text);
+
   // Keys on the grids, by character (Ctrl+C is 3, Backspace 8, Enter 13, Ctrl+V 22, Ctrl+X 24;
   // Ctrl+Z 26 undoes and Ctrl+Y 25 redoes).
   KeyResult ChannelKey(int character, int first, int last);
@@ -131,6 +164,9 @@ class TuningTab {
 
  private:
   bool ReadFile(const std::string& path, std::string& bytes);
+  // The selection after a command; the channel page's selection moves the boxes with it.
+  void SelectAfter(SlotRange range);
+  void RefreshSummary();
   void Recorded(const std::function<void()>& edit) { history_.Record(edit); }
   std::string SaveFilter() const;
 
@@ -142,6 +178,12 @@ class TuningTab {
   WorkTabs& work_tabs_;
   TableHistory history_;
   std::optional<SlotRange> selection_after_;
+  int selected_channel_ = 1;
+  bool channel_selected_ = false;
+  ChannelSummary summary_;
+  int rows_connection_ = 0;
+  int state_connection_ = 0;
+  int resized_connection_ = 0;
 };
 
 // "the text as general floating-point" of a frequency plus 1000 x LNB; empty when FREC is not a number.

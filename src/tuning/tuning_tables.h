@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "shell/configuration_events.h"
 #include "shell/host.h"
 #include "shell/observable.h"
 #include "shell/settings.h"
@@ -31,7 +30,7 @@ enum class ClipboardRows { None, Channels, Transponders };
 // The columns the channel list can be reordered by.
 enum class ChannelSortKey { Name, Sid, Transponder };
 
-class TuningTables : public ConfigurationListener {
+class TuningTables {
  public:
   TuningTables(Settings& settings, DialogHost& dialogs);
 
@@ -84,7 +83,7 @@ class TuningTables : public ConfigurationListener {
   // nothing done) unless a FLASH table is shown.
   bool BuildFlashImage();
   // Rebuilds (FLASH or RAM) and writes the image to path safely; false with the reason.
-  bool SaveTableImage(const std::string& path, std::string& error);
+  bool SaveTableImage(const std::string& path, Message& error);
   // Replaces this->image by an appended file's tables filled into the free slots, keeping the
   // current positions; returns ParseFlashTables' result.
   int AppendTables(std::span<const std::uint8_t> file_bytes);
@@ -115,11 +114,14 @@ class TuningTables : public ConfigurationListener {
   // The clipboard table text of slots first..last (what CopyRows puts on the clipboard).
   std::string ClipboardTableText(TableKind kind, int first, int last) const;
 
-  // --- Configuration effects ---
-  void ChannelCountChanged(int row_count) override;
-  void TransponderCountChanged(int row_count) override;
-  void SatelliteRenamed(const std::string& from, const std::string& to) override;
-  void SymbolRatesChanged() override;
+  // --- Configuration effects (the session subscribes these to the configuration's changes) ---
+  // The channel or transponder grid now has row_count rows, heading row included.
+  void ChannelCountChanged(int row_count);
+  void TransponderCountChanged(int row_count);
+  // Every SAT cell that reads from exactly now reads to.
+  void SatelliteRenamed(const std::string& from, const std::string& to);
+  // The SymbolRateTable was reloaded: the SR texts are written anew from it.
+  void SymbolRatesChanged();
 
   // Emitted after cells of slots first..last of a table changed.
   Signal<TableKind, int, int> rows_changed;

@@ -13,24 +13,11 @@ namespace tevarro {
 
 namespace {
 
-// The people who made this program, one name per entry with an empty entry between names.
-constexpr const char* kContributors[] = {
-    "Tevarro - the founding developers",
-    "Service monitor and serial link",
-    "EEPROM editor and interpreted fields",
-    "Channel and transponder tables",
-    "Parallel port and boot loaders",
-    "JTAG, debug link and flash programming",
-    "Picture capture",
-    "Translators of the language files",
-    "The technicians who tested it at the bench",
-};
-
-QStringList CreditEntries() {
+// The people who made this program, one entry each with an empty entry between them; the own
+// text lists them separated by "|", so that a language file words the whole list.
+QStringList CreditEntries(const std::string& credits) {
   QStringList entries;
-  for (const char* name : kContributors) {
-    entries << QString::fromUtf8(name) << QString();
-  }
+  for (const QString& name : QString::fromStdString(credits).split('|')) entries << name << QString();
   return entries;
 }
 
@@ -78,7 +65,7 @@ AboutPage::AboutPage(Session& session, QWidget* parent) : QWidget(parent), sessi
   heading_ = new QLabel(panel_);
   heading_->setWordWrap(true);
   v->addWidget(heading_);
-  credits_ = new ScrollingCredits(CreditEntries(), panel_);
+  credits_ = new ScrollingCredits(CreditEntries(session_.catalogue.Own(OwnText::Credits)), panel_);
   credits_->setMinimumSize(420, 160);
   v->addWidget(credits_);
   contact1_ = new QLabel(panel_);
@@ -102,6 +89,7 @@ void AboutPage::Retranslate() {
   heading_->setText(t(Key::ContributorsHeading));
   contact1_->setText(t(Key::ContactNote));
   contact2_->setText(t(Key::ForumAddress));
+  credits_->SetEntries(CreditEntries(session_.catalogue.Own(OwnText::Credits)));
 }
 
 void AboutPage::ColourVersionText() {

@@ -23,14 +23,6 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-// Lists whose entries are typed over: the entries are suggestions.
-bool IsEditable(ConfigList list) {
-  return list == ConfigList::TrapAddress || list == ConfigList::Flash1Start || list == ConfigList::Flash2Start;
-}
-
-// Editable lists that hold 8 hexadecimal digits.
-bool IsAddressList(ConfigList list) { return IsEditable(list); }
-
 }  // namespace
 
 ConfigurationPage::ConfigurationPage(Session& session, Configuration& configuration, QWidget* parent)
@@ -89,41 +81,16 @@ QComboBox* ConfigurationPage::AddCombo(ConfigList list, bool editable) {
   auto* c = new QComboBox;
   c->setEditable(editable);
   if (editable) c->setInsertPolicy(QComboBox::NoInsert);
-  if (editable && IsAddressList(list)) c->lineEdit()->setMaxLength(8);
+  if (editable && Configuration::MaxLength(list) > 0) c->lineEdit()->setMaxLength(Configuration::MaxLength(list));
   c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   c->setMinimumContentsLength(8);
   combos_[static_cast<std::size_t>(list)] = c;
   return c;
 }
 
-void ConfigurationPage::Choose(ConfigList list, int index) {
-  switch (list) {
-    case ConfigList::SerialPorts: config_.ChoosePort(index); break;
-    case ConfigList::Speed: config_.ChooseSpeed(index); break;
-    case ConfigList::DataBits: config_.ChooseDataBits(index); break;
-    case ConfigList::Parity: config_.ChooseParity(index); break;
-    case ConfigList::StopBits: config_.ChooseStopBits(index); break;
-    case ConfigList::FlowControl: config_.ChooseFlowControl(index); break;
-    case ConfigList::Parallel: config_.ChooseParallelRange(index); break;
-    case ConfigList::TcsPosition: config_.ChooseTcsPosition(index); break;
-    case ConfigList::TptPosition: config_.ChooseTptPosition(index); break;
-    case ConfigList::SymbolRate: config_.ChooseSymbolRate(index); break;
-    case ConfigList::ChannelCount: config_.ChooseChannelCount(index); break;
-    case ConfigList::TransponderCount: config_.ChooseTransponderCount(index); break;
-    case ConfigList::Model: config_.ChooseModel(index); break;
-    case ConfigList::Flash1Type: config_.ChooseFlashType(1, index); break;
-    case ConfigList::Flash2Type: config_.ChooseFlashType(2, index); break;
-    case ConfigList::CaptureSize: config_.ChooseCaptureSize(index); break;
-    case ConfigList::Languages:
-    case ConfigList::TrapAddress:
-    case ConfigList::Flash1Start:
-    case ConfigList::Flash2Start: break;  // these have handlers of their own
-  }
-}
-
 void ConfigurationPage::ConnectChoice(ConfigList list) {
   connect(Combo(list), qOverload<int>(&QComboBox::activated), this, [this, list](int index) {
-    Choose(list, index);
+    config_.Choose(list, index);
     Refresh();
   });
 }
@@ -166,7 +133,6 @@ QWidget* ConfigurationPage::BuildSerialGroup() {
   }
   // A device path can be typed too: pseudo-terminals and some adapters are not listed.
   QComboBox* ports = Combo(ConfigList::SerialPorts);
-  ports->lineEdit()->setMaxLength(255);
   ports->lineEdit()->setPlaceholderText("/dev/ttyUSB0");
   connect(ports->lineEdit(), &QLineEdit::returnPressed, this, [this, ports] {
     config_.EnterPortName(ports->currentText().trimmed().toStdString());
@@ -216,11 +182,12 @@ QWidget* ConfigurationPage::BuildParallelGroup() {
   int r = 1;
   for (TrackBarId id : rows) AddTrack(f, r++, id);
   // How Linux reaches the port (a setting of our own), and what serves it now.
-  f->addWidget(new QLabel("Acceso :"), r, 0);
+  parallel_access_caption_ = new QLabel;
+  f->addWidget(parallel_access_caption_, r, 0);
   parallel_access_ = new QComboBox;
   parallel_access_->setEditable(true);  // also "ppdev:/dev/parportN"
-  parallel_access_->addItems({"auto", "direct", "ppdev"});
-  parallel_access_->setToolTip("auto: the ppdev device serving the chosen range, else direct register access");
+  for (std::string_view entry : Configuration::ParallelAccessEntries())
+    parallel_access_->addItem(Q(std::string(entry)));
   f->addWidget(parallel_access_, r, 1, 1, 3);
   connect(parallel_access_, &QComboBox::textActivated, this, [this](const QString& text) {
     if (refreshing_) return;
@@ -340,8 +307,9 @@ QWidget* ConfigurationPage::BuildJtagGroup() {
   connect(trap->lineEdit(), &QLineEdit::textEdited, this, [this, trap](const QString& text) {
     SetFieldText(trap->lineEdit(), config_.EditTrapAddress(text.toStdString()));
   });
-  connect(trap, qOverload<int>(&QComboBox::activated), this, [this, trap](int) {
-    SetFieldText(trap->lineEdit(), config_.EditTrapAddress(trap->currentText().toStdString()));
+  connect(trap, qOverload<int>(&QComboBox::activated), this, [this, trap](int index) {
+    config_.Choose(ConfigList::TrapAddress, index);
+    SetFieldText(trap->lineEdit(), config_.EditText(ConfigList::TrapAddress));
   });
   connect(trap->lineEdit(), &QLineEdit::editingFinished, this, [this] {
     config_.LeaveTrapAddress();
@@ -381,8 +349,9 @@ QWidget* ConfigurationPage::BuildJtagGroup() {
     connect(start->lineEdit(), &QLineEdit::textEdited, this, [this, start, chip](const QString& text) {
       SetFieldText(start->lineEdit(), config_.EditFlashStart(chip, text.toStdString()));
     });
-    connect(start, qOverload<int>(&QComboBox::activated), this, [this, start, chip](int) {
-      SetFieldText(start->lineEdit(), config_.EditFlashStart(chip, start->currentText().toStdString()));
+    connect(start, qOverload<int>(&QComboBox::activated), this, [this, start, start_list](int index) {
+      config_.Choose(start_list, index);
+      SetFieldText(start->lineEdit(), config_.EditText(start_list));
     });
     ff->addWidget(Label(Key::FlashTypeCaption), 1, 0);
     QComboBox* type = AddCombo(type_list);
@@ -435,16 +404,9 @@ void ConfigurationPage::FillCombo(ConfigList list) {
     c->clear();
     c->addItems(entries);
   }
-  if (IsEditable(list)) {
-    const Settings& s = session_.settings;
-    std::string text = list == ConfigList::TrapAddress  ? s.TrapAdr
-                       : list == ConfigList::Flash1Start ? s.flash1.start_address
-                                                         : s.flash2.start_address;
-    c->setCurrentIndex(config_.Selected(list));
-    c->setEditText(Q(text));
-  } else {
-    c->setCurrentIndex(config_.Selected(list));
-  }
+  c->setCurrentIndex(config_.Selected(list));
+  if (Configuration::IsEditable(list)) c->setEditText(Q(config_.EditText(list)));
+  c->setEnabled(config_.IsEnabled(list));
 }
 
 void ConfigurationPage::Refresh() {
@@ -473,17 +435,9 @@ void ConfigurationPage::Refresh() {
   format_4_3_->setChecked(s.Formato4_3);
   format_original_->setChecked(s.FormatoOriginal);
   for (QRadioButton* b : {format_16_9_, format_4_3_, format_original_}) b->setAutoExclusive(true);
-  int port = s.Puerto;
-  port_description_->setText(port >= 0 && port < static_cast<int>(s.serial_port_descriptions.size())
-                                 ? Q(s.serial_port_descriptions[static_cast<std::size_t>(port)])
-                                 : QString());
-  // The simulated decoder's port is the only one listed in the demonstration mode.
-  if (demonstration_ && port == 0) port_description_->setText(Q(session_.catalogue.Own(OwnText::SimulatedPort)));
+  port_description_->setText(Q(Render(config_.PortDescription(demonstration_), session_.catalogue)));
   parallel_access_->setCurrentText(Q(s.AccesoParalelo));
-  parallel_served_->setText(Q(session_.parallel_port.io().Description()));
-  bool locked = config_.FlashFieldsLocked();
-  for (ConfigList l : {ConfigList::Flash1Start, ConfigList::Flash1Type, ConfigList::Flash2Start, ConfigList::Flash2Type})
-    Combo(l)->setEnabled(!locked);
+  parallel_served_->setText(Q(Render(session_.parallel_port.io().Description(), session_.catalogue)));
   refreshing_ = false;
 }
 
@@ -500,6 +454,8 @@ void ConfigurationPage::Retranslate() {
     }
   }
   drain_every_request_->setText(Q(session_.catalogue.Own(OwnText::DrainBeforeEveryRequest)));
+  parallel_access_caption_->setText(Q(session_.catalogue.Own(OwnText::ParallelAccessCaption)));
+  parallel_access_->setToolTip(Q(session_.catalogue.Own(OwnText::ParallelAccessHint)));
   Refresh();
 }
 

@@ -66,7 +66,6 @@ class ConfigurationPage : public QWidget {
 
   QComboBox* AddCombo(ConfigList list, bool editable = false);
   void ConnectChoice(ConfigList list);
-  void Choose(ConfigList list, int index);
   void FillCombo(ConfigList list);
   void AddCaption(QWidget* widget, Key key, bool padded = false);
   QWidget* BuildSerialGroup();
@@ -98,6 +97,7 @@ class ConfigurationPage : public QWidget {
   QRadioButton* format_original_ = nullptr;
   QPushButton* defaults_ = nullptr;
   QLabel* port_description_ = nullptr;
+  QLabel* parallel_access_caption_ = nullptr;
   QComboBox* parallel_access_ = nullptr;
   QLabel* parallel_served_ = nullptr;
   bool refreshing_ = false;

@@ -196,7 +196,7 @@ void EepromFieldsPage::FillEntries(FieldId id) {
   if (!w.list) return;
   QSignalBlocker block(w.list);
   w.list->clear();
-  for (const auto& e : fields_.Entries(id)) w.list->addItem(Q(e));
+  for (const auto& e : EepromFields::Entries(id)) w.list->addItem(Q(Render(e, catalogue_)));
 }
 
 void EepromFieldsPage::Refresh(FieldId id) {
@@ -224,7 +224,7 @@ void EepromFieldsPage::Retranslate() {
   for (int s = 0; s < 2; ++s) satellite_groups_[s]->setTitle(Q(catalogue_.Text(kSatelliteGroupText[s])));
   for (int i = 0; i < kEepromFieldCount; ++i) {
     auto id = static_cast<FieldId>(i);
-    widgets_[static_cast<std::size_t>(i)].caption->setText(Q(fields_.Caption(id)));
+    widgets_[static_cast<std::size_t>(i)].caption->setText(Q(Render(EepromFields::Caption(id), catalogue_)));
     FillEntries(id);
     Refresh(id);
   }

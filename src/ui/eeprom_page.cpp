@@ -68,9 +68,8 @@ EepromPage::EepromPage(Session& session, QWidget* parent) : QWidget(parent), ses
     length_layout->addWidget(lengths_[i]);
     length_buttons->addButton(lengths_[i], i);
   }
-  lengths_[static_cast<int>(session_.eeprom_transfer.length())]->setChecked(true);
-  connect(length_buttons, &QButtonGroup::idClicked, this,
-          [this](int id) { session_.eeprom_transfer.SetLength(kLengths[id]); });
+  lengths_[static_cast<int>(length_)]->setChecked(true);
+  connect(length_buttons, &QButtonGroup::idClicked, this, [this](int id) { length_ = kLengths[id]; });
   left->addWidget(length_group_);
 
   status_ = new StatusBox(this);
@@ -159,16 +158,17 @@ EepromPage::EepromPage(Session& session, QWidget* parent) : QWidget(parent), ses
   page->addWidget(progress_);
 
   auto& transfer = session_.eeprom_transfer;
-  connect(buttons_[kReceive], &QPushButton::clicked, this, [&transfer] { transfer.StartRead(); });
-  connect(buttons_[kSend], &QPushButton::clicked, this, [&transfer] { transfer.StartWrite(); });
-  connect(buttons_[kVerify], &QPushButton::clicked, this, [&transfer] { transfer.StartVerify(); });
+  connect(buttons_[kReceive], &QPushButton::clicked, this, [this] { StartTransfer(EepromDirection::Read); });
+  connect(buttons_[kSend], &QPushButton::clicked, this, [this] { StartTransfer(EepromDirection::Write); });
+  connect(buttons_[kVerify], &QPushButton::clicked, this, [this] { StartTransfer(EepromDirection::Verify); });
   connect(buttons_[kClear], &QPushButton::clicked, this, [this] { session_.eeprom_editor.ClearCommand(); });
   connect(buttons_[kLoad], &QPushButton::clicked, this, [this] { session_.eeprom_editor.LoadCommand(); });
   connect(buttons_[kSave], &QPushButton::clicked, this, [this] { session_.eeprom_editor.SaveCommand(); });
 
   status_connection_ = transfer.status_changed.Connect([this] { ShowStatus(); });
-  finished_connection_ = transfer.finished.Connect([this](TransferOutcome) { AfterTransfer(); });
-  editor_connection_ = transfer.show_hex_editor.Connect([this] { sub_pages_->setCurrentIndex(0); });
+  finished_connection_ = transfer.finished.Connect([this](const EepromTransferResult&) { AfterTransfer(); });
+  editor_connection_ =
+      transfer.started.Connect([this](const EepromTransferRequest&) { sub_pages_->setCurrentIndex(0); });
   rows_connection_ = session_.eeprom_image.rows_changed.Connect([this](int, int) { UpdateUnreadHint(); });
   Retranslate();
   ShowStatus();
@@ -176,7 +176,7 @@ EepromPage::EepromPage(Session& session, QWidget* parent) : QWidget(parent), ses
 
 EepromPage::~EepromPage() {
   session_.eeprom_transfer.status_changed.Disconnect(status_connection_);
-  session_.eeprom_transfer.show_hex_editor.Disconnect(editor_connection_);
+  session_.eeprom_transfer.started.Disconnect(editor_connection_);
   session_.eeprom_transfer.finished.Disconnect(finished_connection_);
   session_.eeprom_image.rows_changed.Disconnect(rows_connection_);
 }
@@ -199,21 +199,26 @@ void EepromPage::ShowFocus() {
   if (auto address = session_.eeprom_editor.TakeFocus()) ShowAddress(*address);
 }
 
-bool EepromPage::FindText(const std::string& pattern_text) {
+void EepromPage::StartTransfer(EepromDirection direction) {
+  OperationContext ctx = session_.Context();
+  session_.eeprom_transfer.Start(EepromRequestFor(direction, length_, session_.eeprom_image), ctx);
+}
+
+void EepromPage::ShowFindOutcome(const EepromFindOutcome& outcome) {
   auto& dialogs = *session_.host.dialogs;
-  auto pattern = EepromEditor::ParseFindPattern(pattern_text);
-  if (!pattern) {
-    dialogs.ShowError(std::string(session_.catalogue.Own(OwnText::FindPrompt)));
-    return false;
+  if (outcome.address) ShowAddress(*outcome.address);
+  if (outcome.message.empty()) return;
+  if (outcome.error) {
+    dialogs.ShowError(outcome.message);
+  } else {
+    dialogs.ShowInformation(outcome.message);
   }
-  find_text_ = pattern_text;
-  auto found = session_.eeprom_editor.Find(*pattern, CurrentAddress() + 1);
-  if (!found) {
-    dialogs.ShowInformation(std::string(session_.catalogue.Own(OwnText::FindNotFound)));
-    return false;
-  }
-  ShowAddress(*found);
-  return true;
+}
+
+bool EepromPage::FindText(const std::string& pattern_text) {
+  const EepromFindOutcome outcome = session_.eeprom_editor.FindText(pattern_text, CurrentAddress() + 1);
+  ShowFindOutcome(outcome);
+  return outcome.address.has_value();
 }
 
 void EepromPage::RunTool(Tool t) {
@@ -227,21 +232,27 @@ void EepromPage::RunTool(Tool t) {
       const QString typed = QInputDialog::getText(this, text(OwnText::GoToAddress).remove("..."),
                                                   text(OwnText::GoToAddressPrompt), QLineEdit::Normal, QString(), &ok);
       if (!ok) return;
-      auto address = EepromEditor::ParseAddress(typed.toStdString());
-      if (address) ShowAddress(*address);
-      else session_.host.dialogs->ShowError(std::string(session_.catalogue.Own(OwnText::BadAddress)));
+      Message error;
+      if (auto address = EepromEditor::GoToAddress(typed.toStdString(), error)) {
+        ShowAddress(*address);
+      } else {
+        session_.host.dialogs->ShowError(error);
+      }
       return;
     }
     case kFind: {
       bool ok = false;
       const QString typed = QInputDialog::getText(this, text(OwnText::Find).remove("..."), text(OwnText::FindPrompt),
-                                                  QLineEdit::Normal, Q(find_text_), &ok);
+                                                  QLineEdit::Normal, Q(editor.find_text()), &ok);
       if (ok && !typed.trimmed().isEmpty()) FindText(typed.toStdString());
       return;
     }
     case kFindNext:
-      if (find_text_.empty()) RunTool(kFind);
-      else FindText(find_text_);
+      if (editor.find_text().empty()) {
+        RunTool(kFind);
+      } else {
+        ShowFindOutcome(editor.FindNext(CurrentAddress() + 1));
+      }
       return;
     case kCompare: editor.CompareWithFileCommand(); break;
     case kToolCount: return;
@@ -250,28 +261,21 @@ void EepromPage::RunTool(Tool t) {
 }
 
 void EepromPage::AfterTransfer() {
-  auto& transfer = session_.eeprom_transfer;
-  if (transfer.direction() != EepromDirection::Verify || transfer.last_outcome() != TransferOutcome::Success) return;
   // The log keeps every row's line; the summary says at a glance how many differ and where.
-  const auto& editor = session_.eeprom_editor;
-  const int rows = editor.VerifiedDifferingRows();
-  const int first = editor.FirstVerifiedDifferingRow();
-  const std::string first_text = IntToHex(static_cast<std::uint64_t>(first < 0 ? 0 : first), 2) + "0";
+  const auto summary = session_.eeprom_editor.VerifySummary();
+  if (!summary) return;
   if (verify_summary_) verify_summary_->close();
   verify_summary_ = new QMessageBox(this);
   verify_summary_->setAttribute(Qt::WA_DeleteOnClose);
   verify_summary_->setWindowTitle(Q(session_.catalogue.Text(kButtonText[kVerify])));
-  verify_summary_->setIcon(rows ? QMessageBox::Warning : QMessageBox::Information);
-  const auto& c = session_.catalogue;
-  verify_summary_->setText(
-      rows > 1    ? Q(FillPlaceholders(c.Own(OwnText::VerifySummaryDiffers), {std::to_string(rows), first_text}))
-      : rows == 1 ? Q(FillPlaceholders(c.Own(OwnText::VerifySummaryOneDiffers), {first_text}))
-                  : Q(c.Own(OwnText::VerifySummaryEqual)));
+  verify_summary_->setIcon(summary->differing_rows > 0 ? QMessageBox::Warning : QMessageBox::Information);
+  verify_summary_->setText(Q(Render(summary->text, session_.catalogue)));
   verify_summary_->addButton(QMessageBox::Ok);
-  if (rows > 0 && first >= 0) {
+  if (summary->first_address) {
     auto* jump = verify_summary_->addButton(Q(std::string(session_.catalogue.Own(OwnText::JumpToFirst))),
                                             QMessageBox::ActionRole);
-    connect(jump, &QPushButton::clicked, this, [this, first] { ShowAddress(first * EepromImage::kColumns); });
+    const int address = *summary->first_address;
+    connect(jump, &QPushButton::clicked, this, [this, address] { ShowAddress(address); });
   }
   verify_summary_->setModal(false);
   verify_summary_->show();
@@ -281,7 +285,7 @@ void EepromPage::UpdateUnreadHint() { unread_hint_->setVisible(session_.eeprom_i
 
 void EepromPage::ShowStatus() {
   const EepromStatus& s = session_.eeprom_transfer.status();
-  status_->Show(s);
+  status_->ShowMessages(s, session_.catalogue);
   // The maximum stays at its last value when a single-row transfer leaves it alone.
   progress_->setMaximum(s.progress_max);
   progress_->setValue(s.progress);
@@ -299,8 +303,9 @@ void EepromPage::Retranslate() {
   sub_pages_->setTabText(0, Q(t.Text(Key::HexEditorPage)));
   sub_pages_->setTabText(1, Q(t.Text(Key::InterpretedFieldsPage)));
   fields_page_->Retranslate();
-  unread_hint_->setText(Q(FillPlaceholders(t.Own(OwnText::UnreadEepromHint), {t.Text(kButtonText[kReceive])})));
+  unread_hint_->setText(Q(Render(Message(OwnText::UnreadEepromHint, {kButtonText[kReceive]}), t)));
   UpdateUnreadHint();
+  ShowStatus();
 }
 
 }  // namespace tevarro

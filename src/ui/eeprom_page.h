@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "eeprom/eeprom_editor.h"
+#include "eeprom/eeprom_transfer.h"
 #include "ui/status_box.h"
 
 class QLabel;
@@ -62,8 +64,10 @@ class EepromPage : public QWidget {
 
  private:
   void ShowStatus();
+  void StartTransfer(EepromDirection direction);
   void RunTool(Tool t);
   void ShowFocus();
+  void ShowFindOutcome(const EepromFindOutcome& outcome);
   void AfterTransfer();
   int CurrentAddress() const;
   void UpdateUnreadHint();
@@ -72,6 +76,7 @@ class EepromPage : public QWidget {
   QPushButton* buttons_[kButtonCount] = {};
   QGroupBox* length_group_ = nullptr;
   QRadioButton* lengths_[3] = {};
+  EepromLength length_ = EepromLength::All;
   StatusBox* status_ = nullptr;
   QProgressBar* progress_ = nullptr;
   QTabWidget* sub_pages_ = nullptr;
@@ -83,7 +88,6 @@ class EepromPage : public QWidget {
   QToolButton* tools_[kToolCount] = {};
   // Tracks the box without a connection that could outlive the page.
   QPointer<QMessageBox> verify_summary_;
-  std::string find_text_;
   int status_connection_ = 0;
   int editor_connection_ = 0;
   int finished_connection_ = 0;

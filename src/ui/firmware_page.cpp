@@ -89,8 +89,14 @@ FirmwarePage::FirmwarePage(Session& session, QWidget* parent) : QWidget(parent),
 
   send_ = new QPushButton(this);
   check_ = new QPushButton(this);
-  connect(send_, &QPushButton::clicked, this, [&upload] { upload.Send(); });
-  connect(check_, &QPushButton::clicked, this, [this] { session_.port_check.Start(); });
+  connect(send_, &QPushButton::clicked, this, [this, &upload] {
+    OperationContext ctx = session_.Context();
+    upload.Send(ctx);
+  });
+  connect(check_, &QPushButton::clicked, this, [this] {
+    OperationContext ctx = session_.Context();
+    session_.port_check.Start(PortCheckRequest{}, ctx);
+  });
   left->addWidget(send_);
   left->addWidget(check_);
 
@@ -136,7 +142,7 @@ void FirmwarePage::ShowChoices() {
 
 void FirmwarePage::ShowStatus() {
   const FirmwareStatus& s = session_.firmware_upload.status();
-  status_->Show(s);
+  status_->ShowMessages(s, session_.catalogue);
   const int scale = ProgressScale(s.progress_max);
   progress_->setMaximum(s.progress_max == 0 ? 1 : static_cast<int>(s.progress_max / static_cast<std::uint64_t>(scale)));
   progress_->setValue(static_cast<int>(s.progress / static_cast<std::uint64_t>(scale)));
@@ -156,6 +162,7 @@ void FirmwarePage::Retranslate() {
   send_->setText(Q(t.Text(Key::FirmwareSendCaption)));
   check_->setText(Q(t.Text(Key::CheckLptCaption)));
   status_->Retranslate(t, Key::FirmwareStatusCaption, kStatusText);
+  if (progress_ != nullptr) ShowStatus();
 }
 
 }  // namespace tevarro

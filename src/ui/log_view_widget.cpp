@@ -83,7 +83,7 @@ void LogViewWidget::contextMenuEvent(QContextMenuEvent* event) {
 void LogViewWidget::SaveAs() {
   auto choice = session_.file_dialogs.Save(session_.catalogue.Text(Key::TextFileFilter), "");
   if (!choice) return;
-  std::string error;
+  Message error;
   if (!WriteFileSafely(choice->path, log_.SaveText(save_options_), error)) session_.host.dialogs->ShowError(error);
 }
 

@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     located = tevarro::LocateDataDir(program_dir, tevarro::ShippedCopyPlaces(program_dir, TEVARRO_INSTALLED_DATA_DIR));
     folders = located->Folders();
     // The window writes into the folder as it runs (the terminal's history) and at close.
-    std::string error;
+    tevarro::Message error;
     if (!folders.PrepareUserDir(error)) located->problems.push_back(error);
   }
 
@@ -76,11 +76,13 @@ int main(int argc, char** argv) {
   std::unique_ptr<tevarro::SerialPort> port;
   if (parser.isSet(simulate) || parser.isSet(sim_state)) {
     decoder = std::make_unique<tevarro::sim::SimulatedDecoder>();
-    std::string error;
-    if (parser.isSet(sim_state) && !decoder->LoadState(parser.value(sim_state).toStdString(), error)) {
-      QMessageBox::critical(nullptr, "Tevarro", QString::fromStdString(error));
+    tevarro::Message state_error;
+    if (parser.isSet(sim_state) && !decoder->LoadState(parser.value(sim_state).toStdString(), state_error)) {
+      // Before the settings are read: in the program's own language.
+      QMessageBox::critical(nullptr, "Tevarro", QString::fromStdString(tevarro::Render(state_error, nullptr)));
       return 1;
     }
+    std::string error;
     decoder->SetFaults(faults.monitor);
     decoder->SetBootLoaderFaults(faults.boot_loader);
     decoder->jtag_target().faults = faults.jtag;
@@ -138,7 +140,8 @@ int main(int argc, char** argv) {
     decisions.SetParent(&window);
     window.show();
     // What the data directory lacks is said once, over the shown window.
-    const std::string notice = located ? tevarro::DataDirNotice(*located, tevarro::FindDataDirGaps(folders)) : "";
+    const tevarro::Message notice =
+        located ? tevarro::DataDirNotice(*located, tevarro::FindDataDirGaps(folders)) : tevarro::Message();
     if (!notice.empty()) QTimer::singleShot(0, &window, [&dialogs, notice] { dialogs.ShowInformation(notice); });
     status = app.exec();
   } catch (const std::exception& e) {
@@ -146,9 +149,9 @@ int main(int argc, char** argv) {
     status = 1;
   }
   if (decoder && parser.isSet(sim_state)) {
-    std::string error;
+    tevarro::Message error;
     if (!decoder->SaveState(parser.value(sim_state).toStdString(), error)) {
-      std::cerr << "tevarro: " << error << '\n';
+      std::cerr << "tevarro: " << tevarro::Render(error, nullptr) << '\n';
       return 1;
     }
   }

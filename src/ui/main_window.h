@@ -4,6 +4,8 @@
 #include <QTranslator>
 #include <QWidget>
 
+#include "shell/message.h"
+
 class QTabWidget;
 
 namespace tevarro {
@@ -50,7 +52,7 @@ class TForm1 : public QWidget {
   // answers.
   void SetDemonstration(bool on);
   // The error of the last settings save at close, empty when it went well.
-  const std::string& LastSaveError() const { return last_save_error_; }
+  const Message& LastSaveError() const { return last_save_error_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -79,7 +81,7 @@ class TForm1 : public QWidget {
   bool views_initialised_ = false;
   bool closing_ = false;
   bool restoring_size_ = false;
-  std::string last_save_error_;
+  Message last_save_error_;
   int work_tabs_connection_ = 0;
   int jtag_page_connection_ = 0;
   bool demonstration_ = false;

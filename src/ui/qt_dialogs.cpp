@@ -64,16 +64,21 @@ QStringList ToQtNameFilters(const std::string& filter) {
   return out;
 }
 
-QString QtDialogs::Spoken(const Message& text) const {
-  // TRANSITIONAL: finished English text from code not yet speaking in messages is still reworded.
-  const std::string rendered = Render(text, catalogue_);
-  return Q(catalogue_ != nullptr ? catalogue_->Reworded(rendered) : rendered);
+QString QtDialogs::Spoken(const Message& text) const { return Q(Render(text, catalogue_)); }
+
+int QtDialogs::Box(QMessageBox::Icon icon, const Message& text, QMessageBox::StandardButtons buttons,
+                   QMessageBox::StandardButton default_button) const {
+  QMessageBox box(icon, "Tevarro", Spoken(text), buttons, parent_);
+  // A file name or a decoder's reply inside a message is shown as it is, never read as markup.
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(default_button);
+  return box.exec();
 }
 
-void QtDialogs::ShowError(const Message& text) { QMessageBox::critical(parent_, "Tevarro", Spoken(text)); }
+void QtDialogs::ShowError(const Message& text) { Box(QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok); }
 
 void QtDialogs::ShowInformation(const Message& text) {
-  QMessageBox::information(parent_, "Tevarro", Spoken(text));
+  Box(QMessageBox::Information, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void QtDialogs::Beep() { QApplication::beep(); }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The windowed program's dialogs, clipboard and beep.
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
@@ -13,8 +14,8 @@ class QtDialogs final : public DialogHost {
  public:
   explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
   void SetParent(QWidget* parent) { parent_ = parent; }
-  // The catalogue whose language the core's own English messages are shown in (null: as they
-  // come); it must outlive its use here.
+  // The catalogue whose language messages are shown in (null: the built-in Spanish); it must
+  // outlive its use here.
   void SetCatalogue(const MessageCatalogue* catalogue) { catalogue_ = catalogue; }
 
   using DialogHost::ShowError;
@@ -31,6 +32,8 @@ class QtDialogs final : public DialogHost {
 
  private:
   QString Spoken(const Message& text) const;
+  int Box(QMessageBox::Icon icon, const Message& text, QMessageBox::StandardButtons buttons,
+          QMessageBox::StandardButton default_button) const;
 
   QPointer<QWidget> parent_;
   const MessageCatalogue* catalogue_ = nullptr;

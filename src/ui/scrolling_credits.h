@@ -11,6 +11,11 @@ class ScrollingCredits : public QWidget {
   Q_OBJECT
  public:
   explicit ScrollingCredits(QStringList entries, QWidget* parent = nullptr);
+  // Other entries (a language change), scrolling on from where they are.
+  void SetEntries(QStringList entries) {
+    entries_ = std::move(entries);
+    update();
+  }
   bool Animating() const { return timer_.isActive(); }
   int Offset() const { return offset_; }
   QSize sizeHint() const override { return {300, 150}; }

@@ -23,6 +23,11 @@ void StatusBox::Retranslate(const MessageCatalogue& t, Key title, const std::arr
   for (int i = 0; i < kRows; ++i) captions_[i]->setText(QString::fromStdString(t.Text(captions[i])));
 }
 
+void StatusBox::ShowTexts(const std::array<std::string, kRows>& texts) {
+  for (int i = 0; i < kRows; ++i) values_[i]->setText(QString::fromStdString(texts[static_cast<std::size_t>(i)]));
+  repaint();
+}
+
 void StatusBox::ShowValues(const std::array<const std::string*, kRows>& values) {
   for (int i = 0; i < kRows; ++i) values_[i]->setText(QString::fromStdString(*values[i]));
   repaint();

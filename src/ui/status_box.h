@@ -7,6 +7,7 @@
 #include <string>
 
 #include "shell/catalogue_keys.h"
+#include "shell/message.h"
 
 class QLabel;
 
@@ -30,6 +31,13 @@ class StatusBox : public QGroupBox {
   void Show(const Status& s) {
     ShowValues({&s.task, &s.address, &s.errors, &s.speed, &s.time_left});
   }
+  // A status record that holds its five values as messages, shown in the catalogue's language.
+  template <class Status>
+  void ShowMessages(const Status& s, const MessageCatalogue& catalogue) {
+    ShowTexts({Render(s.task, catalogue), Render(s.address, catalogue), Render(s.errors, catalogue),
+               Render(s.speed, catalogue), Render(s.time_left, catalogue)});
+  }
+  void ShowTexts(const std::array<std::string, kRows>& texts);
   QLabel* Value(int i) const { return values_[static_cast<std::size_t>(i)]; }
 
  private:

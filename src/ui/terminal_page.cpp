@@ -49,7 +49,7 @@ TerminalPage::TerminalPage(Session& session, QWidget* parent) : QWidget(parent),
   // Lines get the time of day they arrive at, for the "Hora" view and the saved log.
   session_.terminal_log.SetTimeSource(
       [] { return static_cast<std::int64_t>(QTime::currentTime().msecsSinceStartOfDay()); });
-  std::string error;
+  Message error;
   if (!session_.terminal.history().Open(session_.data_dir + TerminalHistory::kFileName, error)) {
     session_.host.dialogs->ShowError(error);
     history_error_shown_ = true;
@@ -72,8 +72,9 @@ void TerminalPage::ApplyOptions() {
 
 void TerminalPage::OnEnter() {
   std::string typed = input_->text().toStdString();
-  std::string error;
-  session_.terminal.OnEnterTyped(typed, error);
+  Message error;
+  OperationContext ctx = session_.Context();
+  session_.terminal.EnterTyped(typed, session_.settings.Checksum, ctx, error);
   if (typed.empty()) input_->clear();
   // A history that cannot be kept is said once, not on every line sent.
   if (!error.empty() && !history_error_shown_) {

@@ -22,7 +22,6 @@
 #include "session/session.h"
 #include "shell/catalogue_keys.h"
 #include "shell/own_texts.h"
-#include "tuning/channel_search_dialog.h"
 #include "ui/channel_dialog.h"
 #include "ui/transponder_dialog.h"
 #include "ui/section_chooser_dialog.h"
@@ -167,8 +166,10 @@ TuningPage::TuningPage(Session& session, QWidget* parent) : QWidget(parent), ses
     else if (section == 1 + kChannelTrsp) SortChannels(ChannelSortKey::Transponder);
     else if (section == 1 + kSid) SortChannels(ChannelSortKey::Sid);
   });
-  connect(grids_[0]->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-          [this] { RefreshSelectedSummary(); });
+  connect(grids_[0]->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    session_.tuning_tab.SelectChannels(Selection(TableKind::Channels).first,
+                                       !grids_[0]->selectionModel()->selectedRows().isEmpty());
+  });
   connect(pages_, &QTabWidget::currentChanged, this, [this] { UpdateStates(); });
   right->addWidget(pages_, 1);
 
@@ -201,11 +202,16 @@ TuningPage::TuningPage(Session& session, QWidget* parent) : QWidget(parent), ses
   form3_ = new TForm3(session_, this);
   form4_ = new TForm4(session_.catalogue, this);
   form5_ = new TForm5(session_.catalogue, this);
-  form5_->on_search = [this](const std::string& text) { Search(text); };
+  form5_->on_search = [this](const std::string& text) {
+    // The search window stays open over either page; what it finds is shown on the channel page.
+    if (session_.tuning_tab.Search(text) > 0) pages_->setCurrentIndex(0);
+    ApplySelection();
+  };
   tables.chooser = form4_;
 
   state_connection_ = tables.state_changed.Connect([this] { UpdateStates(); });
   files_connection_ = session_.tuning_tab.files_changed.Connect([this] { AfterFiles(); });
+  summary_connection_ = session_.tuning_tab.summary_changed.Connect([this] { DrawSummary(); });
   resize_connection_ = tables.slots_resized.Connect([this](TableKind kind) {
     // A new number of channels resets the destination field.
     if (kind == TableKind::Channels) destination_->setText(Q(destination_shown_ = "1"));
@@ -214,6 +220,7 @@ TuningPage::TuningPage(Session& session, QWidget* parent) : QWidget(parent), ses
 
   Retranslate();
   UpdateStates();
+  DrawSummary();
 }
 
 TuningPage::~TuningPage() {
@@ -222,6 +229,7 @@ TuningPage::~TuningPage() {
   tables.state_changed.Disconnect(state_connection_);
   tables.slots_resized.Disconnect(resize_connection_);
   session_.tuning_tab.files_changed.Disconnect(files_connection_);
+  session_.tuning_tab.summary_changed.Disconnect(summary_connection_);
 }
 
 void TuningPage::Retranslate() {
@@ -292,43 +300,20 @@ void TuningPage::UpdateStates() {
 void TuningPage::AfterFiles() {
   UpdateStates();
   if (session_.tuning_tables.image.RamTableMode) pages_->setCurrentIndex(0);
-  RefreshSelectedSummary();
 }
 
-void TuningPage::RefreshSummary(int slot) {
-  const auto s = session_.tuning_tab.SummaryFor(slot);
+void TuningPage::DrawSummary() {
+  const ChannelSummary& summary = session_.tuning_tab.summary();
+  const TransponderSummary& s = summary.transponder;
   const std::string* values[8] = {&s.satellite, &s.frequency, &s.polarity, &s.fec,
                                   &s.symbol_rate, &s.channels, &s.band, &s.number};
   for (int i = 0; i < 8; ++i) summary_values_[i]->setText(Q(*values[i]));
-  // The status box follows the selection even when there is no transponder to summarise, so that
-  // its boxes never show another channel's flags (toggling one applies its new state).
-  if (slot < 1 || slot > session_.tuning_tables.ChannelSlotCount()) return;
-  const auto status = session_.tuning_tab.StatusFor(slot);
-  const bool checks[4] = {status.active, status.parental, status.favourite, status.unknown};
+  if (!summary.status) return;
+  // Shown, not set: the boxes react to clicks only, so drawing them changes no flag.
+  const bool checks[4] = {summary.status->active, summary.status->parental, summary.status->favourite,
+                          summary.status->unknown};
   for (int i = 0; i < 4; ++i) status_checks_[i]->setChecked(checks[i]);
-  encryption_->setCurrentIndex(status.encryption_choice);
-}
-
-void TuningPage::RefreshSelectedSummary() { RefreshSummary(Selection(TableKind::Channels).first); }
-
-void TuningPage::SelectChannel(int slot) {
-  auto* grid = grids_[0];
-  pages_->setCurrentIndex(0);
-  const QModelIndex index = models_[0]->index(slot - 1, 0);
-  grid->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  grid->scrollTo(index);
-}
-
-void TuningPage::Search(const std::string& text) {
-  auto& tables = session_.tuning_tables;
-  if (!text.empty()) {
-    const bool any = !grids_[0]->selectionModel()->selectedRows().isEmpty();
-    const int after = any ? Selection(TableKind::Channels).first : 0;
-    const int found = FindChannelByName(tables, text, after);
-    if (found > 0) SelectChannel(found);
-    else session_.host.dialogs->ShowError(session_.catalogue.Text(Key::NoChannelOfThatName));
-  }
-  if (!tables.image.RamTableMode) RefreshSelectedSummary();
+  encryption_->setCurrentIndex(summary.status->encryption_choice);
 }
 
 void TuningPage::EditSelected(TableKind kind) {
@@ -336,14 +321,10 @@ void TuningPage::EditSelected(TableKind kind) {
   if (!image.TableImageLoaded) return;
   if (kind == TableKind::Channels) {
     const int slot = Selection(TableKind::Channels).first;
-    bool ok = false;
-    session_.tuning_tab.RecordEdit([&] { ok = form2_->Edit(slot); });
-    if (ok) RefreshSummary(slot);
+    session_.tuning_tab.RecordEdit([&] { form2_->Edit(slot); });
   } else if (!image.RamTableMode) {
     const int channel = Selection(TableKind::Channels).first;
-    bool listed = false;
-    session_.tuning_tab.RecordEdit([&] { listed = form3_->Edit(Selection(TableKind::Transponders).first, channel); });
-    if (listed) RefreshSummary(channel);
+    session_.tuning_tab.RecordEdit([&] { form3_->Edit(Selection(TableKind::Transponders).first, channel); });
   }
 }
 
@@ -373,7 +354,6 @@ void TuningPage::Run(Button b) {
     case kButtonCount: return;
   }
   ApplySelection();
-  if (kind == TableKind::Channels || b == kDelete || b == kCut) RefreshSelectedSummary();
   UpdateStates();
 }
 
@@ -393,7 +373,6 @@ void TuningPage::ApplySelection() {
 
 void TuningPage::AfterEdit() {
   ApplySelection();
-  if (!session_.tuning_tables.image.RamTableMode) RefreshSelectedSummary();
   UpdateStates();
 }
 
@@ -450,7 +429,6 @@ bool TuningPage::eventFilter(QObject* watched, QEvent* event) {
   if (result == KeyResult::Ignored) return false;
   if (result == KeyResult::OpenDialog) EditSelected(kind);
   ApplySelection();
-  if (kind == TableKind::Channels && !session_.tuning_tables.image.RamTableMode) RefreshSelectedSummary();
   UpdateStates();
   return true;
 }

@@ -71,11 +71,9 @@ class TuningPage : public QWidget {
  private:
   TableKind ShownKind() const;
   void AfterFiles();
-  void RefreshSummary(int channel_slot);
-  void RefreshSelectedSummary();
-  void Search(const std::string& text);
+  // The " Transpondedor " and " Status " boxes as the core's summary says.
+  void DrawSummary();
   void Run(Button b);
-  void SelectChannel(int slot);
   // The selection follows the rows the last command moved (the core says where).
   void ApplySelection();
   void AfterEdit();
@@ -106,6 +104,7 @@ class TuningPage : public QWidget {
   TForm5* form5_ = nullptr;
   int state_connection_ = 0;
   int files_connection_ = 0;
+  int summary_connection_ = 0;
   int resize_connection_ = 0;
 };
 

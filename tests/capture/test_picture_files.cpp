@@ -68,8 +68,8 @@ TEST(PictureFiles, UnscaledBmpIs528By576TwentyFourBitBottomUp) {
   const CapturedPicture pic = DisplayPicture(sim::DemoPicture(528), DisplayFormat::Original);
   testing::TempDir dir;
   const std::string path = dir.str() + "frame.bmp";
-  std::string error;
-  ASSERT_TRUE(SavePictureFile(path, pic, PictureFileKind::Bmp, 100, error)) << error;
+  Message error;
+  ASSERT_TRUE(SavePictureFile(path, pic, PictureFileKind::Bmp, 100, error)) << Render(error, nullptr);
   const std::string bmp = testing::ReadFileBytes(path);
   ASSERT_GE(bmp.size(), 54u);
   EXPECT_EQ(bmp.substr(0, 2), "BM");
@@ -97,9 +97,10 @@ TEST(PictureFiles, BmpRowsArePaddedToFourBytes) {
 
 TEST(PictureFiles, JpegIsBaselineColourAtTheDisplayedSizeAndHonoursQuality) {
   const CapturedPicture shown = DisplayPicture(sim::DemoPicture(720), DisplayFormat::Wide16_9);
-  std::string high, low, error;
-  ASSERT_TRUE(EncodeJpeg(shown, 100, high, error)) << error;
-  ASSERT_TRUE(EncodeJpeg(shown, 10, low, error)) << error;
+  std::string high, low;
+  Message error;
+  ASSERT_TRUE(EncodeJpeg(shown, 100, high, error)) << Render(error, nullptr);
+  ASSERT_TRUE(EncodeJpeg(shown, 10, low, error)) << Render(error, nullptr);
   EXPECT_LT(low.size(), high.size());
   DecodedJpeg d;
   ASSERT_TRUE(ReadJpeg(high, d));
@@ -118,9 +119,9 @@ TEST(PictureFiles, JpegIsBaselineColourAtTheDisplayedSizeAndHonoursQuality) {
 
 TEST(PictureFiles, FailedWriteSaysWhyAndNothingIsLeft) {
   testing::TempDir dir;
-  std::string error;
+  Message error;
   EXPECT_FALSE(SavePictureFile(dir.str() + "missing/dir/x.jpg", sim::DemoPicture(352), PictureFileKind::Jpeg, 90, error));
-  EXPECT_NE(error.find("missing/dir/x.jpg"), std::string::npos);
+  EXPECT_NE(Render(error, nullptr).find("missing/dir/x.jpg"), std::string::npos);
   EXPECT_FALSE(SavePictureFile(dir.str() + "x.bmp", CapturedPicture(), PictureFileKind::Bmp, 90, error));
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "x.bmp"));
 }

@@ -73,8 +73,9 @@ TEST_F(CliDataDirTest, MissingShippedDataIsSaidOnceAndNothingIsWritten) {
   ProcessResult bare = Show();
   ASSERT_EQ(bare.exit_code, 0) << bare.err;
   EXPECT_EQ(std::count(bare.err.begin(), bare.err.end(), '\n'), 1) << bare.err;
-  for (const std::string& part : {user_dir_.string() + "/", std::string("no language file"),
-                                  std::string("no symbol-rate file"), shipped_.string()}) {
+  // Without a language file the notice is in the built-in Spanish, the only language there is.
+  for (const std::string& part : {user_dir_.string() + "/", std::string("archivos de idioma"),
+                                  std::string("symbol rate"), shipped_.string()}) {
     EXPECT_NE(bare.err.find(part), std::string::npos) << part << " not in: " << bare.err;
   }
   EXPECT_EQ(bare.out.find("Idioma\t"), std::string::npos);

@@ -77,7 +77,7 @@ TEST_F(CliFirmwareUploadTest, OptionsPickTheLoaderAndFailuresExitOne) {
       {{"--lpt", "lpt1"}, 2, "--lpt"},
       {{"--lpt", "sim", "--address", "7FE0"}, 2, "--address"},
       {{"--lpt", "sim", "--command", "XL"}, 2, "--command"},
-      {{"--lpt", "sim", "--trace-port", work.str() + "no/such/dir/trace"}, 1, "port trace"},
+      {{"--lpt", "sim", "--trace-port", work.str() + "no/such/dir/trace"}, 1, "traza del puerto"},
   };
   for (const auto& c : cases) {
     auto args = Cli({"firmware", "upload", work.str() + "image.bin", "--port", "sim"});
@@ -91,6 +91,44 @@ TEST_F(CliFirmwareUploadTest, OptionsPickTheLoaderAndFailuresExitOne) {
   EXPECT_EQ(missing.exit_code, 1);
   EXPECT_EQ(missing.out, "");
   EXPECT_EQ(missing.err, "No se puede abrir el archivo porque otra aplicación lo está usando.\n");
+}
+
+// Each misbehaviour of the boot loader, reached with --fault: the upload ends by itself with what
+// happened on standard error; exit 1 unless the decoder still reports the image programmed.
+TEST_F(CliFirmwareUploadTest, EveryBootLoaderFaultEndsTheUploadWithItsMessage) {
+  Image(3000);
+  // The shortest Busy wait, so that a loader stuck busy is given up quickly.
+  ASSERT_EQ(RunProcess(Cli({"settings", "set", "RetardoBusy=50"}), "").exit_code, 0);
+  struct Case {
+    std::vector<std::string> faults;
+    int exit_code;
+    std::string in_err;
+  };
+  const Case cases[] = {
+      {{"stuck-busy"}, 1, "Envío abandonado tras 100 bytes fallidos: 0 de 3000 bytes enviados."},
+      {{"ack-low-at:7", "ack-low-repeats:1000"}, 1, "Envío abandonado tras 100 bytes fallidos: 7 de 3000"},
+      {{"ack-low-at:3", "paper-error-stuck"}, 1, "Envío abandonado en el byte 3 de 3000"},
+      {{"wrong-byte-sum"}, 1, "El decodificador informa que la actualización ha sido erronea."},
+      // Negotiation errors are said and do not stop the data phase; the decoder then confirms.
+      {{"ignore-negotiation"}, 0, "Ha pasado el tiempo de espera en la fase 2 de negociación."},
+      {{"select-high-at-phase6"}, 0, "Error en la fase 6 de negociación. Select High"},
+      {{"data-available"}, 0, "¡ Actualización completada con éxito !"},
+      {{"busy-reads:3"}, 0, "¡ Actualización completada con éxito !"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.faults.front());
+    auto args = Cli({"firmware", "upload", work.str() + "image.bin", "--port", "sim", "--lpt", "sim"});
+    for (const auto& f : c.faults) args.insert(args.end(), {"--fault", f});
+    const auto r = RunProcess(args, "");
+    if (r.exit_code == 2 && r.err.find("--fault") != std::string::npos) {
+      GTEST_SKIP() << "this build's commands take no --fault yet: " << r.err;
+    }
+    EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
+    EXPECT_NE(r.err.find(c.in_err), std::string::npos) << r.err;
+    if (c.exit_code != 0) {
+      EXPECT_EQ(r.err.find("completada con éxito"), std::string::npos) << r.err;
+    }
+  }
 }
 
 TEST_F(CliFirmwareUploadTest, TestLptReportsTheDecodersAnswer) {

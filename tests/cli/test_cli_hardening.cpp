@@ -49,7 +49,8 @@ TEST_F(CliHardeningTest, AStateFileThatIsAFolderIsReportedNotACrash) {
     SCOPED_TRACE(command[0]);
     const auto r = Cli(command);
     EXPECT_EQ(r.exit_code, 1) << r.err;
-    EXPECT_NE(r.err.find("eeprom.bin\": it is a folder"), std::string::npos) << r.err;
+    // In the settings' language: the built-in Spanish, as the data directory has no language file.
+    EXPECT_NE(r.err.find("eeprom.bin\": es una carpeta"), std::string::npos) << r.err;
   }
   EXPECT_FALSE(fs::exists(Path("out.txt")));
 }
@@ -62,13 +63,13 @@ TEST_F(CliHardeningTest, FoldersDevicesAndHugeFilesAreNotReadAsEmpty) {
     const char* reason;
   } cases[] = {
       // On a real decoder this wrote an all-FF EEPROM and said it had succeeded.
-      {{"eeprom", "write", "--port", "sim", Path("adir"), "--from", "tevarro"}, "it is a folder"},
-      {{"eeprom", "convert", "/dev/zero", Path("o.bin"), "--from", "bin", "--to", "bin"}, "not a regular file"},
-      {{"eeprom", "convert", Path("huge.txt"), Path("o.bin"), "--from", "tevarro", "--to", "bin"}, "larger than"},
-      {{"frame", "decode", Path("adir"), "-o", Path("o.bmp")}, "it is a folder"},
+      {{"eeprom", "write", "--port", "sim", Path("adir"), "--from", "tevarro"}, "es una carpeta"},
+      {{"eeprom", "convert", "/dev/zero", Path("o.bin"), "--from", "bin", "--to", "bin"}, "no es un fichero normal"},
+      {{"eeprom", "convert", Path("huge.txt"), Path("o.bin"), "--from", "tevarro", "--to", "bin"}, "tiene más de"},
+      {{"frame", "decode", Path("adir"), "-o", Path("o.bmp")}, "es una carpeta"},
       {{"tables", "export", Path("adir"), "--kind", "ram", "--page", "channels", "--format", "txt", "-o",
         Path("o.txt")},
-       "it is a folder"},
+       "es una carpeta"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[1]);
@@ -119,7 +120,7 @@ TEST_F(CliHardeningTest, AFailedSaveLeavesWhatWasThere) {
     SCOPED_TRACE(c.target);
     const auto r = RunProcess(c.args, "");
     EXPECT_EQ(r.exit_code, 1) << r.err;
-    EXPECT_NE(r.err.find("folder"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("carpeta"), std::string::npos) << r.err;
     EXPECT_TRUE(fs::is_directory(c.target));
     EXPECT_EQ(std::distance(fs::directory_iterator(c.target), fs::directory_iterator()), 1);
     EXPECT_TRUE(fs::exists(c.target / "kept"));
@@ -132,19 +133,21 @@ TEST_F(CliHardeningTest, AFailedSaveLeavesWhatWasThere) {
 TEST_F(CliHardeningTest, SettingsSetRunsAtOnceKeepEveryKey) {
   constexpr int kTrials = 15;
   constexpr int kWriters = 4;
+  // Keys whose every value here is one they take.
+  const std::string keys[kWriters] = {"Top", "Left", "WindowHeight", "WindowWidth"};
+  const int base[kWriters] = {0, 0, 700, 800};
   for (int trial = 0; trial < kTrials; ++trial) {
     WriteFileBytes(data.path() / "Tevarro.ini", "[TForm1]\r\nTop=1\r\n");
     std::vector<std::unique_ptr<ChildProcess>> writers;
+    auto line = [&](int w) { return keys[w] + "=" + std::to_string(base[w] + trial); };
     for (int w = 0; w < kWriters; ++w) {
-      writers.push_back(std::make_unique<ChildProcess>(
-          Args({"settings", "set", "Key" + std::to_string(w) + "=" + std::to_string(trial)})));
+      writers.push_back(std::make_unique<ChildProcess>(Args({"settings", "set", line(w)})));
       writers.back()->CloseInput();
     }
     for (auto& w : writers) ASSERT_EQ(w->Wait().exit_code, 0);
     const std::string ini = ReadFileBytes(data.path() / "Tevarro.ini");
     for (int w = 0; w < kWriters; ++w) {
-      ASSERT_NE(ini.find("Key" + std::to_string(w) + "=" + std::to_string(trial) + "\r\n"), std::string::npos)
-          << "trial " << trial << " lost Key" << w << ":\n" << ini;
+      ASSERT_NE(ini.find(line(w) + "\r\n"), std::string::npos) << "trial " << trial << " lost " << keys[w] << ":\n" << ini;
     }
   }
 }
@@ -291,7 +294,7 @@ TEST_F(CliHardeningTest, ADecoderThatGoesAwayEndsTheTransferAtOnce) {
   simulator.Wait();
   const auto r = read.Wait();
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_NE(r.err.find("went away"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("ha desaparecido"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("Modo de Servicio"), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(Path("out.txt")));
 }

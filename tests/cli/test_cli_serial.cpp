@@ -41,7 +41,8 @@ TEST_F(CliSerialTest, TerminalRejectsBadOptionsAndMissingPorts) {
       {{"terminal", "--port", "sim", "--parity", "odd-ish"}, 2, "--parity"},
       {{"terminal", "--port", "sim", "--data-bits", "9"}, 2, "--data-bits"},
       {{"terminal", "--port", "sim", "--baud", "fast"}, 2, "--baud"},
-      {{"terminal", "--port", "/dev/ttyTEVARRO-missing"}, 1, "does not exist"},
+      // In the settings' language, like every message of the core.
+      {{"terminal", "--port", "/dev/ttyTEVARRO-missing"}, 1, "no existe"},
   };
   for (const auto& c : cases) {
     const auto r = RunProcess(Cli(c.args), "%PR?\n");

@@ -63,6 +63,39 @@ TEST(CliSettings, SetRejectsBadArgumentsAndReportsAFailedWrite) {
   EXPECT_EQ(RunCli(dir, "settings set Top=1").status, 1);
 }
 
+TEST(CliSettings, SetRefusesAKeyOrAValueAsAUsageErrorAndWritesNothing) {
+  TempDir dir;
+  const std::string original = "[TForm1]\r\nIdioma0=English\r\nTop=1\r\n";
+  WriteFileBytes(dir.path() / "Tevarro.ini", original);
+  WriteFileBytes(dir.path() / "English.ini", "[English]\r\n");
+  struct Case {
+    std::string args;
+    int status;
+  };
+  const Case cases[] = {
+      {"settings set NoSuchKey=1", 2},
+      {"settings set Top=5 Velocidad=fast", 2},  // the good first pair is not written either
+      {"settings set RetardoBusy=5000", 2},
+      {"settings set Idioma=1", 2},              // one language was found
+      {"settings set Idioma15=X", 2},
+      {"settings set Checksum=2", 2},
+      {"settings set TrapAdr=XYZ", 2},
+      {"settings set Idioma1=../x", 2},
+      {"settings set Top=5 RetardoBusy=700 Idioma=0 Idioma1=Deutsch FlashIC3=Chip TrapAdr=C0010000", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    WriteFileBytes(dir.path() / "Tevarro.ini", original);
+    EXPECT_EQ(RunCli(dir, c.args).status, c.status);
+    if (c.status != 0) {
+      EXPECT_EQ(ReadFileBytes(dir.path() / "Tevarro.ini"), original);
+    }
+  }
+  EXPECT_EQ(ReadFileBytes(dir.path() / "Tevarro.ini"),
+            "[TForm1]\r\nIdioma0=English\r\nTop=5\r\nRetardoBusy=700\r\nIdioma=0\r\nIdioma1=Deutsch\r\n"
+            "FlashIC3=Chip\r\nTrapAdr=C0010000\r\n");
+}
+
 TEST(CliSettings, ShowPrintsTheSavedValuesThenTheLists) {
   TempDir dir;
   WriteFileBytes(dir.path() / "Tevarro.ini",

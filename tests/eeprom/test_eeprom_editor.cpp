@@ -3,6 +3,8 @@
 // replace cells, comparison with a file, verify differences, go to address and find.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "eeprom/eeprom_compare.h"
 #include "eeprom/eeprom_editor.h"
 #include "eeprom/eeprom_files.h"
@@ -22,9 +24,9 @@ struct EditorTest : ::testing::Test {
   EepromImage& image = rig.image;
 
   void ReadAll() {
-    rig.transfer.StartRead();
+    rig.Start(EepromDirection::Read);
     rig.Pump();
-    ASSERT_EQ(rig.transfer.last_outcome(), TransferOutcome::Success);
+    ASSERT_EQ(rig.result().outcome, Outcome::Done);
   }
   std::string SaveBinary(const std::string& name, const EepromImage& from) {
     std::string path = dir.str() + name;
@@ -77,7 +79,7 @@ TEST_F(EditorTest, AReceivedReadIsOneStepAndTheNewBaseline) {
   image.BeginEdit(1, 1);
   editor.CommitCell(1, 1, "77");
   EXPECT_TRUE(editor.Changed(0x011));
-  rig.transfer.StartWrite();
+  rig.Start(EepromDirection::Write);
   rig.Pump();
   EXPECT_FALSE(editor.Changed(0x011));
   EXPECT_EQ(rig.MemoryRow(1).substr(2, 2), "77");
@@ -155,8 +157,8 @@ TEST_F(EditorTest, ComparingWithFilesOfEachFormat) {
     const std::string path = dir.str() + "copy" + std::to_string(static_cast<int>(format));
     WriteFileBytes(path, WriteEepromFile(format, copy));
     EepromComparison result;
-    std::string error;
-    ASSERT_TRUE(editor.CompareWithFile(path, format, result, error)) << error;
+    Message error;
+    ASSERT_TRUE(editor.CompareWithFile(path, format, result, error)) << Render(error, nullptr);
     EXPECT_EQ(result.bytes, 3);
     EXPECT_EQ(result.rows, 2);
     EXPECT_EQ(result.first_address, 0x0A3);
@@ -166,13 +168,13 @@ TEST_F(EditorTest, ComparingWithFilesOfEachFormat) {
   }
   // Equal, and unreadable: the message of the reader.
   EepromComparison result;
-  std::string error;
+  Message error;
   ASSERT_TRUE(editor.CompareWithFile(SaveBinary("same.bin", image), EepromFileFormat::EepromBinary, result, error));
   EXPECT_EQ(result.bytes, 0);
   EXPECT_FALSE(editor.Differs(0x0A3));
   WriteFileBytes(dir.path() / "short.bin", "x");
   EXPECT_FALSE(editor.CompareWithFile(dir.str() + "short.bin", EepromFileFormat::EepromBinary, result, error));
-  EXPECT_NE(error.find(rig.catalogue.Text(Key::WrongFileLength)), std::string::npos);
+  EXPECT_TRUE(error.Mentions(Key::WrongFileLength));
   // Through the dialog: the summary names counts and the first address.
   rig.dialogs.next_open = FileChoice{dir.str() + "copy3", 3};
   editor.CompareWithFileCommand();
@@ -196,7 +198,7 @@ TEST_F(EditorTest, AVerifyMarksTheDifferingCellsAndNamesTheFirstRow) {
   editor.CommitCell(0x21, 4, image.Cell(0x214) == "00" ? "01" : "00");
   image.BeginEdit(0x30, 0);
   editor.CommitCell(0x30, 0, image.Cell(0x300) == "00" ? "01" : "00");
-  rig.transfer.StartVerify();
+  rig.Start(EepromDirection::Verify);
   rig.Pump();
   EXPECT_EQ(editor.VerifiedDifferingRows(), 2);
   EXPECT_EQ(editor.FirstVerifiedDifferingRow(), 0x21);
@@ -231,6 +233,66 @@ TEST_F(EditorTest, AddressesAndFindPatterns) {
   EXPECT_EQ(editor.Find(bct, 0x101), 0x7FD);  // the last possible start
   EXPECT_EQ(editor.Find(bct, 0x7FE), 0x100);  // wraps round
   EXPECT_FALSE(editor.Find({0x12, 0x34}, 0));
+}
+
+TEST_F(EditorTest, TheVerifySummarySaysHowManyRowsDifferAndWhereTheFirstIs) {
+  ReadAll();
+  EXPECT_FALSE(editor.VerifySummary()) << "a read has no summary";
+  struct Case {
+    std::vector<int> rows_changed;
+    std::string text;
+    std::optional<int> first_address;
+  };
+  const Case cases[] = {
+      {{}, "Todas las filas verificadas son iguales.", std::nullopt},
+      {{0x23}, "1 fila distinta, en la dirección 230.", 0x230},
+      {{0x30, 0x21}, "2 filas distintas; la primera en la dirección 210.", 0x210},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    for (int row : c.rows_changed) image.SetCell(row * 16, image.Cell(row * 16) == "00" ? "01" : "00");
+    rig.Start(EepromDirection::Verify);
+    rig.Pump();
+    const auto summary = editor.VerifySummary();
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(Render(summary->text, nullptr), c.text);
+    EXPECT_EQ(summary->differing_rows, static_cast<int>(c.rows_changed.size()));
+    EXPECT_EQ(summary->first_address, c.first_address);
+    for (int row : c.rows_changed) image.SetRowText(row, rig.MemoryRow(row));
+  }
+  // A verify cut short by the time-out sums up nothing: its rows were not all compared.
+  rig.Start(EepromDirection::Verify);
+  rig.Pump(3);
+  rig.monitor.faults.no_reply = true;
+  rig.Pump();
+  rig.reply_timer().Fire();
+  EXPECT_FALSE(editor.VerifySummary());
+}
+
+TEST_F(EditorTest, FindRemembersItsTextAndGoToSaysWhatAnAddressIs) {
+  image.FillEepromGrid(reinterpret_cast<const std::uint8_t*>("BCT"), 0x100, 3);
+  image.FillEepromGrid(reinterpret_cast<const std::uint8_t*>("BCT"), 0x400, 3);
+  auto found = editor.FindText("\"BCT\"", 0);
+  EXPECT_EQ(found.address, 0x100);
+  EXPECT_TRUE(found.message.empty());
+  EXPECT_EQ(editor.find_text(), "\"BCT\"");
+  EXPECT_EQ(editor.FindNext(0x101).address, 0x400);
+  EXPECT_EQ(editor.FindNext(0x401).address, 0x100) << "round past the end";
+
+  const auto missing = editor.FindText("12 34 56", 0);
+  EXPECT_FALSE(missing.address);
+  EXPECT_FALSE(missing.error);
+  EXPECT_TRUE(missing.message.Mentions(OwnText::FindNotFound));
+  const auto bad = editor.FindText("1F A", 0);
+  EXPECT_TRUE(bad.error);
+  EXPECT_TRUE(bad.message.Mentions(OwnText::FindPrompt));
+  EXPECT_EQ(editor.find_text(), "12 34 56") << "a text that is no pattern is not remembered";
+
+  Message error;
+  EXPECT_EQ(EepromEditor::GoToAddress("7ff", error), 0x7FF);
+  EXPECT_TRUE(error.empty());
+  EXPECT_FALSE(EepromEditor::GoToAddress("800", error));
+  EXPECT_TRUE(error.Mentions(OwnText::BadAddress));
 }
 
 }  // namespace

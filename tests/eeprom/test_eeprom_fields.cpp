@@ -253,10 +253,11 @@ TEST_F(Fields, TheDemonstrationEepromDecodesSensibly) {
 TEST_F(Fields, EntriesFollowTheLanguageAndAcceptSpanishNames) {
   catalogue.SetText(Key::StartupOn, "On");
   catalogue.SetText(Key::OtherChoice, "other");
-  auto entries = fields.Entries(FieldId::StartupMode);
+  auto entries = fields.EntryTexts(FieldId::StartupMode);
   ASSERT_EQ(entries.size(), 3u);
   EXPECT_EQ(entries[1], "On");
   EXPECT_EQ(entries[2], "other");
+  EXPECT_EQ(Render(EepromFields::Entries(FieldId::StartupMode)[1], catalogue), "On");
   EXPECT_EQ(fields.FindEntry(FieldId::StartupMode, "Encendido"), 1);
   EXPECT_EQ(fields.FindEntry(FieldId::StartupMode, "other"), 2);
   EXPECT_FALSE(fields.FindEntry(FieldId::StartupMode, "Apagado"));

@@ -43,9 +43,9 @@ class Files : public ::testing::Test {
   // Reads content into image and expects the image not to change.
   void ExpectRejected(EepromFileFormat format, const std::string& content, const std::string& message) {
     FillPattern(image);
-    auto error = ReadEepromFile(format, content, image, t);
+    auto error = ReadEepromFile(format, content, image);
     ASSERT_TRUE(error);
-    EXPECT_EQ(*error, message);
+    EXPECT_EQ(Render(*error, t), message);
     EXPECT_TRUE(SameImage(image, source));
   }
 };
@@ -56,7 +56,7 @@ TEST_F(Files, EveryFormatRoundTrips) {
     std::string file = WriteEepromFile(format, source);
     EXPECT_EQ(file.size(), sizes[static_cast<int>(format) - 1]);
     EepromImage loaded;
-    EXPECT_FALSE(ReadEepromFile(format, file, loaded, t));
+    EXPECT_FALSE(ReadEepromFile(format, file, loaded));
     EXPECT_TRUE(SameImage(loaded, source)) << static_cast<int>(format);
   }
 }
@@ -78,7 +78,7 @@ TEST_F(Files, TevarroTextAcceptsOtherLineEndsOrderAndPartialFiles) {
          return lf;
        }()}) {
     EepromImage loaded;
-    EXPECT_FALSE(ReadTevarroText(variant, loaded, t));
+    EXPECT_FALSE(ReadTevarroText(variant, loaded));
     EXPECT_TRUE(SameImage(loaded, source));
   }
   // One line for row 0x10 changes that row only; a wrong checksum is not checked; the later of
@@ -89,7 +89,7 @@ TEST_F(Files, TevarroTextAcceptsOtherLineEndsOrderAndPartialFiles) {
   std::string file = TevarroLine(0x10, std::string(32, '1')) + "\r\n" + bad_sum + "\r\n" +
                      TevarroLine(0x90, std::string(32, '2'));
   EepromImage loaded;
-  EXPECT_FALSE(ReadTevarroText(file, loaded, t));
+  EXPECT_FALSE(ReadTevarroText(file, loaded));
   EXPECT_EQ(loaded.RowText(0x10), data);
   EepromImage erased;
   erased.SetRowText(0x10, data);
@@ -145,7 +145,7 @@ TEST_F(Files, FendralTextStopRules) {
   };
   for (const auto& c : cases) {
     EepromImage loaded;
-    EXPECT_FALSE(ReadFendralText(c.content, loaded, t));
+    EXPECT_FALSE(ReadFendralText(c.content, loaded));
     for (int r = 0; r < EepromImage::kRows; ++r) {
       ASSERT_EQ(loaded.RowText(r), r < c.rows_loaded ? source.RowText(r) : std::string(32, 'F'))
           << "row " << r << " of a file loading " << c.rows_loaded;
@@ -153,7 +153,7 @@ TEST_F(Files, FendralTextStopRules) {
   }
   // Pairs that are not upper-case hex load as FF.
   EepromImage loaded;
-  EXPECT_FALSE(ReadFendralText(bad_pairs + "\r\n", loaded, t));
+  EXPECT_FALSE(ReadFendralText(bad_pairs + "\r\n", loaded));
   EXPECT_EQ(loaded.RowText(0), "FF" + std::string(28, '1') + "FF");
 }
 

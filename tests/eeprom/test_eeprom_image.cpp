@@ -48,17 +48,14 @@ TEST(EepromImage, RowTextAndBytesFollowTheCells) {
 }
 
 TEST(EepromImage, CheckNamesTheFirstBadCellAndChangesNothing) {
-  MessageCatalogue catalogue;
-  FakeDialogs dialogs;
   EepromImage image;
-  EXPECT_TRUE(image.CheckEepromGrid(dialogs, catalogue));
-  EXPECT_TRUE(dialogs.shown.empty());
+  Message error;
+  EXPECT_TRUE(image.CheckEepromGrid(error));
+  EXPECT_TRUE(error.empty());
   image.SetCell(0x0A3, "1");
   image.SetCell(0x100, "G1");
-  EXPECT_FALSE(image.CheckEepromGrid(dialogs, catalogue));
-  ASSERT_EQ(dialogs.shown.size(), 1u);
-  EXPECT_EQ(dialogs.shown[0].kind, "error");
-  EXPECT_EQ(dialogs.shown[0].text, "¡ La dirección 0A3 contiene un dato erroneo !");
+  EXPECT_FALSE(image.CheckEepromGrid(error));
+  EXPECT_EQ(Render(error, nullptr), "¡ La dirección 0A3 contiene un dato erroneo !");
   EXPECT_EQ(image.Cell(0x0A3), "1");
 }
 

@@ -19,26 +19,26 @@ TEST_P(GarbageReplies, AreFailedRowsRetriedToTheLimitAndNeverStored) {
   TransferRig rig;
   rig.image.SetRowText(0, std::string(32, 'F'));
   rig.monitor.faults.garbage = true;
-  rig.transfer.Start(GetParam());
+  rig.Start(GetParam());
   rig.Pump();
   EXPECT_EQ(rig.port.written().size(), 10u) << "the same row, asked ten times";
-  EXPECT_EQ(rig.transfer.last_outcome(), TransferOutcome::RetryLimit);
+  EXPECT_EQ(rig.result().ending, EepromEnding::RetryLimit);
   EXPECT_EQ(rig.ImageRow(0), std::string(32, 'F'));
-  EXPECT_EQ(rig.transfer.differing_rows(), 0);
-  EXPECT_TRUE(rig.work_tabs.Enabled());
+  EXPECT_EQ(static_cast<int>(rig.result().differing_rows.size()), 0);
+  EXPECT_FALSE(rig.busy.Held());
 }
 
 TEST_P(GarbageReplies, ThatStopAreForgottenOnceAGoodRowArrives) {
   TransferRig rig;
   for (int r = 0; r < EepromImage::kRows; ++r) rig.image.SetRowText(r, rig.MemoryRow(r));
   rig.monitor.faults.garbage = true;
-  rig.transfer.Start(GetParam());
+  rig.Start(GetParam());
   for (int i = 0; i < 3; ++i) ASSERT_EQ(rig.Pump(1), 1);
   EXPECT_EQ(rig.transfer.ErrorCount(), 3);
   rig.monitor.faults.garbage = false;
   rig.Pump();
-  EXPECT_EQ(rig.transfer.last_outcome(), TransferOutcome::Success);
-  EXPECT_EQ(rig.transfer.differing_rows(), 0);
+  EXPECT_EQ(rig.result().outcome, Outcome::Done);
+  EXPECT_EQ(static_cast<int>(rig.result().differing_rows.size()), 0);
   for (int r = 0; r < EepromImage::kRows; ++r) ASSERT_EQ(rig.ImageRow(r), rig.MemoryRow(r)) << r;
 }
 
@@ -49,7 +49,7 @@ TEST(EepromTransferFaults, AReplyTricklingInByteByByteEndsByTheTimeOut) {
   // A decoder that sends one byte every 5 s: time is counted here, the reply timer firing when
   // the interval it was last started with has passed.
   TransferRig rig;
-  rig.transfer.StartRead();
+  rig.Start(EepromDirection::Read);
   const std::string reply = rig.monitor.Feed(rig.port.written().at(0)).at(0);
   auto& timer = rig.reply_timer();
   long now = 0, started_at = 0;
@@ -69,14 +69,14 @@ TEST(EepromTransferFaults, AReplyTricklingInByteByByteEndsByTheTimeOut) {
       rig.port.Deliver(reply.substr(sent++, 1));
     }
   }
-  EXPECT_EQ(rig.transfer.last_outcome(), TransferOutcome::TimedOut);
+  EXPECT_EQ(rig.result().ending, EepromEnding::TimedOut);
   EXPECT_LE(now, 15000 + SerialLink::kPartialReplyMarginMs);
-  EXPECT_TRUE(rig.work_tabs.Enabled());
+  EXPECT_FALSE(rig.busy.Held());
 }
 
 TEST(EepromTransferFaults, BytesWithoutACarriageReturnAreDroppedAndReportedOnce) {
   TransferRig rig;
-  rig.transfer.StartRead();
+  rig.Start(EepromDirection::Read);
   std::size_t longest = 0;
   for (int i = 0; i < 200; ++i) {
     rig.port.Deliver(std::string(100, 'A'));
@@ -90,19 +90,23 @@ TEST(EepromTransferFaults, BytesWithoutACarriageReturnAreDroppedAndReportedOnce)
   // Nothing more arrives that could end a line: the time-out ends the transfer.
   rig.reply_timer().Fire();
   rig.reply_timer().Fire();
-  EXPECT_EQ(rig.transfer.last_outcome(), TransferOutcome::TimedOut);
+  EXPECT_EQ(rig.result().ending, EepromEnding::TimedOut);
 }
 
 TEST(EepromTransferFaults, APortThatFailsEndsTheTransferAtOnce) {
   TransferRig rig;
-  rig.transfer.StartRead();
+  rig.Start(EepromDirection::Read);
   rig.Pump(3);
-  rig.link.OnPortError("The serial device went away.");
+  rig.link.OnPortError(Message(OwnText::PortWentAway, {"/dev/ttyUSB0"}));
   EXPECT_FALSE(rig.transfer.running());
   EXPECT_FALSE(rig.reply_timer().active);
-  EXPECT_TRUE(rig.work_tabs.Enabled());
-  EXPECT_EQ(rig.dialogs.LastText(), "The serial device went away.");
-  EXPECT_EQ(rig.eeprom_log.Lines().back(), "The serial device went away.");
+  EXPECT_FALSE(rig.busy.Held());
+  EXPECT_TRUE(rig.dialogs.shown.back().message.Mentions(OwnText::PortWentAway));
+  EXPECT_EQ(rig.dialogs.shown.size(), 1u);
+  EXPECT_TRUE(rig.eeprom_log.Entries().back().text.Mentions(OwnText::PortWentAway));
+  EXPECT_EQ(rig.result().outcome, Outcome::Failed);
+  EXPECT_EQ(rig.result().first_not_done, 3u);
+  ASSERT_EQ(rig.result().messages.size(), 1u) << "the dialog is part of the result";
 }
 
 }  // namespace

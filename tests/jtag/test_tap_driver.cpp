@@ -70,7 +70,7 @@ class RecordingPort : public PortIo {
     return 0;
   }
   void PortOut(std::uint16_t, std::uint8_t v) override { accesses.push_back(v); }
-  bool OpenPortAccess(std::uint16_t, std::uint16_t, std::string&) override { return true; }
+  bool OpenPortAccess(std::uint16_t, std::uint16_t, Message&) override { return true; }
   bool ClosePortAccess(std::uint16_t, std::uint16_t) override { return true; }
   bool NeedsPermission() const override { return false; }
   std::vector<int> accesses;

@@ -58,7 +58,7 @@ class WireRecorder final : public PortIo {
     }
     inner_.PortOut(address, value);
   }
-  bool OpenPortAccess(std::uint16_t b, std::uint16_t e, std::string& error) override {
+  bool OpenPortAccess(std::uint16_t b, std::uint16_t e, Message& error) override {
     return inner_.OpenPortAccess(b, e, error);
   }
   bool ClosePortAccess(std::uint16_t b, std::uint16_t e) override { return inner_.ClosePortAccess(b, e); }

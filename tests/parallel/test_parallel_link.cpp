@@ -37,7 +37,7 @@ class LinkRig : public ::testing::Test {
   Settings settings;
   FakeDialogs dialogs;
   MessageCatalogue catalogue;
-  ParallelLink link{access, settings, dialogs, catalogue, nullptr};
+  ParallelLink link{access, settings, dialogs, nullptr};
 };
 
 TEST_F(LinkRig, OpensNegotiatesTerminatesAndSendsBytesIntoTheLoader) {
@@ -152,7 +152,7 @@ class RecordingCable final : public PortIo {
     log.push_back({'W', a, v});
     inner_.PortOut(a, v);
   }
-  bool OpenPortAccess(std::uint16_t b, std::uint16_t e, std::string& error) override {
+  bool OpenPortAccess(std::uint16_t b, std::uint16_t e, Message& error) override {
     return inner_.OpenPortAccess(b, e, error);
   }
   bool ClosePortAccess(std::uint16_t b, std::uint16_t e) override { return inner_.ClosePortAccess(b, e); }

@@ -25,9 +25,9 @@ class RecordingPort : public PortIo {
     return v;
   }
   void PortOut(std::uint16_t, std::uint8_t) override { ++writes; }
-  bool OpenPortAccess(std::uint16_t base, std::uint16_t extended_base, std::string& error) override {
+  bool OpenPortAccess(std::uint16_t base, std::uint16_t extended_base, Message& error) override {
     opened.push_back({base, extended_base});
-    if (!grant) error = "needs root or CAP_SYS_RAWIO";
+    if (!grant) error = Message::Raw("needs root or CAP_SYS_RAWIO");
     return grant;
   }
   bool ClosePortAccess(std::uint16_t base, std::uint16_t extended_base) override {

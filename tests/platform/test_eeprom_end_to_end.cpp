@@ -43,13 +43,15 @@ class EepromOverPty : public ::testing::Test {
     host.timers = &timers;
     host.clock = &clock;
     host.serial_port = &port;
+    host.stop = &stop;
     session = std::make_unique<Session>(host, dir.str());
+    session->eeprom_transfer.finished.Connect([this](const EepromTransferResult& r) { result = r; });
   }
   void Open(const std::string& path) {
     SerialParameters p;
     p.port_name = path;
-    std::string error;
-    ASSERT_TRUE(OpenOrExplain(port, p, error)) << error;
+    Message error;
+    ASSERT_TRUE(OpenOrExplain(port, p, error)) << Render(error, nullptr);
   }
   void OpenSimulator() {
     std::string error;
@@ -62,9 +64,13 @@ class EepromOverPty : public ::testing::Test {
   // Runs the transfer to its end and returns its closing dialog's text.
   std::string Run(EepromDirection direction) {
     dialogs.shown.clear();
-    transfer().Start(direction);
-    bool ended = RunEventsUntil([&] { return !transfer().running() && session->work_tabs.Enabled(); });
+    result.reset();
+    OperationContext ctx = session->Context();
+    transfer().Start(EepromRequestFor(direction, length, image()), ctx);
+    bool ended = RunEventsUntil([&] { return result.has_value(); });
     EXPECT_TRUE(ended);
+    EXPECT_FALSE(session->busy.Held());
+    EXPECT_TRUE(session->work_tabs.Enabled());
     return dialogs.LastText();
   }
   std::vector<int> RowsAsked(std::size_t from_line = 0) {
@@ -82,8 +88,11 @@ class EepromOverPty : public ::testing::Test {
   QtTimerFactory timers;
   SystemClock clock;
   QtSerialPort port;
+  StopFlag stop;
   HostServices host;
   std::unique_ptr<Session> session;
+  EepromLength length = EepromLength::All;
+  std::optional<EepromTransferResult> result;
 };
 
 struct LengthCase {
@@ -98,7 +107,7 @@ class Lengths : public EepromOverPty, public ::testing::WithParamInterface<Lengt
 TEST_P(Lengths, ReadWriteAndVerifyCoverTheirRows) {
   const LengthCase c = GetParam();
   OpenSimulator();
-  transfer().SetLength(c.length);
+  length = c.length;
   image().SelectRow(c.selected_row);
   const auto demo = decoder.MemoriesSnapshot();
 
@@ -124,7 +133,7 @@ TEST_P(Lengths, ReadWriteAndVerifyCoverTheirRows) {
   mark = session->eeprom_log.Lines().size();
   EXPECT_EQ(Run(EepromDirection::Verify), kVerifyOk);
   EXPECT_EQ(RowsAsked(mark), expected);
-  EXPECT_EQ(transfer().differing_rows(), 0);
+  EXPECT_TRUE(result->differing_rows.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLengths, Lengths,
@@ -134,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(AllLengths, Lengths,
 
 TEST_F(EepromOverPty, OneErrorReplyRepeatsTheRowOnce) {
   OpenSimulator();
-  transfer().SetLength(EepromLength::Low);
+  length = EepromLength::Low;
   sim::ServiceMonitorFaults faults;
   faults.error_replies = 1;
   decoder.SetFaults(faults);
@@ -149,7 +158,7 @@ TEST_F(EepromOverPty, TenErrorRepliesEndTheReadAndKeepTheRowsRead) {
   // The faults are switched on just before the command for row 3 is written.
   bool armed = false;
   transfer().status_changed.Connect([&] {
-    if (!armed && transfer().status().address == "030") {
+    if (!armed && Render(transfer().status().address, nullptr) == "030") {
       armed = true;
       sim::ServiceMonitorFaults faults;
       faults.error_replies = 10;
@@ -157,7 +166,7 @@ TEST_F(EepromOverPty, TenErrorRepliesEndTheReadAndKeepTheRowsRead) {
     }
   });
   EXPECT_EQ(Run(EepromDirection::Read), kRetryLimit);
-  EXPECT_EQ(transfer().last_outcome(), TransferOutcome::RetryLimit);
+  EXPECT_EQ(result->ending, EepromEnding::RetryLimit);
   std::vector<int> expected = {0, 1, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3};
   EXPECT_EQ(RowsAsked(), expected);
   const auto demo = decoder.MemoriesSnapshot();
@@ -216,7 +225,7 @@ TEST_F(EepromOverPty, AVerifyReportsARowThatDiffersOnlyInCase) {
   LowerCaseDecoder lower(0x06);  // row 06 holds the country's check pair B9 46: letters to lower
   Open(lower.path());
   image().FillEepromGrid(lower.memories().eeprom.data(), 0, 2048);
-  transfer().SetLength(EepromLength::Low);
+  length = EepromLength::Low;
   EXPECT_EQ(Run(EepromDirection::Verify), kVerifyOk);
   const auto& log = session->eeprom_log.Lines();
   int differing = 0;
@@ -226,7 +235,38 @@ TEST_F(EepromOverPty, AVerifyReportsARowThatDiffersOnlyInCase) {
     EXPECT_EQ(log[i - 1].substr(0, 10), "$EE=6c0000") << "the line after row 06's reply";
   }
   EXPECT_EQ(differing, 1);
-  EXPECT_EQ(transfer().differing_rows(), 1);
+  EXPECT_EQ(result->differing_rows, std::vector<int>{0x06});
+}
+
+// A stop asked for while the command for row 3F is on the wire: its reply is taken, nothing more
+// goes out, and the decoder holds the new rows 00-3F and its own 40-7F.
+TEST_F(EepromOverPty, AStopBetweenRowsLeavesTheDecoderWithTheRowsWrittenAndSaysSo) {
+  OpenSimulator();
+  const auto before = decoder.MemoriesSnapshot();
+  for (int r = 0; r < 128; ++r) image().SetRowText(r, std::string(30, 'C') + IntToHex(static_cast<std::uint64_t>(r), 2));
+  bool asked = false;
+  transfer().status_changed.Connect([&] {
+    if (!asked && Render(transfer().status().address, nullptr) == "3F0") {
+      asked = true;
+      stop.Request();
+    }
+  });
+  EXPECT_EQ(Run(EepromDirection::Write),
+            "Escritura detenida: filas 00–3F de la Eeprom escritas, filas 40–7F sin escribir. El decodificador tiene "
+            "ahora una mezcla del contenido antiguo y el nuevo: vuelva a enviar para terminar.");
+  EXPECT_EQ(result->outcome, Outcome::Cancelled);
+  EXPECT_EQ(result->first_not_done, 0x40u);
+  std::vector<int> expected;
+  for (int r = 0; r < 0x40; ++r) expected.push_back(r);
+  EXPECT_EQ(RowsAsked(), expected);
+  const auto after = decoder.MemoriesSnapshot();
+  for (int r = 0; r < 128; ++r) {
+    ASSERT_EQ(RowHex(after, r), r < 0x40 ? image().RowText(r) : RowHex(before, r)) << r;
+  }
+  // Sending again finishes the job.
+  stop.Clear();
+  EXPECT_EQ(Run(EepromDirection::Write), kWriteOk);
+  EXPECT_EQ(RowHex(decoder.MemoriesSnapshot(), 0x7F), image().RowText(0x7F));
 }
 
 }  // namespace

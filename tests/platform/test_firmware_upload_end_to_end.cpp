@@ -41,8 +41,8 @@ class RefusingPort : public PortIo {
     return 0xFF;
   }
   void PortOut(std::uint16_t, std::uint8_t) override { ++accesses; }
-  bool OpenPortAccess(std::uint16_t, std::uint16_t, std::string& error) override {
-    error = "Direct register access at 378 needs root or CAP_SYS_RAWIO.";
+  bool OpenPortAccess(std::uint16_t, std::uint16_t, Message& error) override {
+    error = Message::Raw("Direct register access at 378 needs root or CAP_SYS_RAWIO.");
     return false;
   }
   bool ClosePortAccess(std::uint16_t, std::uint16_t) override { return true; }
@@ -66,7 +66,9 @@ class UploadOverPty : public ::testing::Test {
     host.serial_port = &port;
     host.port_io = &decoder.parallel_port();
     host.repaint = &repaint;
+    host.stop = &stop;
     session = std::make_unique<Session>(host, dir.str());
+    session->firmware_upload.finished.Connect([this](const FirmwareUploadResult& r) { result = r; });
     std::string error;
     SerialParameters p;
     p.port_name = decoder.StartSerial(error);
@@ -81,7 +83,13 @@ class UploadOverPty : public ::testing::Test {
       if (t->active) return t;
     return nullptr;
   }
-  bool Ended() { return !upload().running() && session->work_tabs.Enabled(); }
+  bool Ended() { return result.has_value() && !session->busy.Held() && session->work_tabs.Enabled(); }
+  // "Enviar" of the page.
+  bool Send() {
+    result.reset();
+    OperationContext ctx = session->Context();
+    return upload().Send(ctx);
+  }
   // A safety bound only: two mebibytes through the simulated cable take a while in a sanitized build.
   static constexpr int kUploadLimitMs = 180000;
   std::string WriteFile(const std::vector<std::uint8_t>& bytes) {
@@ -94,7 +102,7 @@ class UploadOverPty : public ::testing::Test {
   void SendFile(const std::string& path) {
     upload().ChooseSource(FirmwareSource::File);
     dialogs.next_open = FileChoice{path, 1};
-    upload().Send();
+    ASSERT_TRUE(Send());
     ASSERT_TRUE(RunEventsUntil([&] { return Ended(); }, kUploadLimitMs));
   }
   // Waits a moment for a reply that must not come, then fires the reply time-out.
@@ -122,8 +130,10 @@ class UploadOverPty : public ::testing::Test {
   VirtualClock clock;
   QtSerialPort port;
   RecordingRepaint repaint;
+  StopFlag stop;
   HostServices host;
   std::unique_ptr<Session> session;
+  std::optional<FirmwareUploadResult> result;
 };
 
 TEST_F(UploadOverPty, TwoMebibytesLandByteExactWithAndWithoutTheTwoPhaseOption) {
@@ -138,13 +148,13 @@ TEST_F(UploadOverPty, TwoMebibytesLandByteExactWithAndWithoutTheTwoPhaseOption) 
     session->settings.Fase1y2 = two_phase;
     SendFile(path);
 
-    EXPECT_EQ(upload().last_outcome(), UploadOutcome::Succeeded);
+    EXPECT_EQ(result->ending, UploadEnding::Succeeded);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].kind, "information");
     EXPECT_EQ(dialogs.shown[0].text, kSucceeded);
     EXPECT_TRUE(Flash1(0, image.size()) == image) << "the image did not land byte-exact";
     EXPECT_EQ(upload().ErrorCount(), 0);
-    EXPECT_EQ(upload().bytes_sent(), image.size());
+    EXPECT_EQ(result->done, image.size());
     const auto& log = session->firmware_log.Lines();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log[0], "%DL=7FE0000000200000" + log[0].substr(20));
@@ -155,6 +165,9 @@ TEST_F(UploadOverPty, TwoMebibytesLandByteExactWithAndWithoutTheTwoPhaseOption) 
     EXPECT_FALSE(LogHas("Terminación 2 erronea."));
     // Status cleared at the end; progress was shown at the refresh points.
     EXPECT_TRUE(upload().status().task.empty());
+    EXPECT_EQ(result->outcome, Outcome::Done);
+    EXPECT_EQ(result->total, image.size());
+    EXPECT_EQ(result->messages.size(), 1u);
     EXPECT_GT(repaint.calls, static_cast<int>(image.size() / FirmwareUpload::kProgressStep));
   }
 }
@@ -167,9 +180,9 @@ TEST_F(UploadOverPty, TheLoadedFlashChannelListIsRebuiltAndSent) {
   ASSERT_TRUE(session->tuning_tab.LoadFile(file, 1));
   upload().ChooseAddress(1);  // "7FF80000": FL, queried at once
   upload().ChooseSource(FirmwareSource::ChannelList);
-  upload().Send();
+  ASSERT_TRUE(Send());
   ASSERT_TRUE(RunEventsUntil([&] { return Ended(); }, kUploadLimitMs));
-  EXPECT_EQ(upload().last_outcome(), UploadOutcome::Succeeded);
+  EXPECT_EQ(result->ending, UploadEnding::Succeeded);
   const auto sent = session->tuning_tables.image.Bytes();
   ASSERT_EQ(sent.size(), demo.size());
   EXPECT_TRUE(Flash1(0x180000, sent.size()) == std::vector<std::uint8_t>(sent.begin(), sent.end()));
@@ -177,7 +190,7 @@ TEST_F(UploadOverPty, TheLoadedFlashChannelListIsRebuiltAndSent) {
 
 TEST_F(UploadOverPty, ChannelListSourceWithoutAFlashTableSaysWhy) {
   upload().ChooseSource(FirmwareSource::ChannelList);
-  upload().Send();
+  EXPECT_FALSE(Send());
   EXPECT_EQ(dialogs.LastText(), "¡ No hay ninguna lista de canales cargada !");
   EXPECT_TRUE(session->work_tabs.Enabled());
   EXPECT_FALSE(upload().running());
@@ -186,7 +199,7 @@ TEST_F(UploadOverPty, ChannelListSourceWithoutAFlashTableSaysWhy) {
 TEST_F(UploadOverPty, ARefusalSendsNoParallelTraffic) {
   upload().ChooseAddress(3);  // "FFF82000": two MiB do not fit there
   SendFile(WriteFile(TestImage(0x200000)));
-  EXPECT_EQ(upload().last_outcome(), UploadOutcome::Refused);
+  EXPECT_EQ(result->ending, UploadEnding::Refused);
   EXPECT_EQ(dialogs.LastText(), kRefused);
   EXPECT_EQ(upload().ErrorCount(), 1);
   EXPECT_EQ(decoder.parallel_port().reads() + decoder.parallel_port().writes(), 0u);
@@ -230,15 +243,16 @@ TEST_F(UploadOverPty, EachPhaseTimesOutWithItsMessage) {
     session->settings.Fase1y2 = c.two_phase;
     upload().ChooseSource(FirmwareSource::File);
     dialogs.next_open = FileChoice{path, 1};
-    upload().Send();
+    ASSERT_TRUE(Send());
     ASSERT_TRUE(RunEventsUntil([&] { return upload().FirmwarePhase() == c.phase && ArmedTimer() != nullptr; }));
     FireTimeoutAfterSilence();
     EXPECT_TRUE(Ended());
-    EXPECT_EQ(upload().last_outcome(), UploadOutcome::TimedOut);
+    EXPECT_EQ(result->ending, UploadEnding::TimedOut);
     ASSERT_FALSE(dialogs.shown.empty());
     EXPECT_EQ(dialogs.LastText(), c.dialog);
     EXPECT_EQ(session->firmware_log.Lines().back(), c.logged);
     EXPECT_TRUE(upload().status().address.empty());
+    EXPECT_EQ(result->outcome, Outcome::Failed);
     decoder.SetFaults({});
   }
 }
@@ -251,7 +265,7 @@ TEST_F(UploadOverPty, RefusedBytesAreSentAgainAndCounted) {
   const auto image = TestImage(50000);
   upload().ChooseAddress(0);
   SendFile(WriteFile(image));
-  EXPECT_EQ(upload().last_outcome(), UploadOutcome::Succeeded);
+  EXPECT_EQ(result->ending, UploadEnding::Succeeded);
   EXPECT_EQ(upload().ErrorCount(), 4);
   EXPECT_TRUE(Flash1(0, image.size()) == image);
   const std::string at10 = "Error en la posición 10. Continuo la transmisión corrigiendo el error...";
@@ -267,10 +281,16 @@ TEST_F(UploadOverPty, AHundredFailuresAbandonTheDataPhaseAfterTheClosingNegotiat
   decoder.SetBootLoaderFaults(faults);
   upload().ChooseAddress(0);
   SendFile(WriteFile(TestImage(3000)));
-  EXPECT_EQ(upload().last_outcome(), UploadOutcome::Abandoned);
+  EXPECT_EQ(result->ending, UploadEnding::Abandoned);
   EXPECT_EQ(upload().ErrorCount(), FirmwareUpload::kErrorLimit);
-  EXPECT_EQ(upload().bytes_sent(), 7u);
-  EXPECT_TRUE(dialogs.shown.empty());  // abandoned without a dialog
+  EXPECT_EQ(result->done, 7u);
+  EXPECT_EQ(result->first_not_done, 7u);
+  // Given up with a word of why, so that neither the window nor a script takes silence for success.
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].kind, "error");
+  EXPECT_EQ(dialogs.LastText(),
+            "Envío abandonado tras 100 bytes fallidos: 7 de 3000 bytes enviados. Compruebe el cable paralelo y que "
+            "el decodificador espera en su cargador, y vuelva a enviar.");
   EXPECT_TRUE(LogHas("Cerrando LPT1"));
   EXPECT_FALSE(LogHas("Terminación 2 erronea."));
   // The opening and the closing negotiation both reached the loader, and the query never went.
@@ -285,9 +305,10 @@ TEST_F(UploadOverPty, AFailedRecoveryEndsTheDataPhase) {
   decoder.SetBootLoaderFaults(faults);
   upload().ChooseAddress(0);
   SendFile(WriteFile(TestImage(100)));
-  EXPECT_EQ(upload().last_outcome(), UploadOutcome::Abandoned);
+  EXPECT_EQ(result->ending, UploadEnding::Abandoned);
   EXPECT_EQ(upload().ErrorCount(), 1);
   EXPECT_TRUE(LogHas("Error en la recuperación de un error anterior."));
+  EXPECT_TRUE(dialogs.shown.back().message.Mentions(OwnText::UploadRecoveryAbandoned));
 }
 
 TEST_F(UploadOverPty, AWrongByteSumIsReportedByTheDecoder) {
@@ -296,7 +317,7 @@ TEST_F(UploadOverPty, AWrongByteSumIsReportedByTheDecoder) {
   decoder.SetBootLoaderFaults(faults);
   upload().ChooseAddress(0);
   SendFile(WriteFile(TestImage(4000)));
-  EXPECT_EQ(upload().last_outcome(), UploadOutcome::DecoderReportedFailure);
+  EXPECT_EQ(result->ending, UploadEnding::DecoderReportedFailure);
   EXPECT_EQ(dialogs.LastText(), kDecoderSaysFailed);
   EXPECT_TRUE(Flash1(0, 4000).empty() || Flash1(0, 4000) != TestImage(4000));
 }
@@ -314,7 +335,7 @@ TEST_F(UploadOverPty, ANegotiationTheLoaderNeverAnswersDoesNotStopTheTransfer) {
   EXPECT_TRUE(LogHas("Terminación 2 erronea."));
   ASSERT_GE(dialogs.shown.size(), 3u);
   EXPECT_EQ(dialogs.shown[0].text, "Ha pasado el tiempo de espera en la fase 2 de negociación.");
-  EXPECT_EQ(upload().last_outcome(), UploadOutcome::Succeeded);
+  EXPECT_EQ(result->ending, UploadEnding::Succeeded);
   EXPECT_TRUE(Flash1(0, image.size()) == image);
 }
 
@@ -323,7 +344,7 @@ TEST_F(UploadOverPty, ARefusedPortPermissionEndsTheUploadWithItsMessage) {
   session->parallel_port.SetIo(refusing);
   upload().ChooseAddress(0);
   SendFile(WriteFile(TestImage(100)));
-  EXPECT_EQ(upload().last_outcome(), UploadOutcome::PortFailed);
+  EXPECT_EQ(result->ending, UploadEnding::PortFailed);
   EXPECT_EQ(dialogs.LastText(),
             "No se ha podido abrir el puerto paralelo.\r\nDirect register access at 378 needs root or CAP_SYS_RAWIO.");
   EXPECT_EQ(refusing.accesses, 0);
@@ -335,14 +356,109 @@ TEST_F(UploadOverPty, PortCheckGoodAndBad) {
     sim::ServiceMonitorFaults faults;
     faults.parallel_port_bad = bad;
     decoder.SetFaults(faults);
-    session->port_check.Start();
+    std::optional<PortCheckResult> checked;
+    const int id = session->port_check.finished.Connect([&](const PortCheckResult& r) { checked = r; });
+    OperationContext ctx = session->Context();
+    ASSERT_TRUE(session->port_check.Start(PortCheckRequest{}, ctx));
     EXPECT_FALSE(session->work_tabs.Enabled());
-    ASSERT_TRUE(RunEventsUntil([&] { return !session->port_check.running(); }));
+    ASSERT_TRUE(RunEventsUntil([&] { return checked.has_value(); }));
+    session->port_check.finished.Disconnect(id);
     EXPECT_TRUE(session->work_tabs.Enabled());
-    EXPECT_EQ(session->port_check.last_outcome(), bad ? PortCheckOutcome::Faulty : PortCheckOutcome::Good);
+    EXPECT_EQ(checked->verdict, bad ? PortVerdict::Faulty : PortVerdict::Good);
+    EXPECT_EQ(checked->outcome, bad ? Outcome::Failed : Outcome::Done);
     EXPECT_EQ(dialogs.shown.back().kind, bad ? "error" : "information");
-    EXPECT_EQ(dialogs.LastText(), bad ? ParallelPortCheck::kPortFaulty : ParallelPortCheck::kPortGood);
+    EXPECT_EQ(dialogs.LastText(), bad ? "El decodificador informa que el puerto paralelo no funciona correctamente."
+                                      : "El puerto paralelo del decodificador está en perfecto estado.");
     EXPECT_EQ(session->firmware_log.Lines().back(), bad ? "$!PR\r" : "$.PR\r");
+  }
+  // In English, for a window set to it.
+  session->catalogue.SetLocale("en");
+  dialogs.catalogue = &session->catalogue;
+  OperationContext ctx = session->Context();
+  ASSERT_TRUE(session->port_check.Start(PortCheckRequest{}, ctx));
+  ASSERT_TRUE(RunEventsUntil([&] { return !session->port_check.running(); }));
+  EXPECT_EQ(dialogs.LastText(), "The decoder reports that its parallel port does not work properly.");
+}
+
+// A stop asked for at a refresh point of the data phase ends it before the next byte; the closing
+// negotiation and the termination still run, and the loader is left with an unfinished image it
+// never programs.
+TEST_F(UploadOverPty, AStopBetweenBytesClosesTheLinkAndSaysWhatWasSent) {
+  const auto image = TestImage(50000);
+  upload().ChooseAddress(0);
+  session->settings.Progreso = true;
+  repaint.in_data_phase = nullptr;
+  bool asked = false;
+  upload().status_changed.Connect([&] {
+    if (!asked && upload().status().progress == FirmwareUpload::kProgressStep) {
+      asked = true;
+      stop.Request();
+    }
+  });
+  SendFile(WriteFile(image));
+  EXPECT_EQ(result->outcome, Outcome::Cancelled);
+  EXPECT_EQ(result->ending, UploadEnding::Stopped);
+  EXPECT_EQ(result->done, FirmwareUpload::kProgressStep);
+  EXPECT_EQ(result->first_not_done, FirmwareUpload::kProgressStep);
+  EXPECT_EQ(decoder.boot_loader_stats().bytes_taken, FirmwareUpload::kProgressStep);
+  EXPECT_EQ(decoder.boot_loader_stats().negotiations, 2) << "the closing negotiation ran";
+  EXPECT_TRUE(LogHas("Cerrando LPT1"));
+  EXPECT_FALSE(LogHas("Terminación 2 erronea."));
+  EXPECT_FALSE(LogHas(AppendCommandChecksum("%DL?"))) << "no query after a stop";
+  EXPECT_EQ(dialogs.LastText(),
+            "Envío detenido: 12287 de 50000 bytes enviados; a partir de 7FE02FFF no se ha enviado nada. El "
+            "decodificador tiene una imagen incompleta: vuelva a enviarla antes de reiniciarlo.");
+  EXPECT_FALSE(Flash1(0, image.size()) == image);
+  EXPECT_FALSE(session->busy.Held());
+  // Sent again, it lands whole.
+  stop.Clear();
+  SendFile(WriteFile(image));
+  EXPECT_EQ(result->ending, UploadEnding::Succeeded);
+  EXPECT_TRUE(Flash1(0, image.size()) == image);
+}
+
+// Every misbehaviour of the boot loader ends the upload in bounded time with something said: no
+// abandoned data phase is silent.
+TEST_F(UploadOverPty, EveryBootLoaderFaultEndsTheUploadWithAMessage) {
+  struct Case {
+    const char* name;
+    std::function<void(sim::BootLoaderFaults&)> set;
+    UploadEnding ending;
+  };
+  const Case cases[] = {
+      {"stuck-busy", [](sim::BootLoaderFaults& f) { f.stuck_busy = true; }, UploadEnding::Abandoned},
+      {"paper-error-stuck", [](sim::BootLoaderFaults& f) {
+         f.ack_low_at = {5};
+         f.paper_error_stuck = true;
+       }, UploadEnding::Abandoned},
+      {"ack-low", [](sim::BootLoaderFaults& f) {
+         f.ack_low_at = {2};
+         f.ack_low_repeats = 1000;
+       }, UploadEnding::Abandoned},
+      {"wrong-byte-sum", [](sim::BootLoaderFaults& f) { f.wrong_byte_sum = true; },
+       UploadEnding::DecoderReportedFailure},
+      {"select-high-at-phase6", [](sim::BootLoaderFaults& f) { f.select_high_at_phase6 = true; },
+       UploadEnding::Succeeded},
+      {"ignore-negotiation", [](sim::BootLoaderFaults& f) { f.ignore_negotiation = true; }, UploadEnding::Succeeded},
+      {"data-available", [](sim::BootLoaderFaults& f) { f.report_data_available = true; }, UploadEnding::Succeeded},
+      {"busy-reads", [](sim::BootLoaderFaults& f) { f.busy_reads = 3; }, UploadEnding::Succeeded},
+  };
+  const std::string path = WriteFile(TestImage(3000));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::BootLoaderFaults faults;
+    c.set(faults);
+    decoder.SetBootLoaderFaults(faults);
+    dialogs.shown.clear();
+    upload().ChooseAddress(0);
+    SendFile(path);
+    EXPECT_EQ(result->ending, c.ending);
+    ASSERT_FALSE(dialogs.shown.empty());
+    EXPECT_EQ(result->messages.size(), dialogs.shown.size()) << "every box is part of the result";
+    if (c.ending != UploadEnding::Succeeded) {
+      EXPECT_EQ(dialogs.shown.back().kind, "error");
+    }
+    decoder.SetBootLoaderFaults({});
   }
 }
 

@@ -24,6 +24,7 @@ namespace tevarro {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::English;
 using testing::TempDir;
 
 // The kernel's side of ppdev: one device, the ioctls recorded with their argument.
@@ -69,8 +70,8 @@ TEST(PpdevPortIo, MapsTheRegistersOntoItsIoctls) {
   FakePpdev kernel;
   PpdevPortIo port(kernel, "/dev/parport0");
   port.SetBase(0x3BC);
-  std::string error;
-  ASSERT_TRUE(port.OpenPortAccess(0x3BC, 0x7BC, error)) << error;
+  Message error;
+  ASSERT_TRUE(port.OpenPortAccess(0x3BC, 0x7BC, error)) << English(error);
   EXPECT_EQ(kernel.opened_path, "/dev/parport0");
 
   port.PortOut(0x3BC, 0x81);
@@ -122,8 +123,9 @@ TEST(PpdevPortIo, EachFailureSaysHowToGetAccess) {
     kernel.claim_error = c.claim_error;
     kernel.device_group = c.device_group;
     PpdevPortIo port(kernel, "/dev/parport1");
-    std::string error;
-    EXPECT_FALSE(port.OpenPortAccess(0x378, 0x778, error));
+    Message why;
+    EXPECT_FALSE(port.OpenPortAccess(0x378, 0x778, why));
+    const std::string error = English(why);
     EXPECT_NE(error.find(c.says), std::string::npos) << error;
     EXPECT_NE(error.find("/dev/parport1"), std::string::npos) << error;
     EXPECT_EQ(kernel.closes, c.claim_error != 0 ? 1 : 0);  // an unclaimed descriptor is not kept
@@ -198,7 +200,7 @@ TEST(DirectPortIo, TakesAndGivesBackBothRangesAndTouchesNothingWithout) {
   port.PortOut(0x378, 1);  // no permission yet: dropped, not executed
   EXPECT_EQ(port.PortIn(0x379), 0xFF);
   EXPECT_EQ(system.outs, 0);
-  std::string error;
+  Message error;
   ASSERT_TRUE(port.OpenPortAccess(0x378, 0x778, error));
   port.PortOut(0x378, 1);
   EXPECT_EQ(system.outs, 1);
@@ -223,8 +225,9 @@ TEST(DirectPortIo, RefusalNamesItsCauseAndLeavesNoHalfPermission) {
     system.refusal = c.refusal;
     system.locked_down = c.locked_down;
     DirectPortIo port(system);
-    std::string error;
-    EXPECT_FALSE(port.OpenPortAccess(0x378, 0x778, error));
+    Message why;
+    EXPECT_FALSE(port.OpenPortAccess(0x378, 0x778, why));
+    const std::string error = English(why);
     EXPECT_NE(error.find(c.says), std::string::npos) << error;
     EXPECT_NE(error.find("378"), std::string::npos) << error;
     using Call = FakeIoPorts::Call;
@@ -268,12 +271,12 @@ TEST(PortBackends, AutomaticTakesThePpdevDeviceServingTheBaseElseDirectAccess) {
   FakeIoPorts io;
   FakePpdev ppdev;
   PortBackends backends(&io, &ppdev, tree.proc(), tree.dev());
-  std::string error;
+  Message error;
   // The kernel knows a port at 378 but ppdev is not loaded (no device node): direct access,
   // which the host is told of.
   bool took_direct = false;
   auto chosen = backends.Create(LptChoice{}, 0x378, error, &took_direct);
-  ASSERT_NE(chosen, nullptr) << error;
+  ASSERT_NE(chosen, nullptr) << English(error);
   EXPECT_NE(dynamic_cast<DirectPortIo*>(chosen.get()), nullptr);
   EXPECT_TRUE(took_direct);
   // Direct access asked for by name is no fallback.
@@ -284,15 +287,15 @@ TEST(PortBackends, AutomaticTakesThePpdevDeviceServingTheBaseElseDirectAccess) {
 
   tree.AddDeviceNode("parport0");
   chosen = backends.Create(LptChoice{}, 0x378, error, &took_direct);
-  ASSERT_NE(chosen, nullptr) << error;
-  EXPECT_EQ(chosen->Description(), tree.dev() + "/parport0");
+  ASSERT_NE(chosen, nullptr) << English(error);
+  EXPECT_EQ(English(chosen->Description()), tree.dev() + "/parport0");
   EXPECT_FALSE(took_direct);
 
   // ppdev asked for at a base the kernel does not know: the message says how to get it.
   LptChoice ppdev_choice;
   ppdev_choice.kind = LptBackendKind::Ppdev;
   EXPECT_EQ(backends.Create(ppdev_choice, 0x3BC, error), nullptr);
-  EXPECT_NE(error.find("modprobe"), std::string::npos) << error;
+  EXPECT_NE(English(error).find("modprobe"), std::string::npos) << English(error);
 }
 
 TEST(ParallelBackendChooser, FollowsTheAccessChoiceAndTheBase) {
@@ -304,25 +307,25 @@ TEST(ParallelBackendChooser, FollowsTheAccessChoiceAndTheBase) {
   Session session(host.Services(), host.dir.str());
   ParallelBackendChooser chooser(session, std::make_unique<PortBackends>(&io, &ppdev, tree.proc(), tree.dev()));
   session.Start();  // Paralelo 1 (378), AccesoParalelo "auto": no ppdev device there
-  EXPECT_EQ(session.parallel_port.io().Description(), "direct register access at 378");
+  EXPECT_EQ(English(session.parallel_port.io().Description()), "direct register access at 378");
   // The pages that use the port say why it is direct access, once, in the window's language.
   const std::string notice = FillPlaceholders(OwnTextFor(OwnText::AutomaticTookDirect, "es"), {"378"});
-  EXPECT_EQ(chooser.notice(), notice);
+  EXPECT_EQ(Render(chooser.notice(), session.catalogue), notice);
   EXPECT_EQ(session.jtag_log.Lines(), std::vector<std::string>{notice});
   EXPECT_EQ(session.firmware_log.Lines(), std::vector<std::string>{notice});
   chooser.Apply();
   EXPECT_EQ(session.jtag_log.Lines().size(), 1u);
 
   session.configuration.ChooseParallelRange(0);  // 278
-  EXPECT_EQ(session.parallel_port.io().Description(), tree.dev() + "/parport1");
-  EXPECT_EQ(chooser.notice(), "");
+  EXPECT_EQ(English(session.parallel_port.io().Description()), tree.dev() + "/parport1");
+  EXPECT_TRUE(chooser.notice().empty());
   EXPECT_EQ(session.jtag_log.Lines().size(), 1u);
 
   session.configuration.ChooseParallelAccess("ppdev");
   session.configuration.ChooseParallelRange(2);  // 3BC: the kernel knows no port there
   EXPECT_FALSE(chooser.error().empty());
   // Operations are then refused with the reason.
-  std::string error;
+  Message error;
   EXPECT_FALSE(session.parallel_port.OpenPortAccess(0x3BC, 0x7BC, error));
   EXPECT_EQ(error, chooser.error());
 }
@@ -333,10 +336,10 @@ TEST(TracedPortIo, AppendsEveryAccessInTheTraceFormat) {
   std::ofstream(path) << "earlier\n";
   FakeIoPorts system;
   DirectPortIo inner(system);
-  std::string error;
+  Message error;
   {
     auto traced = TracedPortIo::Open(inner, path, error);
-    ASSERT_NE(traced, nullptr) << error;
+    ASSERT_NE(traced, nullptr) << English(error);
     ASSERT_TRUE(traced->OpenPortAccess(0x378, 0x778, error));
     traced->PortOut(0x378, 0x05);
     traced->PortIn(0x379);

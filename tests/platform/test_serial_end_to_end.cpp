@@ -43,14 +43,24 @@ class SerialEndToEndTest : public ::testing::Test {
     session = std::make_unique<Session>(host, dir.str());
   }
 
-  bool Open(std::string& error) { return OpenOrExplain(port, StartupParameters(path), error); }
+  bool Open(Message& error) { return OpenOrExplain(port, StartupParameters(path), error); }
+  // A message as a window set to English shows it.
+  static std::string English(const Message& m) {
+    MessageCatalogue english;
+    english.SetLocale("en");
+    return Render(m, english);
+  }
   SerialLink& link() { return session->serial_link; }
   bool WaitForReply() {
     return RunEventsUntil([&] { return !link().ReplyTimerActive(); });
   }
+  // Sends input as the terminal page does; the checksum as the settings say.
+  bool Send(const std::string& input) {
+    OperationContext ctx = session->Context();
+    return session->terminal.Start(TerminalCommand{input, session->settings.Checksum}, ctx);
+  }
   std::string TerminalLine(const std::string& input) {
-    std::string typed = input;
-    session->terminal.OnEnter(typed);
+    Send(input);
     if (!WaitForReply()) return "(no reply)";
     return session->terminal_log.Lines().back();
   }
@@ -67,11 +77,10 @@ class SerialEndToEndTest : public ::testing::Test {
 };
 
 TEST_F(SerialEndToEndTest, TheTerminalLogShowsCommandAndReply) {
-  std::string error;
-  ASSERT_TRUE(Open(error)) << error;
+  Message error;
+  ASSERT_TRUE(Open(error)) << English(error);
   EXPECT_TRUE(error.empty());
-  std::string typed = "%EE?00010";
-  session->terminal.OnEnter(typed);
+  Send("%EE?00010");
   ASSERT_TRUE(WaitForReply());
   const Lines& log = session->terminal_log.Lines();
   ASSERT_EQ(log.size(), 2u);
@@ -82,8 +91,8 @@ TEST_F(SerialEndToEndTest, TheTerminalLogShowsCommandAndReply) {
 }
 
 TEST_F(SerialEndToEndTest, RepliesAreDispatchedByKindAndEachHandlerSendsTheNext) {
-  std::string error;
-  ASSERT_TRUE(Open(error)) << error;
+  Message error;
+  ASSERT_TRUE(Open(error)) << English(error);
   // A client of the read route that asks for the next row from inside the receive event.
   struct RowReader final : SerialClient {
     SerialLink& link;
@@ -116,8 +125,8 @@ TEST_F(SerialEndToEndTest, RepliesAreDispatchedByKindAndEachHandlerSendsTheNext)
 }
 
 TEST_F(SerialEndToEndTest, ErrorRepliesAndLoaderCommandsReachTheTerminal) {
-  std::string error;
-  ASSERT_TRUE(Open(error)) << error;
+  Message error;
+  ASSERT_TRUE(Open(error)) << English(error);
   EXPECT_EQ(TerminalLine("%PR?"), "$.PR\r");
   session->settings.Checksum = false;
   EXPECT_EQ(TerminalLine("%PR?C3"), "$?C0\r");
@@ -126,21 +135,21 @@ TEST_F(SerialEndToEndTest, ErrorRepliesAndLoaderCommandsReachTheTerminal) {
 }
 
 TEST_F(SerialEndToEndTest, AFailedOpenLeavesTheLinkUsable) {
-  std::string error;
+  Message error;
   EXPECT_FALSE(OpenOrExplain(port, StartupParameters("/dev/ttyTEVARRO-missing"), error));
-  EXPECT_NE(error.find("does not exist"), std::string::npos) << error;
-  EXPECT_NE(error.find("cable"), std::string::npos) << error;
+  EXPECT_NE(English(error).find("does not exist"), std::string::npos) << English(error);
+  EXPECT_NE(English(error).find("cable"), std::string::npos) << English(error);
   EXPECT_FALSE(port.IsOpen());
 
   // A command on the closed port: the write error is shown, the time-out is armed.
-  std::string typed = "%PR?";
-  session->terminal.OnEnter(typed);
+  Send("%PR?");
   ASSERT_EQ(dialogs.shown.size(), 1u);
-  EXPECT_NE(dialogs.shown[0].text.find("not open"), std::string::npos);
+  EXPECT_TRUE(dialogs.shown[0].message.Mentions(OwnText::SerialPortNotOpen));
   EXPECT_TRUE(link().ReplyTimerActive());
   link().OnReplyTimeout();
+  EXPECT_FALSE(session->busy.Held());
 
-  ASSERT_TRUE(Open(error)) << error;
+  ASSERT_TRUE(Open(error)) << English(error);
   EXPECT_EQ(TerminalLine("%PR?"), "$.PR\r");
 }
 
@@ -157,8 +166,9 @@ TEST_F(SerialEndToEndTest, APortWithoutPermissionSaysWhichGroupGivesIt) {
   if (child == 0) {
     if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
     QtSerialPort restricted;
-    std::string message;
-    const bool opened = OpenOrExplain(restricted, StartupParameters(path), message);
+    Message reason;
+    const bool opened = OpenOrExplain(restricted, StartupParameters(path), reason);
+    const std::string message = English(reason);
     [[maybe_unused]] auto n = ::write(pipe_fds[1], message.data(), message.size());
     ::_exit(opened ? 1 : 0);
   }
@@ -181,29 +191,29 @@ TEST_F(SerialEndToEndTest, APortWithoutPermissionSaysWhichGroupGivesIt) {
 
   // The link is still usable by whoever may open the port.
   ::chmod(path.c_str(), st.st_mode & 07777);
-  std::string error;
-  ASSERT_TRUE(Open(error)) << error;
+  Message error;
+  ASSERT_TRUE(Open(error)) << English(error);
   EXPECT_EQ(TerminalLine("%PR?"), "$.PR\r");
 }
 
 TEST_F(SerialEndToEndTest, AnotherProgramHoldingThePortIsNamedAsSuch) {
-  std::string error;
-  ASSERT_TRUE(Open(error)) << error;
+  Message error;
+  ASSERT_TRUE(Open(error)) << English(error);
   if (::geteuid() == 0) GTEST_SKIP() << "root opens an exclusively held terminal anyway";
   QtSerialPort second;
   EXPECT_FALSE(OpenOrExplain(second, StartupParameters(path), error));
-  EXPECT_NE(error.find("in use by another program"), std::string::npos) << error;
+  EXPECT_NE(English(error).find("in use by another program"), std::string::npos) << English(error);
 }
 
 TEST_F(SerialEndToEndTest, ReconfiguringAnOpenPortKeepsItWorking) {
-  std::string error;
-  ASSERT_TRUE(Open(error)) << error;
+  Message error;
+  ASSERT_TRUE(Open(error)) << English(error);
   SerialParameters p = StartupParameters(path);
   p.baud = 115200;
   p.data_bits = 8;
   p.parity = Parity::Even;
   p.flow = FlowControl::Hardware;
-  ASSERT_TRUE(port.Configure(p, error)) << error;
+  ASSERT_TRUE(port.Configure(p, error)) << English(error);
   EXPECT_TRUE(port.IsOpen());
   EXPECT_EQ(TerminalLine("%PR?"), "$.PR\r");
 }

@@ -18,6 +18,8 @@ namespace tevarro::testing {
 struct RecordingClient final : SerialClient {
   std::vector<std::string> lines;
   std::vector<std::string> sent;
+  std::vector<std::string> link_errors;
+  bool takes_link_errors = false;
   int timeouts = 0;
   std::function<void(const std::string&)> on_line;
   std::function<void()> on_timeout;
@@ -31,6 +33,11 @@ struct RecordingClient final : SerialClient {
     ++timeouts;
     if (on_timeout) on_timeout();
   }
+  bool ShowLinkError(const Message& reason) override {
+    if (!takes_link_errors) return false;
+    link_errors.push_back(Render(reason, nullptr));
+    return true;
+  }
   void OnBeforeSend(const std::string& command) override {
     sent.push_back(command);
     if (on_send) on_send();
@@ -43,14 +50,14 @@ class SerialLinkTest : public ::testing::Test {
   FakeTimerFactory timers;
   FakeDialogs dialogs;
   MessageCatalogue catalogue;
-  WorkTabs work_tabs;
+  BusyToken busy;
   LogView eeprom_log, terminal_log, firmware_log;
   std::unique_ptr<SerialLink> owned_link = MakeLink();
   SerialLink& link = *owned_link;
 
   // A link over the fixture's port with the three logs the kind table names.
   std::unique_ptr<SerialLink> MakeLink() {
-    auto made = std::make_unique<SerialLink>(SerialLinkDeps{&port, timers, dialogs, catalogue, work_tabs});
+    auto made = std::make_unique<SerialLink>(SerialLinkDeps{&port, timers, dialogs, busy});
     made->SetLog(LinkLog::Eeprom, &eeprom_log);
     made->SetLog(LinkLog::Firmware, &firmware_log);
     made->SetLog(LinkLog::Terminal, &terminal_log);
@@ -59,6 +66,7 @@ class SerialLinkTest : public ::testing::Test {
 
   FakeTimer& timer() { return *timers.created.at(0); }
   std::string NoReply() const { return catalogue.Text(Key::NoReply); }
+  std::string NoReplyDialog() const { return NoReply() + "\r\n" + catalogue.Text(Key::NoReplyAdvice); }
 };
 
 }  // namespace tevarro::testing

@@ -59,7 +59,8 @@ TEST_F(SerialLinkTest, SendCommandLogsByKindArmsTheTimeoutAndWritesWithoutTermin
 
 TEST_F(SerialLinkTest, AFailedWriteIsShownAndTheTimeoutStillEndsTheOperation) {
   port.write_error = "The serial port is not open.";
-  work_tabs.DisableWorkTabs();
+  RecordingClient client;
+  link.SetClient(ReplyRoute::EepromRead, &client);
   link.SetOperationKind(OperationKind::EepromReadAll);
   link.SendCommand("%EE?00010F1");
   ASSERT_EQ(dialogs.shown.size(), 1u);
@@ -69,8 +70,19 @@ TEST_F(SerialLinkTest, AFailedWriteIsShownAndTheTimeoutStillEndsTheOperation) {
   EXPECT_EQ(terminal_log.Lines(), Lines{"%EE?00010F1"});
   ASSERT_TRUE(timer().active);
   timer().Fire();
-  EXPECT_TRUE(work_tabs.Enabled());
-  EXPECT_EQ(dialogs.LastText(), NoReply() + "\r\n" + catalogue.Text(Key::NoReplyAdvice));
+  EXPECT_EQ(client.timeouts, 1) << "the time-out ends the operation";
+  EXPECT_EQ(dialogs.LastText(), NoReplyDialog());
+}
+
+TEST_F(SerialLinkTest, AFailedWriteOfARunningOperationIsShownThroughIt) {
+  port.write_error = "Writing to the serial port /dev/ttyUSB0 failed.";
+  RecordingClient client;
+  client.takes_link_errors = true;
+  link.SetClient(ReplyRoute::Terminal, &client);
+  link.SetOperationKind(OperationKind::Terminal);
+  link.SendCommand("%PR?C2");
+  EXPECT_EQ(client.link_errors, Lines{"Writing to the serial port /dev/ttyUSB0 failed."});
+  EXPECT_TRUE(dialogs.shown.empty()) << "the operation shows it, so that it is part of its result";
 }
 
 TEST_F(SerialLinkTest, ALineIsDispatchedOnceWhenItsLastCharacterIsACarriageReturn) {
@@ -161,7 +173,6 @@ TEST_F(SerialLinkTest, EachTimeoutBranchReportsWhereItShould) {
     if (c.firmware_client_set) fresh.SetClient(ReplyRoute::FirmwareUpload, &firmware_client);
     fresh.SetOperationKind(c.kind);
     fresh.RestartReplyTimer(15000);
-    work_tabs.DisableWorkTabs();
     timers.created.back()->Fire();
     EXPECT_EQ(eeprom_log.Lines(), c.eeprom);
     EXPECT_EQ(terminal_log.Lines(), c.terminal);
@@ -176,7 +187,6 @@ TEST_F(SerialLinkTest, EachTimeoutBranchReportsWhereItShould) {
     EXPECT_EQ(eeprom_client.timeouts, c.eeprom_timeouts);
     EXPECT_EQ(firmware_client.timeouts, c.firmware_timeouts);
     EXPECT_FALSE(fresh.ReplyTimerActive());
-    EXPECT_TRUE(work_tabs.Enabled());
     EXPECT_EQ(fresh.operation_kind(), c.kind) << "finishing leaves the kind as it was";
   }
 }
@@ -186,7 +196,6 @@ TEST_F(SerialLinkTest, APartialReplyIsBoundedFromTheCommandPlusOneMargin) {
   const Lines& lines = client.lines;
   link.SetClient(ReplyRoute::EepromRead, &client);
   link.SetOperationKind(OperationKind::EepromReadAll);
-  work_tabs.DisableWorkTabs();
   link.SendCommand("%EE?00010F1");
   const int starts = timer().starts;
   port.Receive("$EE=FFFF");
@@ -198,12 +207,12 @@ TEST_F(SerialLinkTest, APartialReplyIsBoundedFromTheCommandPlusOneMargin) {
   timer().Fire();
   EXPECT_TRUE(timer().active);
   EXPECT_EQ(timer().interval, SerialLink::kPartialReplyMarginMs);
-  EXPECT_FALSE(work_tabs.Enabled());
+  EXPECT_EQ(client.timeouts, 0);
   port.Receive("FF");
   // The reply never gets its carriage return: that ends the operation.
   timer().Fire();
   EXPECT_TRUE(lines.empty());
-  EXPECT_TRUE(work_tabs.Enabled());
+  EXPECT_EQ(client.timeouts, 1);
   EXPECT_EQ(eeprom_log.Lines().back(), NoReply());
 
   // The firmware upload's long wait keeps its length across partial lines.
@@ -259,9 +268,64 @@ TEST_F(SerialLinkTest, CommandsSentBackToBackEachRestartTheInterval) {
   EXPECT_EQ(link.reply_buffer(), "");
 }
 
+TEST_F(SerialLinkTest, ATimeoutDueWhileAnotherOperationHoldsTheLinksWaitsForTheirRelease) {
+  RecordingClient terminal;
+  link.SetClient(ReplyRoute::Terminal, &terminal);
+  link.SetOperationKind(OperationKind::Terminal);
+  link.SendCommand("%PR?C2");
+  {
+    BusyLease jtag(busy, BusyOwner::Jtag);
+    ASSERT_TRUE(jtag.taken());
+    // Due at a refresh point of the JTAG operation: nothing of the terminal's may happen there.
+    timer().Fire();
+    EXPECT_EQ(terminal.timeouts, 0);
+    EXPECT_EQ(terminal_log.Lines(), Lines{"%PR?C2"}) << "no no-reply text inside another operation";
+    EXPECT_TRUE(link.ReplyTimerActive()) << "the wait is not over, only held back";
+  }
+  EXPECT_EQ(terminal.timeouts, 1);
+  EXPECT_EQ(terminal_log.Lines(), (Lines{"%PR?C2", NoReply()}));
+  EXPECT_FALSE(link.ReplyTimerActive());
+}
+
+TEST_F(SerialLinkTest, ATimeoutHeldBackIsDroppedWhenTheReplyCameMeanwhile) {
+  RecordingClient client;
+  link.SetClient(ReplyRoute::EepromRead, &client);
+  link.SetOperationKind(OperationKind::EepromReadAll);
+  link.SendCommand("%EE?00010F1");
+  {
+    BusyLease jtag(busy, BusyOwner::Jtag);
+    timer().Fire();
+    port.Receive("$EE=00\r");
+  }
+  EXPECT_EQ(client.lines, Lines{"$EE=00\r"});
+  EXPECT_EQ(client.timeouts, 0);
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(SerialLinkTest, ATimeoutOfTheOperationHoldingTheLinksFiresAtOnce) {
+  RecordingClient client;
+  link.SetClient(ReplyRoute::EepromRead, &client);
+  BusyLease transfer(busy, BusyOwner::EepromTransfer);
+  link.SetOperationKind(OperationKind::EepromReadAll);
+  link.SendCommand("%EE?00010F1");
+  timer().Fire();
+  EXPECT_EQ(client.timeouts, 1);
+}
+
+TEST_F(SerialLinkTest, ATimeoutHeldBackDoesNotOutliveTheLink) {
+  BusyLease jtag(busy, BusyOwner::Jtag);
+  {
+    auto short_lived = MakeLink();
+    short_lived->SetOperationKind(OperationKind::Terminal);
+    short_lived->SendCommand("%PR?C2");
+    timers.created.back()->Fire();
+  }
+  // The release runs what waited; a link that is gone must not be called.
+}
+
 TEST_F(SerialLinkTest, TheLinkLeavesThePortWhenDestroyed) {
   {
-    SerialLink other{SerialLinkDeps{&port, timers, dialogs, catalogue, work_tabs}};
+    SerialLink other{SerialLinkDeps{&port, timers, dialogs, busy}};
     EXPECT_TRUE(port.handler);
   }
   EXPECT_FALSE(port.handler);

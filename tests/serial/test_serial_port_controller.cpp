@@ -18,7 +18,9 @@ class SerialPortControllerTest : public ::testing::Test {
  protected:
   SerialPortControllerTest() {
     port.open = false;
-    configuration.AddListener(&controller);
+    // The advice is read here as a window set to English shows it.
+    english.SetLocale("en");
+    dialogs.catalogue = &english;
   }
   void Load(const std::string& settings_text = "[TForm1]\n") {
     WriteFileBytes(dir.path() / std::string(kSettingsFileName), settings_text);
@@ -29,6 +31,7 @@ class SerialPortControllerTest : public ::testing::Test {
   TempDir dir;
   Settings settings;
   MessageCatalogue catalogue;
+  MessageCatalogue english;
   FakeSerialPort port;
   FakeDialogs dialogs;
   Configuration configuration{settings, catalogue, dir.str()};
@@ -77,12 +80,12 @@ TEST_F(SerialPortControllerTest, AFailingOpenSaysWhatToDoAndTheNextChoiceTriesAg
   EXPECT_FALSE(port.open);
   ASSERT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(dialogs.shown[0].kind, "error");
-  EXPECT_NE(dialogs.LastText().find("/dev/ttyS0"), std::string::npos);
-  EXPECT_NE(dialogs.LastText().find("dialout"), std::string::npos) << "no group known: the usual one";
+  EXPECT_NE(English(dialogs.shown.back().message).find("/dev/ttyS0"), std::string::npos);
+  EXPECT_NE(English(dialogs.shown.back().message).find("dialout"), std::string::npos) << "no group known: the usual one";
   configuration.ChoosePort(1);
   EXPECT_FALSE(port.open);
   EXPECT_EQ(dialogs.shown.size(), 2u);  // one dialog per attempt
-  EXPECT_NE(dialogs.LastText().find("Close that program"), std::string::npos);
+  EXPECT_NE(English(dialogs.shown.back().message).find("Close that program"), std::string::npos);
   configuration.ChoosePort(1);
   EXPECT_TRUE(port.open);
   EXPECT_EQ(port.open_attempts, 3);
@@ -111,10 +114,30 @@ TEST_F(SerialPortControllerTest, EachOpenFailureHasItsOwnAdvice) {
     port.open_failure_group = c.group;
     configuration.ChoosePort(1);
     EXPECT_FALSE(port.open);
-    EXPECT_NE(dialogs.LastText().find("/dev/ttyUSB0"), std::string::npos) << dialogs.LastText();
-    EXPECT_NE(dialogs.LastText().find(c.advice), std::string::npos) << dialogs.LastText();
-    EXPECT_EQ(dialogs.LastText().find("-aG root"), std::string::npos) << dialogs.LastText();
+    EXPECT_NE(English(dialogs.shown.back().message).find("/dev/ttyUSB0"), std::string::npos) << English(dialogs.shown.back().message);
+    EXPECT_NE(English(dialogs.shown.back().message).find(c.advice), std::string::npos) << English(dialogs.shown.back().message);
+    EXPECT_EQ(English(dialogs.shown.back().message).find("-aG root"), std::string::npos) << English(dialogs.shown.back().message);
   }
+}
+
+// The port's reason inside our own sentence: both in the window's language, never half and half
+// ("Otro programa está usando ... did not accept the new settings: The serial port ...").
+TEST_F(SerialPortControllerTest, ARefusedSettingIsSaidInOneLanguageWithItsReasonInside) {
+  Load();
+  ASSERT_TRUE(port.open);
+  port.configure_error = Message(OwnText::PortInUse, {"/dev/ttyS0"});
+  MessageCatalogue spanish;
+  for (const MessageCatalogue* language : {&spanish, &english}) {
+    dialogs.catalogue = language;
+    configuration.ChooseSpeed(10);
+  }
+  ASSERT_EQ(dialogs.shown.size(), 2u);
+  EXPECT_EQ(dialogs.shown[0].text,
+            "El puerto serie \"/dev/ttyS0\" no ha aceptado los nuevos parámetros: Otro programa está usando el puerto "
+            "serie /dev/ttyS0. Cierre ese programa (un terminal, un gestor de módems) y vuelva a elegir el puerto.");
+  EXPECT_EQ(dialogs.shown[1].text,
+            "The serial port \"/dev/ttyS0\" did not accept the new settings: The serial port /dev/ttyS0 is in use by "
+            "another program. Close that program (a terminal, a modem manager) and choose the port again.");
 }
 
 TEST_F(SerialPortControllerTest, NoPortsMeansNoSelectionAndNoOpen) {
@@ -141,7 +164,6 @@ TEST_F(SerialPortControllerTest, ATypedDevicePathIsOpenedLikeAListedPort) {
 
 TEST_F(SerialPortControllerTest, AHostWithoutAPortOpensNothing) {
   SerialPortController none{nullptr, configuration, dialogs};
-  configuration.AddListener(&none);
   Load();
   EXPECT_FALSE(none.Open());
   configuration.ChoosePort(1);

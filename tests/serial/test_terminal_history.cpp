@@ -14,14 +14,14 @@ namespace {
 struct HistoryFileTest : ::testing::Test {
   TempDir dir;
   std::string path = dir.str() + TerminalHistory::kFileName;
-  std::string error;
+  Message error;
 };
 
 TEST_F(HistoryFileTest, UpAndDownWalkTheLinesAndKeepTheDraft) {
   TerminalHistory h;
-  ASSERT_TRUE(h.Open(path, error)) << error;  // no file yet: empty
+  ASSERT_TRUE(h.Open(path, error)) << Render(error, nullptr);  // no file yet: empty
   EXPECT_EQ(h.Older("typed"), "typed");
-  for (const char* line : {"%PR?", "%EE?00010", "%EE?00010", "%DL?"}) ASSERT_TRUE(h.Add(line, error)) << error;
+  for (const char* line : {"%PR?", "%EE?00010", "%EE?00010", "%DL?"}) ASSERT_TRUE(h.Add(line, error)) << Render(error, nullptr);
   EXPECT_EQ(h.Entries(), (std::vector<std::string>{"%PR?", "%EE?00010", "%DL?"}));  // a repeat kept once
   EXPECT_EQ(h.Older("%F"), "%DL?");
   EXPECT_EQ(h.Older(""), "%EE?00010");
@@ -71,7 +71,7 @@ TEST_F(HistoryFileTest, AFileThatCannotBeWrittenIsReportedAndTheOldOneStays) {
   ASSERT_TRUE(h.Add("%PR?", error));
   if (::geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
   ::chmod(dir.str().c_str(), 0555);
-  error.clear();
+  error = Message();
   EXPECT_FALSE(h.Add("%DL?", error));
   EXPECT_FALSE(error.empty());
   ::chmod(dir.str().c_str(), 0755);

@@ -16,24 +16,25 @@ using testing::TwoSerialPorts;
 using testing::TempDir;
 using testing::WriteIni;
 
-struct RecordingListener : ConfigurationListener {
+// What the configuration said changed, as the parts that carry the changes out hear it.
+struct RecordingListener {
+  explicit RecordingListener(Configuration& c) {
+    c.satellite_renamed.Connect([this](const std::string& from, const std::string& to) { renames.emplace_back(from, to); });
+    c.channel_count_applied.Connect([this](int rows) { channel_rows.push_back(rows); });
+    c.transponder_count_applied.Connect([this](int rows) { transponder_rows.push_back(rows); });
+    c.serial_settings_applied.Connect([this](bool) { ++serial_changes; });
+    c.language_loaded.Connect([this] { ++languages; });
+  }
   std::vector<std::pair<std::string, std::string>> renames;
   std::vector<int> channel_rows;
   std::vector<int> transponder_rows;
   int serial_changes = 0;
   int languages = 0;
-  void SatelliteRenamed(const std::string& from, const std::string& to) override { renames.emplace_back(from, to); }
-  void ChannelCountChanged(int rows) override { channel_rows.push_back(rows); }
-  void TransponderCountChanged(int rows) override { transponder_rows.push_back(rows); }
-  void SerialSettingsChanged(bool) override { ++serial_changes; }
-  void LanguageChanged() override { ++languages; }
 };
 
 class ConfigurationTest : public ::testing::Test {
  protected:
-  ConfigurationTest() : configuration(settings, catalogue, dir.str()) {
-    configuration.AddListener(&listener);
-  }
+  ConfigurationTest() : configuration(settings, catalogue, dir.str()), listener(configuration) {}
   void Load(const std::string& settings_text = "[TForm1]\n") {
     WriteIni(dir, "Tevarro", settings_text);
     configuration.LoadSettings(TwoSerialPorts());
@@ -42,8 +43,8 @@ class ConfigurationTest : public ::testing::Test {
   TempDir dir;
   Settings settings;
   MessageCatalogue catalogue;
-  RecordingListener listener;
   Configuration configuration;
+  RecordingListener listener;
 };
 
 TEST(ConfigurationFilters, HexAndDigitFields) {
@@ -212,6 +213,62 @@ TEST_F(ModelTest, ModelLocksAndFillsTheFlashFieldsAndCustomUnlocksKeepingThem) {
   EXPECT_EQ(settings.flash1.type, 1);
   configuration.ChooseFlashType(1, 0);
   EXPECT_EQ(settings.flash1.NumBlocks, 2);
+}
+
+// What the page shows and which picks it forwards: the rules of the lists, not the page's.
+TEST_F(ModelTest, TheListRulesSayWhatIsTypedWhatIsLockedAndWhatAPickDoes) {
+  Load(kFile + "Model=0\nTrapAdr=C0010000\nFlash1Start=60000000\n");
+  struct Case {
+    ConfigList list;
+    bool editable;
+    int max_length;
+    std::string text;
+  };
+  const Case cases[] = {
+      {ConfigList::TrapAddress, true, 8, "C0010000"}, {ConfigList::Flash1Start, true, 8, "60000000"},
+      {ConfigList::Flash2Start, true, 8, "60000000"}, {ConfigList::SerialPorts, false, 255, ""},
+      {ConfigList::Speed, false, 0, ""},              {ConfigList::Flash1Type, false, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.list));
+    EXPECT_EQ(Configuration::IsEditable(c.list), c.editable);
+    EXPECT_EQ(Configuration::MaxLength(c.list), c.max_length);
+    EXPECT_EQ(configuration.EditText(c.list), c.text);
+    EXPECT_TRUE(configuration.IsEnabled(c.list));
+  }
+
+  // A pick in an editable list is the entry typed in; a position pick keeps off the other one.
+  configuration.Choose(ConfigList::TrapAddress, 3);
+  EXPECT_EQ(settings.TrapAdr, "C0302900");
+  configuration.Choose(ConfigList::Flash1Start, 1);
+  EXPECT_EQ(settings.flash1.start_address, "7FE00000");
+  configuration.Choose(ConfigList::TcsPosition, settings.TPT);
+  EXPECT_NE(settings.TCS, settings.TPT);
+  configuration.Choose(ConfigList::Speed, 9);
+  EXPECT_EQ(settings.Velocidad, 9);
+
+  // A decoder model holds the four flash fields: they are shown disabled and picks change nothing.
+  configuration.Choose(ConfigList::Model, 1);
+  for (ConfigList l : {ConfigList::Flash1Start, ConfigList::Flash1Type, ConfigList::Flash2Start, ConfigList::Flash2Type})
+    EXPECT_FALSE(configuration.IsEnabled(l)) << static_cast<int>(l);
+  EXPECT_TRUE(configuration.IsEnabled(ConfigList::Model));
+  const FlashDefinition held = settings.flash1;
+  configuration.Choose(ConfigList::Flash1Start, 0);
+  configuration.Choose(ConfigList::Flash1Type, 0);
+  EXPECT_EQ(settings.flash1.start_address, held.start_address);
+  EXPECT_EQ(settings.flash1.type, held.type);
+}
+
+TEST_F(ConfigurationTest, ThePortDescriptionNamesTheAdapterOrTheSimulatedDecoder) {
+  Load();
+  configuration.ChoosePort(1);
+  const std::string adapter = settings.serial_port_descriptions[1];
+  EXPECT_EQ(Render(configuration.PortDescription(false), nullptr), adapter);
+  EXPECT_EQ(Render(configuration.PortDescription(true), nullptr), adapter);  // not the simulator's port
+  configuration.ChoosePort(0);
+  EXPECT_EQ(configuration.PortDescription(true), Message(OwnText::SimulatedPort));
+  configuration.ChoosePort(-1);
+  EXPECT_TRUE(configuration.PortDescription(false).empty());
 }
 
 TEST_F(ModelTest, DefaultsResetTheCustomFieldsButAModelKeepsItsValues) {

@@ -16,6 +16,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A message as an English-speaking bench reads it.
+std::string English(const Message& message) {
+  MessageCatalogue english;
+  english.SetLocale("en");
+  return Render(message, english);
+}
+
 // Everything under a folder, as relative paths, to see that nothing was written.
 std::vector<std::string> Tree(const fs::path& root) {
   std::vector<std::string> out;
@@ -107,7 +114,7 @@ TEST_F(DataDirTest, LookingAndReadingWriteNothing) {
   auto started = Load();
   EXPECT_EQ(started->settings.languages, (std::vector<std::string>{"English"}));
   EXPECT_EQ(started->settings.SymbolRateTable[0], 27500);
-  EXPECT_EQ(DataDirNotice(Start(), FindDataDirGaps(Start().Folders())), "");
+  EXPECT_TRUE(DataDirNotice(Start(), FindDataDirGaps(Start().Folders())).empty());
   EXPECT_FALSE(fs::exists(tmp_.path() / "config"));
 }
 
@@ -202,7 +209,7 @@ TEST_F(DataDirTest, TheFirstSaveMakesThePrivateUserFolderAndKeepsTheListsShipped
   Configuration configuration(settings, catalogue, Start().Folders());
   configuration.LoadSettings({}, {"", "", "C"});
   ASSERT_FALSE(fs::exists(UserDir()));
-  EXPECT_EQ(configuration.SaveSettings(), "");
+  EXPECT_TRUE(configuration.SaveSettings().empty());
 
   struct stat st {};
   ASSERT_EQ(::stat(UserDir().c_str(), &st), 0);
@@ -217,11 +224,11 @@ TEST_F(DataDirTest, TheFirstSaveMakesThePrivateUserFolderAndKeepsTheListsShipped
 // A folder named on the command line is never made: a save into one that is missing fails.
 TEST_F(DataDirTest, ASingleFolderThatIsMissingIsNotMadeByASave) {
   const fs::path missing = tmp_.path() / "missing";
-  std::string error;
+  Message error;
   EXPECT_FALSE(DataFolders(missing.string()).PrepareUserDir(error));
-  EXPECT_NE(error.find(missing.string()), std::string::npos) << error;
+  EXPECT_EQ(error, Message(OwnText::DataDirMissing, {missing.string() + "/"})) << English(error);
   Settings settings;
-  EXPECT_NE(SaveSettingsFile(settings, DataFolders(missing.string())), "");
+  EXPECT_FALSE(SaveSettingsFile(settings, DataFolders(missing.string())).empty());
   EXPECT_FALSE(fs::exists(missing));
 }
 
@@ -232,7 +239,7 @@ TEST_F(DataDirTest, TheNoticeNamesWhatIsMissingTheFolderAndWhereTheShippedCopyWa
   DataDirGaps gaps = FindDataDirGaps(where.Folders());
   EXPECT_TRUE(gaps.no_language);
   EXPECT_TRUE(gaps.no_symbol_rates);
-  std::string notice = DataDirNotice(where, gaps);
+  std::string notice = English(DataDirNotice(where, gaps));
   for (const std::string& part : {where.dir, std::string("no language file"), std::string("no symbol-rate file"),
                                   shipped_.string(), std::string("/nonexistent/share/tevarro/INIs")}) {
     EXPECT_NE(notice.find(part), std::string::npos) << part << " not in: " << notice;
@@ -244,14 +251,14 @@ TEST_F(DataDirTest, TheNoticeNamesWhatIsMissingTheFolderAndWhereTheShippedCopyWa
   Ship("English.ini", "[English]\r\n");
   Ship("SR_Astra.ini", "[SR_Astra]\r\n");
   where = Start();
-  EXPECT_EQ(DataDirNotice(where, FindDataDirGaps(where.Folders())), "");
+  EXPECT_TRUE(DataDirNotice(where, FindDataDirGaps(where.Folders())).empty());
 
   // The user's own list names a symbol-rate file that neither folder has.
   Own("Tevarro.ini", "[TForm1]\r\nSR0=SR_Gone\r\n");
   where = Start();
   gaps = FindDataDirGaps(where.Folders());
   EXPECT_FALSE(gaps.no_language);
-  notice = DataDirNotice(where, gaps);
+  notice = English(DataDirNotice(where, gaps));
   EXPECT_EQ(notice.find("language"), std::string::npos) << notice;
   EXPECT_NE(notice.find("no symbol-rate file"), std::string::npos) << notice;
   EXPECT_NE(notice.find(shipped_.string()), std::string::npos) << notice;

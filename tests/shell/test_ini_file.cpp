@@ -153,8 +153,8 @@ TEST(IniFile, Cp1252KeyRoundTripKeepsUntouchedLinesByteForByte) {
   EXPECT_EQ(ini.ReadString("TForm1", "Sat-A", ""), "Hispasat 30ºW");
   ini.WriteInteger("TForm1", "PestañaActiva", 6);
   ini.WriteString("TForm1", "Sat-B", "Astra 19,2ºE");
-  std::string error;
-  ASSERT_TRUE(ini.Save(path.string(), error)) << error;
+  Message error;
+  ASSERT_TRUE(ini.Save(path.string(), error)) << Render(error, nullptr);
   std::string expected = original;
   expected.replace(expected.find("=3"), 2, "=6");
   expected += "Sat-B=Astra 19,2\xBA" "E\r\n";
@@ -183,7 +183,7 @@ TEST(IniFile, FailedSaveLeavesTheOldFileAndSaysWhy) {
   TempDir dir;
   IniFile ini;
   ini.WriteString("S", "K", "V");
-  std::string error;
+  Message error;
   EXPECT_FALSE(ini.Save((dir.path() / "no-such-folder" / "x.ini").string(), error));
   EXPECT_FALSE(error.empty());
 }

@@ -17,9 +17,31 @@ TEST(LogLineTextTest, ShowsWireBytesAndCatalogueTextsAlike) {
       {"\xA1 x", "¡ x"},               // a Windows-1252 byte from the wire
       {"\xE2\x82", "â‚"},              // a cut UTF-8 sequence is not UTF-8
       {"\xE2\x82\xAC", "€"},
+      {"\n$.EE\r", "$.EE"},  // the line feed of a peer that ends its lines with CR LF
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(LogLineText(c.line), c.shown);
+}
+
+// A peer decides the bytes it sends: none of them may drive the terminal that shows them or
+// start a line of the peer's own making.
+TEST(LogLineTextTest, ControlCharactersFromThePeerAreShownEscaped) {
+  struct Case {
+    std::string line, shown;
+  };
+  const Case cases[] = {
+      {"$.PR\x1B]0;owned\x07\r", "$.PR\\x1B]0;owned\\x07"},           // retitles an xterm
+      {"\x1B[2J\x1B[H$.PR\r", "\\x1B[2J\\x1B[H$.PR"},                  // clears the screen
+      {std::string("$.P\0R\r", 6), "$.P\\x00R"},                       // NUL
+      {"$?C0\r$.EE=00 written\r", "$?C0\\x0D$.EE=00 written"},         // a forged line over it
+      {"$.PR\nforged line\r", "$.PR\\x0Aforged line"},
+      {"col1\tcol2\r", "col1\tcol2"},                                  // a tab stays
+      {"$.PR\x7F\x08\r", "$.PR\\x7F\\x08"},                            // DEL, backspace
+      {"\xC2\x9B" "2J\r", "\\xC2\\x9B" "2J"},                           // the 8-bit CSI, in UTF-8
+      {"a\xE2\x80\xA8" "b\xE2\x80\xAE" "c\r", "a\\xE2\\x80\\xA8" "b\\xE2\\x80\\xAE" "c"},  // line break, RLO
+      {"\x9B" "2J \xA7\x9D\r", "\xE2\x80\xBA" "2J \xC2\xA7\\x9D"},  // Windows-1252: › is text, 9D undefined
+  };
+  for (const auto& c : cases) EXPECT_EQ(LogLineText(c.line), c.shown) << c.line;
 }
 
 TEST(LogViewTest, SavesEveryLineWithCarriageReturnAndLineFeed) {
@@ -34,6 +56,13 @@ TEST(LogViewTest, SavesEveryLineWithCarriageReturnAndLineFeed) {
   EXPECT_EQ(log.SaveText(), "");
   EXPECT_EQ(appended, 2);
   EXPECT_EQ(cleared, 1);
+}
+
+TEST(LogViewTest, ASavedLogKeepsTheBytesAsTheyCame) {
+  LogView log;
+  log.Append("$.PR\x1B[2J\r");
+  EXPECT_EQ(log.Line(0), "$.PR\x1B[2J\r");
+  EXPECT_EQ(log.SaveText(), "$.PR\x1B[2J\r\r\n");
 }
 
 TEST(LogViewTest, LinesKnowTheirDirectionAndTimeAndTheSavedFormIsPlainUnlessAsked) {

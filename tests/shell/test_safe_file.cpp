@@ -44,8 +44,8 @@ TEST(SafeWrite, ALinkPlantedAtTheOldTemporaryNameRedirectsNothing) {
   WriteFileBytes(victim, "precious");
   // The name the write once used, predictable from the process id.
   fs::create_symlink(victim, out.string() + ".tmp-" + std::to_string(::getpid()));
-  std::string error;
-  ASSERT_TRUE(WriteFileSafely(out.string(), "new", error)) << error;
+  Message error;
+  ASSERT_TRUE(WriteFileSafely(out.string(), "new", error)) << Render(error, nullptr);
   EXPECT_EQ(ReadFileBytes(victim), "precious");
   EXPECT_EQ(ReadFileBytes(out), "new");
   EXPECT_FALSE(fs::is_symlink(out));
@@ -58,8 +58,8 @@ TEST(SafeWrite, KeepsTheModeAndWritesThroughALink) {
   ::chmod(real.c_str(), 0600);
   const fs::path link = dir.path() / "link.txt";
   fs::create_symlink("real.txt", link);
-  std::string error;
-  ASSERT_TRUE(WriteFileSafely(link.string(), "new", error)) << error;
+  Message error;
+  ASSERT_TRUE(WriteFileSafely(link.string(), "new", error)) << Render(error, nullptr);
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(ReadFileBytes(real), "new");
   EXPECT_EQ(ModeOf(real), 0600u);
@@ -81,17 +81,17 @@ TEST(SafeWrite, RefusedTargetsStayAsTheyWere) {
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   struct Case {
     fs::path target;
-    const char* reason;
+    OwnText reason;
   } cases[] = {
-      {protected_file, "write-protected"},
-      {folder, "folder"},
-      {pipe, "not a regular file"},
+      {protected_file, OwnText::SaveTargetProtected},
+      {folder, OwnText::SaveTargetIsAFolder},
+      {pipe, OwnText::SaveTargetIsNotRegular},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.target);
-    std::string error;
+    Message error;
     EXPECT_FALSE(WriteFileSafely(c.target.string(), "new", error));
-    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    EXPECT_EQ(error, Message(c.reason, {c.target.string()})) << Render(error, nullptr);
   }
   EXPECT_EQ(ReadFileBytes(protected_file), "keep");
   EXPECT_EQ(ReadFileBytes(folder / "inside"), "keep");
@@ -106,23 +106,27 @@ TEST(BoundedRead, FoldersDevicesAndOversizedFilesAreErrorsNotEmptyFiles) {
   struct Case {
     fs::path path;
     ReadFailure failure;
-    const char* reason;
+    Message reason;
   } cases[] = {
-      {dir.path(), ReadFailure::NotAFile, "folder"},
-      {"/dev/zero", ReadFailure::NotAFile, "not a regular file"},
-      {dir.path() / "big", ReadFailure::TooLarge, "larger than 1000 bytes"},
-      {dir.path() / "missing", ReadFailure::CannotOpen, "No such file"},
+      {dir.path(), ReadFailure::NotAFile, Message(OwnText::FileIsAFolder, {dir.path().string()})},
+      {"/dev/zero", ReadFailure::NotAFile, Message(OwnText::FileIsNotRegular, {"/dev/zero"})},
+      {dir.path() / "big", ReadFailure::TooLarge, Message(OwnText::FileTooLarge, {dir.str() + "big", "1000"})},
+      // The system's words are a value of the message, shown as the system gave them.
+      {dir.path() / "missing", ReadFailure::CannotOpen,
+       Message(OwnText::FileCannotOpen, {dir.str() + "missing", "No such file or directory"})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    std::string bytes = "untouched", error;
+    std::string bytes = "untouched";
+    Message error;
     ReadFailure failure = ReadFailure::None;
     EXPECT_FALSE(ReadWholeFile(c.path.string(), bytes, error, 1000, &failure));
     EXPECT_EQ(failure, c.failure);
-    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    EXPECT_EQ(error, c.reason) << Render(error, nullptr);
     EXPECT_EQ(bytes, "untouched");
   }
-  std::string bytes, error;
+  std::string bytes;
+  Message error;
   EXPECT_TRUE(ReadWholeFile((dir.path() / "fits").string(), bytes, error, 1000));
   EXPECT_EQ(bytes.size(), 1000u);
 }
@@ -134,7 +138,7 @@ TEST(FileUpdateLock, TheSettingsSaveWaitsForAnotherUpdateAndKeepsIt) {
   const fs::path ini = dir.path() / "Tevarro.ini";
   WriteFileBytes(ini, "[TForm1]\r\nTop=1\r\n");
   std::atomic<bool> saved{false};
-  std::string save_error = "not run";
+  Message save_error = Message::Raw("not run");
   std::thread save;
   {
     FileUpdateLock other(ini.string());
@@ -147,11 +151,11 @@ TEST(FileUpdateLock, TheSettingsSaveWaitsForAnotherUpdateAndKeepsIt) {
     // Time for an unguarded save to read the file now and overwrite the update below.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_FALSE(saved) << "the save did not wait for the lock";
-    std::string error;
-    ASSERT_TRUE(WriteFileSafely(ini.string(), "[TForm1]\r\nTop=1\r\nOtherProgram=kept\r\n", error)) << error;
+    Message error;
+    ASSERT_TRUE(WriteFileSafely(ini.string(), "[TForm1]\r\nTop=1\r\nOtherProgram=kept\r\n", error));
   }
   save.join();
-  EXPECT_EQ(save_error, "");
+  EXPECT_TRUE(save_error.empty()) << Render(save_error, nullptr);
   EXPECT_NE(ReadFileBytes(ini).find("OtherProgram=kept"), std::string::npos) << ReadFileBytes(ini);
 }
 

@@ -197,7 +197,7 @@ TEST(SettingsStore, SaveAndLoadRoundTripKeepsOtherLines) {
   s.Velocidad = 12;
   s.Tamano = 0;
   s.PestanaActiva = 5;
-  ASSERT_EQ(first.configuration.SaveSettings(), "");
+  ASSERT_TRUE(first.configuration.SaveSettings().empty());
 
   Start second(dir);
   second.Load();
@@ -218,7 +218,7 @@ TEST(SettingsStore, FlashKeysAreWrittenOnlyWithTheCustomModel) {
     Start start(dir);
     start.Load();
     ASSERT_EQ(start.settings.Model, 1);
-    ASSERT_EQ(start.configuration.SaveSettings(), "");
+    ASSERT_TRUE(start.configuration.SaveSettings().empty());
     std::string bytes = ReadFileBytes(dir.path() / "Tevarro.ini");
     EXPECT_NE(bytes.find("Flash1Start=11111111"), std::string::npos);  // left as it was
     EXPECT_NE(bytes.find("Flash2Type=7"), std::string::npos);
@@ -226,7 +226,7 @@ TEST(SettingsStore, FlashKeysAreWrittenOnlyWithTheCustomModel) {
   Start start(dir);
   start.Load();
   start.configuration.ChooseModel(0);
-  ASSERT_EQ(start.configuration.SaveSettings(), "");
+  ASSERT_TRUE(start.configuration.SaveSettings().empty());
   std::string bytes = ReadFileBytes(dir.path() / "Tevarro.ini");
   EXPECT_NE(bytes.find("Flash1Start=7FE00000"), std::string::npos);  // the values the fields show
   EXPECT_NE(bytes.find("Flash2Type=-1"), std::string::npos);        // no flash chip listed
@@ -248,11 +248,13 @@ TEST(SettingsStore, CorruptFileReadsAsDefaults) {
 TEST(SettingsStore, AFailedSaveSaysWhyAndKeepsTheFile) {
   TempDir dir;
   Settings settings;
-  std::string error = SaveSettingsFile(settings, (dir.path() / "missing").string() + "/");
-  EXPECT_FALSE(error.empty());
+  const Message error = SaveSettingsFile(settings, (dir.path() / "missing").string() + "/");
+  EXPECT_TRUE(error.Mentions(OwnText::DataDirMissing)) << Render(error, nullptr);
   // A settings file that exists but cannot be read is not replaced by one without its lines.
   std::filesystem::create_directory(dir.path() / "Tevarro.ini");
-  EXPECT_FALSE(SaveSettingsFile(settings, dir.str()).empty());
+  const Message kept = SaveSettingsFile(settings, dir.str());
+  EXPECT_TRUE(kept.Mentions(OwnText::SettingsFileKept) && kept.Mentions(OwnText::FileIsAFolder))
+      << Render(kept, nullptr);
   EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "Tevarro.ini"));
 }
 

@@ -10,32 +10,33 @@
 namespace tevarro::sim {
 namespace {
 
-struct Outcome {
+struct Traffic {
   std::vector<std::string> traffic;
   std::string row_7f;
 };
 
-Outcome ReadTheEepromWithAPausedReply() {
+Traffic ReadTheEepromWithAPausedReply() {
   testing::FakeHost host;
   SimulatedDecoder decoder;
   InProcessSerialPort& port = decoder.in_process_serial();
   Session session(host.Services(&port), host.dir.str());
   session.Start();  // no settings file: the port the backend lists is chosen and opened
   EXPECT_TRUE(port.IsOpen());
-  session.eeprom_transfer.StartRead();
+  OperationContext ctx = session.Context();
+  session.eeprom_transfer.Start(EepromTransferRequest{}, ctx);
   port.Pump(40);
   ServiceMonitorFaults faults;
   faults.split_chunks = 4;
   decoder.SetFaults(faults);
   port.Pump();
-  EXPECT_EQ(session.eeprom_transfer.last_outcome(), TransferOutcome::Success);
+  EXPECT_EQ(session.eeprom_transfer.last_result().outcome, tevarro::Outcome::Done);
   EXPECT_FALSE(port.HasUnanswered());
   return {session.terminal_log.Lines(), session.eeprom_image.RowText(0x7F)};
 }
 
 TEST(InProcessSerialPort, ASessionReadsTheEepromAndEveryRunIsTheSame) {
-  const Outcome first = ReadTheEepromWithAPausedReply();
-  const Outcome second = ReadTheEepromWithAPausedReply();
+  const Traffic first = ReadTheEepromWithAPausedReply();
+  const Traffic second = ReadTheEepromWithAPausedReply();
   EXPECT_EQ(first.traffic.size(), 256u);  // 128 commands and their replies
   EXPECT_EQ(first.traffic, second.traffic);
   std::string expected;
@@ -53,7 +54,7 @@ TEST(InProcessSerialPort, ASessionReadsTheEepromAndEveryRunIsTheSame) {
 TEST(InProcessSerialPort, NothingIsAnsweredUntilPumpedAndAClosedPortRefusesWrites) {
   SimulatedDecoder decoder;
   InProcessSerialPort& port = decoder.in_process_serial();
-  std::string error;
+  Message error;
   EXPECT_FALSE(port.Write("%PR?C2", error));
   EXPECT_FALSE(error.empty());
   OpenError unused;

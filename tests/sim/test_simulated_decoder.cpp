@@ -130,15 +130,15 @@ TEST_F(SimulatedDecoderTest, TheProgramMayCloseAndReopenThePort) {
 
 TEST(SimulatedDecoderStateTest, MemoriesSurviveASaveAndALoad) {
   testing::TempDir dir;
-  std::string error;
+  Message error;
   {
     SimulatedDecoder first;
     first.WithMemories([](DecoderMemories& m) { m.eeprom[0x123] = 0x5A; });
-    ASSERT_TRUE(first.SaveState(dir.str(), error)) << error;
+    ASSERT_TRUE(first.SaveState(dir.str(), error)) << Render(error, nullptr);
   }
   SimulatedDecoder second;
   EXPECT_NE(second.MemoriesSnapshot().eeprom[0x123], 0x5A);
-  ASSERT_TRUE(second.LoadState(dir.str(), error)) << error;
+  ASSERT_TRUE(second.LoadState(dir.str(), error)) << Render(error, nullptr);
   EXPECT_EQ(second.MemoriesSnapshot().eeprom[0x123], 0x5A);
 }
 

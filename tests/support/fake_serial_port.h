@@ -3,6 +3,7 @@
 // A serial port that records what is written, opened and configured, fails opens when told to,
 // and delivers chunks when the test says so.
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,14 +36,18 @@ class FakeSerialPort : public SerialPort {
     open = false;
   }
   bool IsOpen() const override { return open; }
-  bool Configure(const SerialParameters& p, std::string&) override {
+  bool Configure(const SerialParameters& p, Message& error) override {
+    if (configure_error) {
+      error = *configure_error;
+      return false;
+    }
     parameters = p;
     configured.push_back(p);
     return true;
   }
-  bool Write(std::string_view bytes, std::string& error) override {
+  bool Write(std::string_view bytes, Message& error) override {
     if (!write_error.empty()) {
-      error = write_error;
+      error = Message::Raw(write_error);
       return false;
     }
     written.emplace_back(bytes);
@@ -62,6 +67,7 @@ class FakeSerialPort : public SerialPort {
   std::deque<OpenFailure> open_failures;
   std::string open_failure_group;  // the group a Permission failure names
   std::string write_error;         // non-empty: Write fails with it
+  std::optional<Message> configure_error;  // set: Configure fails with it
   std::vector<std::string> written;
   std::vector<SerialParameters> opened;      // every successful open
   std::vector<SerialParameters> configured;  // every Configure

@@ -38,6 +38,12 @@ void WriteFileBytes(const std::filesystem::path& p, const std::string& bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+std::string English(const Message& message) {
+  MessageCatalogue english;
+  english.SetLocale("en");
+  return Render(message, english);
+}
+
 std::filesystem::path SourceDir() {
   if (const char* env = std::getenv("TEVARRO_SOURCE_DIR")) return env;
   return TEVARRO_SOURCE_DIR;

@@ -4,13 +4,17 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "shell/busy.h"
 #include "shell/decisions.h"
 #include "shell/host.h"
 #include "shell/message_catalogue.h"
+#include "shell/operation.h"
+#include "shell/stop.h"
 #include "shell/timer.h"
 
 namespace tevarro::testing {
@@ -140,6 +144,28 @@ class VirtualClock : public Clock {
   std::uint64_t step;
 };
 
+// Counts the refresh points of synchronous operations; a test may act at one (a stop, a timer).
+class FakeRepaint : public RepaintHost {
+ public:
+  void ShowProgressNow() override {
+    ++calls;
+    if (at_refresh) at_refresh();
+  }
+  int calls = 0;
+  std::function<void()> at_refresh;
+};
+
+// What an operation runs with outside a session: the test's dialogs and clock, a busy token, a
+// stop flag and refresh points of its own.
+struct FakeOperationContext {
+  FakeOperationContext(FakeDialogs& dialogs, Clock& clock, BusyToken& busy)
+      : decisions(dialogs), ctx{dialogs, decisions, repaint, stop, clock, busy} {}
+  FakeDecisions decisions;
+  FakeRepaint repaint;
+  StopFlag stop;
+  OperationContext ctx;
+};
+
 // A fresh folder under the system's temporary folder, removed with the object.
 class TempDir {
  public:
@@ -160,5 +186,8 @@ std::filesystem::path SourceDir();
 // "Configuración": the tests that compare texts compare the Spanish ones, whatever locale
 // they run in (a first start would take the locale's language).
 void CopyShippedData(const std::filesystem::path& dir);
+// A message as it reads with an English language file loaded (the catalogue's own texts stay
+// Spanish; the program's own texts are English).
+std::string English(const Message& message);
 
 }  // namespace tevarro::testing

@@ -210,8 +210,8 @@ TEST_F(TableImage, RamSaveZeroesEverythingAfterTheRecords) {
   EXPECT_EQ(C(1, kName), "Ram Uno");
   EXPECT_EQ(C(1, kChannelSat), "");
   TempDir dir;
-  std::string error;
-  ASSERT_TRUE(tables.SaveTableImage(dir.str() + "ram.bin", error)) << error;
+  Message error;
+  ASSERT_TRUE(tables.SaveTableImage(dir.str() + "ram.bin", error)) << Render(error, nullptr);
   std::string saved = ReadFileBytes(dir.path() / "ram.bin");
   ASSERT_EQ(saved.size(), 40000u);
   EXPECT_EQ(saved.substr(0, 7), "Ram Uno");
@@ -232,8 +232,8 @@ TEST_F(TableImage, DemonstrationImageReadsBackAndSavesUnchanged) {
   EXPECT_EQ(T(3, kTone22k), "On");
   EXPECT_EQ(tables.Channel(9).colour, kRowRadio);
   TempDir dir;
-  std::string error;
-  ASSERT_TRUE(tables.SaveTableImage(dir.str() + "t.bin", error)) << error;
+  Message error;
+  ASSERT_TRUE(tables.SaveTableImage(dir.str() + "t.bin", error)) << Render(error, nullptr);
   EXPECT_EQ(ReadFileBytes(dir.path() / "t.bin"), std::string(image.begin(), image.end()));
 }
 
@@ -278,7 +278,7 @@ TEST_F(TableImage, RandomAndTruncatedImagesLoadWithoutReadingPastTheEnd) {
     }
     tables.ParseRamTable();
     TempDir dir;
-    std::string error;
+    Message error;
     EXPECT_TRUE(tables.SaveTableImage(dir.str() + "x.bin", error));
     EXPECT_EQ(ReadFileBytes(dir.path() / "x.bin").size(), size);
   }
@@ -314,7 +314,7 @@ TEST_F(TableImage, ChangingTheRateFileKeepsEachTransponderOnItsIndex) {
   EXPECT_EQ(T(1, kSr), "27500");
   EXPECT_EQ(T(2, kSr), "22000");
   TempDir dir;
-  std::string error;
+  Message error;
   ASSERT_TRUE(tables.SaveTableImage(dir.str() + "t.bin", error));
   auto saved = ReadFileBytes(dir.path() / "t.bin");
   EXPECT_EQ(saved[sim::kDemoTransponderTableAt + 68 + 9], 1);

@@ -248,5 +248,84 @@ TEST_F(TuningTabTest, SearchFoldsLettersAndStopsAtTheEnd) {
   EXPECT_EQ(FindChannelByName(tables, "", 0), 0);
 }
 
+// The search of the search window, as the tab runs it: from the selection on, the selection and
+// the boxes beside the grids following what it finds.
+TEST_F(TuningTabTest, SearchStartsAfterTheSelectionAndMovesItToWhatItFinds) {
+  ASSERT_TRUE(tab.LoadFile(demo_path, kLoadFlashFilter));
+  tables.SetChannelField(50, kName, "Mi Canal");
+  tables.SetChannelField(51, kName, "CANALES");
+  struct Case {
+    int selected;  // 0: nothing selected, the search starts at slot 1
+    const char* text;
+    int found;
+  };
+  const Case cases[] = {
+      {0, "canal uno", 1}, {49, "canal", 50}, {50, "canal", 51},
+      {51, "canal uno", 0},  // does not wrap round to slot 1
+      {1, "", 0},            // an empty text searches nothing and says nothing
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " after " + std::to_string(c.selected));
+    tab.TakeSelection();
+    tab.SelectChannels(c.selected == 0 ? 1 : c.selected, c.selected != 0);
+    const std::size_t shown = dialogs.shown.size();
+    EXPECT_EQ(tab.Search(c.text), c.found);
+    const auto selection = tab.TakeSelection();
+    if (c.found > 0) {
+      ASSERT_TRUE(selection.has_value());
+      EXPECT_EQ(selection->first, c.found);
+      EXPECT_EQ(tab.summary().slot, c.found);
+      EXPECT_EQ(dialogs.shown.size(), shown);
+    } else {
+      EXPECT_FALSE(selection.has_value());
+      EXPECT_EQ(dialogs.shown.size(), shown + (*c.text != '\0' ? 1u : 0u));
+    }
+  }
+  EXPECT_EQ(dialogs.LastText(), catalogue.Text(Key::NoChannelOfThatName));
+}
+
+// The boxes beside the grids describe the selected channel whatever changed under it: the page
+// only draws them when the tab says they changed.
+TEST_F(TuningTabTest, TheBoxesFollowTheSelectedChannelAndEveryChangeUnderIt) {
+  ASSERT_TRUE(tab.LoadFile(demo_path, kLoadFlashFilter));
+  int redraws = 0;
+  tab.summary_changed.Connect([&] { ++redraws; });
+  tab.SelectChannels(3, true);
+  EXPECT_EQ(tab.summary().transponder, tab.SummaryFor(3));
+  ASSERT_TRUE(tab.summary().status.has_value());
+  EXPECT_EQ(*tab.summary().status, tab.StatusFor(3));
+  EXPECT_EQ(redraws, 1);
+  tab.SelectChannels(3, true);
+  EXPECT_EQ(redraws, 1) << "nothing changed, nothing to draw";
+
+  // A dialog's "Ok" edits the selected channel: its transponder, then its flags.
+  tab.RecordEdit([&] { tables.SetChannelField(3, kChannelTrsp, "3"); });
+  EXPECT_EQ(tab.summary().transponder.frequency, tab.SummaryFor(19).frequency);
+  tab.SetEncryption(10, 3, 3);
+  EXPECT_EQ(tab.summary().status->encryption_choice, 5);
+  // A transponder edited on the other page, under the channel shown.
+  tables.SetTransponderField(3, kPol, "V");
+  EXPECT_EQ(tab.summary().transponder.polarity, "V");
+
+  // A move takes the selection, and the boxes, with the moved rows.
+  const TransponderSummary moved = tab.SummaryFor(3);
+  std::string destination = "10";
+  tab.Move(TableKind::Channels, 3, 3, destination);
+  EXPECT_EQ(tab.summary().slot, 10);
+  EXPECT_EQ(tab.summary().transponder, moved);
+  // A delete under the selection: what now sits in the slot.
+  tab.Delete(TableKind::Channels, 10, 10);
+  EXPECT_EQ(tab.summary().transponder, tab.SummaryFor(10));
+
+  // A RAM table has no transponders: the summary is blank, the status box still the channel's.
+  ASSERT_TRUE(tab.LoadFile(demo_path, kLoadRamFilter));
+  EXPECT_TRUE(tab.summary().transponder.blank);
+  EXPECT_EQ(*tab.summary().status, tab.StatusFor(10));
+  // A slot beyond the table leaves the status box as it was rather than showing another's flags.
+  const StatusBoxState before = *tab.summary().status;
+  tab.SelectChannels(5000, true);
+  EXPECT_EQ(*tab.summary().status, before);
+}
+
 }  // namespace
 }  // namespace tevarro::testing

@@ -115,7 +115,7 @@ class ConfigurationPageTest : public QObject {
     QVERIFY(!box->isChecked());  // by default the link drains only when its state is unknown
     box->click();
     QVERIFY(session.settings.VaciarEnlaceJtag);
-    QCOMPARE(session.configuration.SaveSettings(), std::string());
+    QVERIFY(session.configuration.SaveSettings().empty());
     QVERIFY(testing::ReadFileBytes(host_.dir.path() / "Tevarro.ini").find("VaciarEnlaceJtag=1") != std::string::npos);
     box->click();
     QVERIFY(!session.settings.VaciarEnlaceJtag);

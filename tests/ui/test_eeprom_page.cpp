@@ -2,6 +2,7 @@
 // The "Eeprom" page on the offscreen platform, talking to the simulated decoder through a
 // pseudo-terminal.
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTabWidget>
@@ -16,6 +17,7 @@
 #include "shell/hex.h"
 #include "session/session.h"
 #include "sim/simulated_decoder.h"
+#include "support/fake_serial_port.h"
 #include "support/fakes.h"
 #include "ui/eeprom_fields_page.h"
 #include "ui/eeprom_grid_model.h"
@@ -31,12 +33,15 @@ class EepromPageTest : public QObject {
   SystemClock clock_;
   testing::TempDir dir_;
 
+  StopFlag stop_;
+
   HostServices Host(SerialPort* port) {
     HostServices h;
     h.dialogs = &dialogs_;
     h.timers = &timers_;
     h.clock = &clock_;
     h.serial_port = port;
+    h.stop = &stop_;
     return h;
   }
 
@@ -62,7 +67,8 @@ class EepromPageTest : public QObject {
     p.port_name = decoder.StartSerial(error);
     QVERIFY2(!p.port_name.empty(), error.c_str());
     QtSerialPort port;
-    QVERIFY2(OpenOrExplain(port, p, error), error.c_str());
+    Message open_error;
+    QVERIFY2(OpenOrExplain(port, p, open_error), Render(open_error, nullptr).c_str());
     Session session(Host(&port), dir_.str());
     EepromPage page(session);
     page.resize(900, 600);
@@ -100,6 +106,75 @@ class EepromPageTest : public QObject {
     for (auto* b : buttons)
       if (b->text() == "Ir a la primera") b->click();
     QCOMPARE(page.HexGrid()->currentIndex(), model->index(0x23, 0));
+  }
+
+  // The host's stop (the window's stop button) ends a write between two rows; the status says
+  // nothing more and the decoder holds exactly the rows written.
+  void AStopFromTheHostEndsAWriteBetweenRows() {
+    sim::SimulatedDecoder decoder;
+    std::string error;
+    SerialParameters p;
+    p.port_name = decoder.StartSerial(error);
+    QVERIFY2(!p.port_name.empty(), error.c_str());
+    QtSerialPort port;
+    Message open_error;
+    QVERIFY2(OpenOrExplain(port, p, open_error), Render(open_error, nullptr).c_str());
+    Session session(Host(&port), dir_.str());
+    EepromPage page(session);
+    page.show();
+    const auto before = decoder.MemoriesSnapshot();
+    for (int r = 0; r < 128; ++r) session.eeprom_image.SetRowText(r, std::string(32, 'A'));
+    bool asked = false;
+    session.eeprom_transfer.status_changed.Connect([&] {
+      if (!asked && page.StatusValue(1)->text() == "100") {
+        asked = true;
+        stop_.Request();
+      }
+    });
+    dialogs_.shown.clear();
+    page.ButtonAt(EepromPage::kSend)->click();
+    QVERIFY(!session.work_tabs.Enabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!dialogs_.shown.empty(), 10000);
+    stop_.Clear();
+    QCOMPARE(QString::fromStdString(dialogs_.LastText()).left(58),
+             QString("Escritura detenida: filas 00–10 de la Eeprom escritas, fil"));
+    QVERIFY(session.work_tabs.Enabled());
+    QCOMPARE(page.StatusValue(0)->text(), QString());
+    QCOMPARE(page.Progress()->value(), 0);
+    const auto after = decoder.MemoriesSnapshot();
+    QCOMPARE(int(after.eeprom[0x100]), 0xAA);
+    QCOMPARE(int(after.eeprom[0x110]), int(before.eeprom[0x110]));
+  }
+
+  // The status group holds messages, not finished words: a change of language while a transfer
+  // runs re-words what it shows, and the closing box comes in the new language.
+  void TheStatusAndTheClosingBoxFollowAChangeOfLanguage() {
+    testing::TempDir dir;
+    testing::WriteFileBytes(dir.str() + "Tevarro.ini",
+                            "[TForm1]\r\nIdioma0=Castellano\r\nIdioma1=English\r\nIdioma=0\r\n");
+    testing::WriteFileBytes(dir.str() + "Castellano.ini", "[Castellano]\r\nLocale=es\r\n");
+    testing::WriteFileBytes(dir.str() + "English.ini",
+                            "[English]\r\nLocale=en\r\ntraduc4=Reading\r\ntraduc21=EEPROM read.\r\n"
+                            "traduc236=B/s\r\n");
+    testing::FakeSerialPort port;
+    port.ports = {{"/dev/pts/9", ""}};
+    Session session(Host(&port), dir.str());
+    session.Start(OfflineStart());
+    dialogs_.catalogue = &session.catalogue;
+    EepromPage page(session);
+    page.show();
+    page.ButtonAt(EepromPage::kReceive)->click();
+    QCOMPARE(page.StatusValue(0)->text(), QString("Recibe"));
+    session.configuration.ChooseLanguage(1);
+    page.Retranslate();
+    QCOMPARE(page.StatusValue(0)->text(), QString("Reading"));
+    const std::string row = "$EE=" + std::string(32, '0') + "00\r";
+    port.Receive(row);
+    QVERIFY(page.StatusValue(3)->text().endsWith("B/s"));
+    // The other 127 replies, at once.
+    for (int r = 1; r < 128; ++r) port.Receive(row);
+    QCOMPARE(QString::fromStdString(dialogs_.LastText()), QString("EEPROM read."));
+    dialogs_.catalogue = nullptr;
   }
 
   void CellEditsFollowTheRules() {

@@ -142,7 +142,10 @@ class FirmwarePageTest : public QObject {
     // Serial data handled by the window host at a refresh point: the link is entered again.
     rig.watch.at_second_step = [&] { port_.Receive("$.DL\r"); };
     port_.written.clear();
-    rig.session.firmware_upload.Start(std::vector<std::uint8_t>(30000, 0x5A));
+    OperationContext ctx = rig.session.Context();
+    rig.session.firmware_upload.Start(UploadRequestFromSettings(rig.session.settings,
+                                                                std::vector<std::uint8_t>(30000, 0x5A)),
+                                      ctx);
     rig.loader.Listen(sim::LoaderJob{"DL", 0x7FE00000, 30000, static_cast<std::uint16_t>((30000 * 0x5A) & 0xFFFF)});
     port_.Receive("$.DL\r");
     // The whole image went out once, and the early line then counted as the end of programming.
@@ -155,7 +158,10 @@ class FirmwarePageTest : public QObject {
     UploadRig rig(host_, port_);
     rig.page.ShowProgress()->click();
     QVERIFY(!rig.session.settings.Progreso);
-    rig.session.firmware_upload.Start(std::vector<std::uint8_t>(30000, 1));
+    OperationContext ctx = rig.session.Context();
+    rig.session.firmware_upload.Start(UploadRequestFromSettings(rig.session.settings,
+                                                                std::vector<std::uint8_t>(30000, 1)),
+                                      ctx);
     rig.loader.Listen(sim::LoaderJob{"DL", 0x7FE00000, 30000, static_cast<std::uint16_t>(30000 & 0xFFFF)});
     rig.watch.values.clear();
     rig.watch.speeds.clear();

@@ -27,14 +27,14 @@ QString CancelButtonText() {
 }
 
 // A message the core words by itself, in English, with no catalogue at hand: a save onto a folder.
-std::string SaveOntoAFolder(const std::string& folder) {
-  std::string error;
+tevarro::Message SaveOntoAFolder(const std::string& folder) {
+  tevarro::Message error;
   tevarro::WriteFileSafely(folder, "x", error);
   return error;
 }
 
 // The text of the error box the window's dialogs show for text.
-QString ShownError(tevarro::QtDialogs& dialogs, const std::string& text) {
+QString ShownError(tevarro::QtDialogs& dialogs, const tevarro::Message& text) {
   QString shown;
   QTimer::singleShot(0, [&shown] {
     if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
@@ -81,7 +81,7 @@ class LanguageAndDemonstrationTest : public QObject {
     QVERIFY(w.EepromView()->UnreadHint()->text().contains("\"Recibir\""));
     QtDialogs dialogs;
     dialogs.SetCatalogue(&session.catalogue);
-    const std::string folder_error = SaveOntoAFolder(host_.dir.str());
+    const Message folder_error = SaveOntoAFolder(host_.dir.str());
     QVERIFY(ShownError(dialogs, folder_error).contains("es una carpeta"));
     ConfigurationPage* config = w.ConfigurationView();
 

@@ -44,6 +44,30 @@ class TerminalPageTest : public QObject {
     QCOMPARE(port_.written.size(), std::size_t{1});
   }
 
+  // While a command waits for its reply the page stays usable and the next line goes out; the
+  // other pages' operations are refused meanwhile, and a line typed while one of them runs stays
+  // in the box.
+  void ALineTypedBeforeTheReplyGoesOutAndABusyLinkKeepsTheLine() {
+    Session session(Host(), host_.dir.str());
+    TerminalPage page(session);
+    QTest::keyClicks(page.Input(), "%PR?");
+    QTest::keyClick(page.Input(), Qt::Key_Return);
+    QVERIFY(session.work_tabs.Enabled());
+    QVERIFY(session.busy.HeldBy(BusyOwner::Terminal));
+    QTest::keyClicks(page.Input(), "%EE?00010");
+    QTest::keyClick(page.Input(), Qt::Key_Return);
+    QCOMPARE(port_.written.size(), std::size_t{2});
+    port_.Receive("$EE=FF\r");
+    QVERIFY(!session.busy.Held());
+
+    BusyLease transfer(session.busy, BusyOwner::EepromTransfer);
+    page.Input()->setText("%PR?");
+    QTest::keyClick(page.Input(), Qt::Key_Return);
+    QCOMPARE(port_.written.size(), std::size_t{2});
+    QCOMPARE(page.Input()->text(), QString("%PR?"));
+    QVERIFY(host_.dialogs.shown.back().message.Mentions(OwnText::LinksBusy));
+  }
+
   void HistoryHexViewClearAndSavedMarks() {
     {
       Session session(Host(), host_.dir.str());
