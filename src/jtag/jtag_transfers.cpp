@@ -180,6 +180,7 @@ void JtagTransfers::ReceiveOnPort(const JtagReceiveRequest& rq, OperationContext
       if (!first) first = i;
     }
     CountError();
+    r.reads_differ = true;
     r.first_not_done = a + *first;
     const auto hex = rq.source == JtagSource::Eeprom ? Hex3 : Hex8;
     const Message text(OwnText::ReadTwiceDiffer, {std::to_string(differing), hex(a + *first)});

@@ -14,9 +14,9 @@ namespace tevarro {
 
 namespace {
 
-// Reads of one block before it counts as never reading the same twice: the two of the whole
-// memory and three more of the block alone.
-constexpr int kReadsPerBlock = 5;
+// Paired reads of one block, after the pair of the whole memory disagreed, before the block counts
+// as never reading the same twice.
+constexpr int kAttemptsPerBlock = 3;
 
 std::string Hex8(std::uint64_t v) { return IntToHex(v & 0xFFFFFFFFu, 8); }
 
@@ -147,7 +147,7 @@ void BackupJob::OnSerialEeprom(const Result& r, std::vector<std::uint8_t> bytes)
     return AfterEeprom();
   }
   if (seen.size() == 2) d_.log.Append(Message(OwnText::BackupReadsDiffer, {"eeprom", "1", "000"}));
-  if (static_cast<int>(seen.size()) >= kReadsPerBlock) {
+  if (static_cast<int>(seen.size()) >= 2 * (kAttemptsPerBlock + 1)) {
     result_.first_not_done = 0;
     return Fail(Message(OwnText::BackupNeverSame, {"eeprom", "000", std::to_string(seen.size())}));
   }
@@ -192,13 +192,14 @@ void BackupJob::AfterEeprom() {
 bool BackupJob::ReadPart(SetPart part) {
   RunState& run = *run_;
   const PartRange range = ConfiguredRange(d_.settings, part);
-  const std::vector<std::uint32_t> blocks = ComparedBlocks(d_.settings, part);
   const std::string name(PartName(part));
   int reads = 0;
-  auto read = [&](std::uint32_t offset, std::uint32_t length, std::vector<std::uint8_t>& out) -> bool {
+  enum class Got { Ok, Differ, Over };
+  // One receive of the range, read twice by the receive itself unless asked once.
+  auto read = [&](std::uint32_t offset, std::uint32_t length, std::vector<std::uint8_t>& out) -> Got {
     if (run.ctx.stop.Requested()) {
       Finish(Outcome::Cancelled);
-      return false;
+      return Got::Over;
     }
     ++reads;
     const std::uint64_t from = std::uint64_t{range.start} + offset;
@@ -208,62 +209,54 @@ bool BackupJob::ReadPart(SetPart part) {
     rq.source = part == SetPart::Eeprom ? JtagSource::Eeprom : JtagSource::File;
     rq.address = from;
     rq.length = length;
+    rq.read_twice = run.request.read_twice;
     rq.hand_over = false;
     rq.within = BusyOwner::Backup;
     run.collected.errors.clear();
     JtagReceiveResult r = d_.transfers.Receive(rq, run.inner);
     if (r.outcome == Outcome::Cancelled) {
       Finish(Outcome::Cancelled);
-      return false;
+      return Got::Over;
     }
+    if (r.reads_differ) return Got::Differ;
     if (!r.ok() || r.data.size() != length) {
       result_.first_not_done = r.first_not_done.value_or(from);
       Fail(Message(OwnText::PartReadFailed, {name, ReasonOf(r, Message(Key::ErrorAtAddress) + " " +
                                                                     AddressText(part, *result_.first_not_done))}));
-      return false;
+      return Got::Over;
     }
     out = std::move(r.data);
-    return true;
+    return Got::Ok;
   };
 
-  std::vector<std::uint8_t> a;
-  if (!read(0, range.size, a)) return false;
   auto& image = result_.set.images[Index(part)];
-  if (!run.request.read_twice) {
-    image = std::move(a);
-    return true;
-  }
-  std::vector<std::uint8_t> b;
-  if (!read(0, range.size, b)) return false;
+  const Got whole = read(0, range.size, image);
+  if (whole != Got::Differ) return whole == Got::Ok;
 
-  // Compared block by block: only the blocks whose reads differ are read again.
-  std::vector<std::size_t> differing;
+  // The two reads of the whole differed somewhere: the memory is read again block by block, each
+  // block twice, so that one bad stretch costs its own blocks and not the whole chip once more.
+  const std::vector<std::uint32_t> blocks = ComparedBlocks(d_.settings, part);
+  d_.log.Append(Message(OwnText::BackupReadsDiffer,
+                        {name, std::to_string(blocks.size() - 1), AddressText(part, range.start)}));
+  image.assign(range.size, 0xFF);
   for (std::size_t i = 0; i + 1 < blocks.size(); ++i) {
-    if (!std::equal(a.begin() + blocks[i], a.begin() + blocks[i + 1], b.begin() + blocks[i])) differing.push_back(i);
-  }
-  image = b;
-  if (differing.empty()) return true;
-  d_.log.Append(Message(OwnText::BackupReadsDiffer, {name, std::to_string(differing.size()),
-                                                     AddressText(part, range.start + blocks[differing.front()])}));
-  for (std::size_t i : differing) {
     const std::uint32_t offset = blocks[i];
     const std::uint32_t length = blocks[i + 1] - offset;
-    std::vector<std::vector<std::uint8_t>> seen = {{a.begin() + offset, a.begin() + offset + length},
-                                                   {b.begin() + offset, b.begin() + offset + length}};
-    bool agreed = false;
-    while (!agreed && static_cast<int>(seen.size()) < kReadsPerBlock) {
-      std::vector<std::uint8_t> again;
-      if (!read(offset, length, again)) return false;
-      agreed = std::find(seen.begin(), seen.end(), again) != seen.end();
-      if (agreed) std::copy(again.begin(), again.end(), image.begin() + offset);
-      seen.push_back(std::move(again));
+    std::vector<std::uint8_t> bytes;
+    int attempts = 0;
+    Got got = Got::Differ;
+    while (got == Got::Differ && attempts < kAttemptsPerBlock) {
+      ++attempts;
+      got = read(offset, length, bytes);
     }
-    if (!agreed) {
+    if (got == Got::Over) return false;
+    if (got == Got::Differ) {
       result_.first_not_done = range.start + offset;
       Fail(Message(OwnText::BackupNeverSame,
-                   {name, AddressText(part, range.start + offset), std::to_string(seen.size())}));
+                   {name, AddressText(part, range.start + offset), std::to_string(2 * (attempts + 1))}));
       return false;
     }
+    std::copy(bytes.begin(), bytes.end(), image.begin() + offset);
   }
   return true;
 }

@@ -280,11 +280,7 @@ bool WriteBackupSet(const std::string& dir, const BackupSet& set, std::string_vi
   };
   auto write = [&](std::string_view name, std::string_view bytes) {
     const std::string path = SetPath(dir, name);
-    std::string why;
-    if (!WriteFileSafely(path, bytes, why)) {
-      error = Message::Raw(why);
-      return false;
-    }
+    if (!WriteFileSafely(path, bytes, error)) return false;
     written.push_back(path);
     return true;
   };

@@ -67,11 +67,7 @@ bool AppendToFile(const std::string& path, std::string_view text, bool follow_li
 }
 
 bool JobRecord::Append(const JobLine& line, Message& error) {
-  std::string why;
-  if (!folders_.PrepareUserDir(why)) {
-    error = Message::Raw(why);
-    return false;
-  }
+  if (!folders_.PrepareUserDir(error)) return false;
   return AppendToFile(Path(), JobLineText(clock_.UtcSeconds(), line), true, error);
 }
 
