@@ -75,6 +75,14 @@ Session::Session(HostServices host_services, DataFolders folders)
   jtag.chip_erased.Connect([this](const ChipEraseRequest& request, const Result& result) {
     if (request.within == BusyOwner::None) RecordJob(ChipEraseJobLine(request, result, settings));
   });
+  eeprom_transfer.finished.Connect([this](const EepromTransferResult& result) {
+    if (result.direction == EepromDirection::Write && result.ending != EepromEnding::NotStarted) {
+      RecordJob(EepromWriteJobLine(result));
+    }
+  });
+  firmware_upload.finished.Connect([this](const FirmwareUploadResult& result) {
+    if (result.ending != UploadEnding::NotStarted) RecordJob(UploadJobLine(firmware_upload.last_request(), result));
+  });
   restore.finished.Connect(
       [this](const RestoreRequest& request, const RestoreResult& result) { RecordJob(RestoreJobLine(request, result)); });
 }

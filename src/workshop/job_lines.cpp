@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "workshop/job_lines.h"
 
+#include <algorithm>
+
 #include "jtag/flash_layout.h"
 #include "shell/hex_text.h"
 
@@ -75,6 +77,31 @@ JobLine ChipEraseJobLine(const ChipEraseRequest& rq, const Result& r, const Sett
     line.target = "? " + Hex8(rq.address);
   }
   line.detail = std::string("method=") + (rq.method == EraseMethod::ByBlocks ? "blocks" : "command") + HowFar(r);
+  return line;
+}
+
+JobLine EepromWriteJobLine(const EepromTransferResult& r) {
+  JobLine line;
+  line.operation = "eeprom-write";
+  line.outcome = r.outcome;
+  line.target = "eeprom " + Range(static_cast<std::uint64_t>(r.first_row) * 16,
+                                  static_cast<std::uint64_t>(r.end_row - r.first_row) * 16, 3);
+  line.detail = "link=serial rows=" + IntToHex(static_cast<std::uint64_t>(r.first_row), 2) + "-" +
+                IntToHex(static_cast<std::uint64_t>(std::max(r.first_row, r.end_row - 1)), 2) +
+                " done=" + std::to_string(r.done) + "/" + std::to_string(r.total);
+  if (r.first_not_done) line.detail += " first-not-done=" + IntToHex(*r.first_not_done, 2);
+  return line;
+}
+
+JobLine UploadJobLine(const FirmwareUploadRequest& rq, const FirmwareUploadResult& r) {
+  JobLine line;
+  line.operation = "upload";
+  line.outcome = r.outcome;
+  const std::string command = UploadCommandPrefix(rq.command);
+  line.target = rq.target ? "loader " + Range(*rq.target, r.total, 8) : "loader ?";
+  line.detail = "command=" + command.substr(1, command.size() - 2) + " two-phase=" + (rq.two_phase ? "1" : "0") +
+                " done=" + std::to_string(r.done) + "/" + std::to_string(r.total);
+  if (r.first_not_done) line.detail += " first-not-done=" + Hex8(*r.first_not_done);
   return line;
 }
 
