@@ -11,8 +11,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=${1:-smoke}
-build=build-fuzz
-# FUZZ_NO_BUILD=1 runs what is built, for several long runs started side by side.
+# FUZZ_BUILD=DIR runs the targets of another build with them in (the test script's sanitized
+# build, which is clang's too); FUZZ_NO_BUILD=1 runs what is built, for several long runs
+# started side by side.
+build=${FUZZ_BUILD:-build-fuzz}
 if [ -z "${FUZZ_NO_BUILD:-}" ]; then
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEVARRO_FUZZ=ON \
   -DBUILD_TESTING=OFF -DTEVARRO_BUILD_BENCH=OFF -DTEVARRO_BUILD_UI=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs what the build needs, then builds and runs every test twice: a plain build and one
-# with the address and undefined-behaviour sanitizers; then builds the fuzz targets with clang and
-# runs each for a few seconds.
+# Installs what the build needs, then builds and runs every test twice: a plain build with GCC and
+# one with clang and the address and undefined-behaviour sanitizers, so that the whole tree builds
+# with both compilers at no extra cost. The fuzz targets are built in the sanitized build too
+# (they want clang and both sanitizers as well; only their own sources are instrumented for
+# coverage there) and each runs for a few seconds from its seeds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -17,10 +19,10 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEVARRO_BUILD_B
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
 
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTEVARRO_SANITIZE=ON -DTEVARRO_BUILD_BENCH=OFF \
-  -DCMAKE_CXX_FLAGS_DEBUG="-g1"
+CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTEVARRO_SANITIZE=ON \
+  -DTEVARRO_FUZZ_SMOKE=ON -DTEVARRO_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG="-g1"
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600
-scripts/fuzz.sh smoke 10
-echo "All tests passed (plain and sanitized builds, fuzz smoke run)."
+FUZZ_BUILD=build-asan FUZZ_NO_BUILD=1 scripts/fuzz.sh smoke 5
+echo "All tests passed (plain GCC and sanitized clang builds, fuzz smoke run)."

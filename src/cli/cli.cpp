@@ -5,6 +5,7 @@
 
 #include <iostream>
 
+#include "assembly/program_assembly.h"
 #include "cli/progress_line.h"
 #include "shell/data_dir.h"
 #include "shell/language.h"
@@ -110,21 +111,18 @@ int RunCliUnguarded(int argc, char** argv) {
   ProgressLine progress(std::cout, isatty(STDOUT_FILENO) == 1, std::cerr, ctx.err_is_terminal,
                         [] { return TerminalColumns(STDERR_FILENO); });
   ctx.progress = &progress;
-  if (data_dir.empty()) {
-    const DataDirLocation location =
-        LocateDataDir(ctx.program_dir, ShippedCopyPlaces(ctx.program_dir, TEVARRO_INSTALLED_DATA_DIR));
-    ctx.data_dir = location.dir;
-    ctx.data_folders = location.Folders();
-    // Said once, before the command's own output; a folder given with --data-dir is taken as it is.
-    const Message notice = DataDirNotice(location, FindDataDirGaps(ctx.data_folders));
+  const ProgramData data =
+      LocateProgramData(data_dir.empty() ? std::nullopt : std::optional<std::string>(data_dir), ctx.program_dir);
+  ctx.data_folders = data.folders;
+  ctx.data_dir = data.folders.user_dir();
+  // Said once, before the command's own output; a folder given with --data-dir is taken as it is.
+  if (data.located) {
+    const Message notice = DataDirNotice(*data.located, FindDataDirGaps(ctx.data_folders));
     if (!notice.empty()) {
       MessageCatalogue catalogue;
       LoadStartLanguage(catalogue, ctx.data_folders);
       ctx.err << Render(notice, catalogue) << '\n';
     }
-  } else {
-    ctx.data_dir = NormaliseDir(data_dir);
-    ctx.data_folders = ctx.data_dir;
   }
   return DispatchSubcommand(ctx, "tevarro-cli", TopLevelCommands(), std::move(args));
 }

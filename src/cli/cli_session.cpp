@@ -5,16 +5,13 @@
 #include <QTimer>
 #include <ostream>
 
-#include "platform/qt_serial_port.h"
 #include "platform/qt_timer.h"
 #include "shell/configuration.h"
-#include "sim/simulated_decoder.h"
 
 namespace tevarro::cli {
 
 namespace {
 
-constexpr const char* kSimulatedPort = "sim";
 constexpr int kWatchdogTickMs = 1000;
 constexpr int kStallLimitMs = 16000;
 
@@ -32,7 +29,7 @@ T Choose(const std::string& option, const std::string& text, const std::pair<con
 
 void AddSerialOptions(ArgParser& args) {
   args.Value("--port").Value("--baud").Value("--data-bits").Value("--parity").Value("--stop-bits").Value("--flow");
-  args.Value("--sim-state");
+  args.Value("--sim-state").Value("--fault");  // declaring them twice is harmless
 }
 
 void ApplySerialOptions(const ArgParser& args, SerialParameters& p) {
@@ -61,10 +58,7 @@ CliSession::~CliSession() {
   for (auto& [log, id] : echoes_) log->appended.Disconnect(id);
   dialogs_.SetCatalogue(nullptr);
   decisions_.SetCatalogue(nullptr);
-  // The session's link leaves the port first, then the port closes, then the decoder stops.
-  session_.reset();
-  port_.reset();
-  simulator_.reset();
+  program_.reset();
 }
 
 HostServices CliSession::Host() {
@@ -73,58 +67,74 @@ HostServices CliSession::Host() {
   host.decisions = &decisions_;
   host.timers = timers_.get();
   host.clock = &clock_;
-  host.serial_port = port_.get();
   host.stop = &stop_;
   return host;
 }
 
+ProgramOptions CliSession::OptionsOf(const ArgParser& args, bool serial, bool parallel) {
+  ProgramOptions options;
+  options.data = ctx_.data_folders;
+  options.program_dir = ctx_.program_dir;
+  if (serial) {
+    options.serial = SerialUse::Named;
+    options.port = args.GetOr("--port", "");
+    // The values were checked before anything started (StartSerial).
+    options.serial_overrides = [&args](SerialParameters& p) { ApplySerialOptions(args, p); };
+  }
+  if (parallel) {
+    options.parallel = true;
+    options.lpt = args.Get("--lpt");
+    options.trace_port = args.Get("--trace-port");
+  }
+  options.sim_state = args.Get("--sim-state");
+  options.faults = args.GetAll("--fault");
+  // What the start says (a port that cannot be opened) in the settings' language.
+  options.session_started = [this](Session& session) {
+    dialogs_.SetCatalogue(&session.catalogue);
+    decisions_.SetCatalogue(&session.catalogue);
+  };
+  if (const std::string why = CheckProgramOptions(options); !why.empty()) throw UsageError(why);
+  return options;
+}
+
+bool CliSession::Started(bool ok) {
+  dialogs_.SetCatalogue(program_->catalogue());
+  decisions_.SetCatalogue(program_->catalogue());
+  parameters_ = program_->serial_parameters();
+  if (ok) return true;
+  if (program_->error_is_usage()) throw UsageError(Render(program_->error(), program_->catalogue()));
+  dialogs_.ShowError(program_->error());
+  return false;
+}
+
 void CliSession::StartOffline(SerialPortList ports) {
-  session_ = std::make_unique<Session>(Host(), ctx_.data_folders);
-  dialogs_.SetCatalogue(&session_->catalogue);
-  decisions_.SetCatalogue(&session_->catalogue);
-  session_->Start(OfflineStart(ports == SerialPortList::Needed ? ListSerialPorts() : std::vector<SerialPortInfo>{}));
+  ProgramOptions options = OptionsOf(ArgParser("", {}), false, false);
+  options.list_serial_ports = ports == SerialPortList::Needed;
+  program_ = std::make_unique<ProgramAssembly>(std::move(options), Host());
+  Started(program_->StartSession());
 }
 
 bool CliSession::StartSerial(const ArgParser& args) {
   ApplySerialOptions(args, parameters_);  // checks the values before anything starts
-  port_ = std::make_unique<QtSerialPort>();
-  session_ = std::make_unique<Session>(Host(), ctx_.data_folders);
-  dialogs_.SetCatalogue(&session_->catalogue);
-  decisions_.SetCatalogue(&session_->catalogue);
-  // The port is opened below, with the options laid over the settings.
-  session_->Start(OfflineStart());
-  Configuration& configuration = session_->configuration;
-  // The six serial settings as the windowed program would give them to the port.
-  configuration.ApplySerialSettings();
-  parameters_ = configuration.serial_parameters();
-  ApplySerialOptions(args, parameters_);
+  program_ = std::make_unique<ProgramAssembly>(OptionsOf(args, true, false), Host());
+  return Started(program_->StartSession() && program_->StartSerial());
+}
 
-  const std::string port = args.GetOr("--port", parameters_.port_name);
-  if (port.empty()) throw UsageError("no serial port: give --port DEVICE (or --port sim)");
-  sim_state_ = args.Get("--sim-state");
-  if (port == kSimulatedPort) {
-    simulator_ = std::make_unique<sim::SimulatedDecoder>();
-    Message state_error;
-    if (sim_state_ && !simulator_->LoadState(*sim_state_, state_error)) {
-      ctx_.err << Render(Message(OwnText::SimStateNotLoaded, {state_error}), session_->catalogue) << '\n';
-      return false;
-    }
-    std::string error;
-    parameters_.port_name = simulator_->StartSerial(error);
-    if (parameters_.port_name.empty()) {
-      ctx_.err << "Cannot start the simulated decoder: " << error << '\n';
-      return false;
-    }
-  } else {
-    if (sim_state_) throw UsageError("--sim-state goes with --port sim");
-    parameters_.port_name = port;
-  }
-  OpenError error;
-  if (!port_->Open(parameters_, error)) {
-    ctx_.err << OneLine(Render(OpenFailureText(error), session_->catalogue)) << '\n';
-    return false;
-  }
-  return true;
+bool CliSession::StartParallel(const ArgParser& args) {
+  const ProgramOptions parallel = OptionsOf(args, false, true);
+  ProgramOptions& options = program_->options();
+  options.parallel = true;
+  options.lpt = parallel.lpt;
+  options.trace_port = parallel.trace_port;
+  options.sim_state = parallel.sim_state;
+  options.faults = parallel.faults;
+  return Started(program_->StartParallel());
+}
+
+bool CliSession::StartSerialAndParallel(const ArgParser& args) {
+  ApplySerialOptions(args, parameters_);
+  program_ = std::make_unique<ProgramAssembly>(OptionsOf(args, true, true), Host());
+  return Started(program_->StartSession() && program_->StartSerial() && program_->StartParallel());
 }
 
 void CliSession::EchoLog(LogView& log) {
@@ -144,7 +154,7 @@ bool CliSession::RunUntil(const std::function<bool()>& done) {
   watchdog.start(kWatchdogTickMs);
   int idle_ticks = 0;
   QObject::connect(&watchdog, &QTimer::timeout, [&] {
-    idle_ticks = session_->serial_link.ReplyTimerActive() ? 0 : idle_ticks + 1;
+    idle_ticks = program_->session().serial_link.ReplyTimerActive() ? 0 : idle_ticks + 1;
   });
   while (!done()) {
     if (idle_ticks * kWatchdogTickMs > kStallLimitMs) {
@@ -157,12 +167,8 @@ bool CliSession::RunUntil(const std::function<bool()>& done) {
 }
 
 bool CliSession::Finish() {
-  if (!simulator_ || !sim_state_) return true;
-  port_->Close();
-  simulator_->StopSerial();
-  Message error;
-  if (simulator_->SaveState(*sim_state_, error)) return true;
-  ctx_.err << Render(Message(OwnText::SimStateNotSaved, {error}), session_->catalogue) << '\n';
+  if (!program_ || program_->Finish()) return true;
+  dialogs_.ShowError(program_->error());
   return false;
 }
 

@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The one session assembly of the command line: the CLI host, a Session whose settings come from
-// the data directory, and for the commands that talk to the decoder the serial port (or the
-// simulated decoder, served on a pseudo-terminal), a Qt event loop and a way to run until an
-// operation ends. A command that touches no decoder starts it offline.
+// The command line's side of the one program assembly: the CLI host, and a session whose settings
+// come from the data directory; for the commands that talk to the decoder the serial port (or the
+// simulated decoder, served on a pseudo-terminal) and the parallel backend, a Qt event loop and a
+// way to run until an operation ends. A command that touches no decoder starts it offline.
 //
 //   CliSession cli(ctx);
 //   cli.StartOffline();                     // settings, language and lists; no port, none listed
 //
 //   ArgParser args(kUsage, raw);
-//   AddSerialOptions(args);                 // --port --baud --data-bits --parity --stop-bits --flow --sim-state
+//   AddSerialOptions(args);                 // --port --baud --data-bits --parity --stop-bits --flow
+//                                           // --sim-state --fault
 //   if (!args.Parse(ctx.out)) return kExitOk;
 //   CliSession serial(ctx);
 //   if (!serial.StartSerial(args)) return kExitFailed;  // the reason is on standard error
@@ -17,11 +18,15 @@
 //   ...start the operation on serial.session(), its finished signal setting result...
 //   serial.RunUntil([&] { return result.has_value(); });
 //   if (!serial.Finish()) return kExitFailed;       // saves --sim-state
+//
+// A command on the parallel port declares AddParallelOptions (parallel_options.h) and starts with
+// StartParallel (after StartOffline) or StartSerialAndParallel.
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "assembly/program_assembly.h"
 #include "cli/cli.h"
 #include "cli/cli_host.h"
 #include "cli/stop_signals.h"
@@ -31,7 +36,6 @@
 class QCoreApplication;
 
 namespace tevarro {
-class QtSerialPort;
 class QtTimerFactory;
 namespace sim {
 class SimulatedDecoder;
@@ -40,7 +44,8 @@ class SimulatedDecoder;
 
 namespace tevarro::cli {
 
-// Declares the serial options on a command's parser.
+// Declares the serial options on a command's parser (with --sim-state and --fault, for
+// --port sim).
 void AddSerialOptions(ArgParser& args);
 
 // Overrides parameters with the serial options given (the port name aside); throws UsageError
@@ -71,12 +76,24 @@ class CliSession {
   // UsageError when neither --port nor the settings name a port, or for a bad option value.
   bool StartSerial(const ArgParser& args);
 
-  Session& session() { return *session_; }
+  // After StartOffline: the parallel backend --lpt names (the settings' AccesoParalelo without
+  // it), the simulated decoder's cable for "sim" (with --sim-state and --fault), and the port
+  // trace of --trace-port. False when a backend cannot be built or the trace not opened (the
+  // reason already on standard error); throws UsageError for a bad option value.
+  bool StartParallel(const ArgParser& args);
+  // Both links, for a command that needs them on one decoder (the upload): --port sim goes with
+  // --lpt sim, and either names the simulated decoder for both when the other is not given; a
+  // simulated link beside a real one is a usage error.
+  bool StartSerialAndParallel(const ArgParser& args);
+
+  Session& session() { return program_->session(); }
   CliDialogs& dialogs() { return dialogs_; }
   // Answers the operations' questions from the command's options.
   CliDecisions& decisions() { return decisions_; }
-  // The in-process decoder, or null when a real port is used.
-  sim::SimulatedDecoder* simulator() { return simulator_.get(); }
+  // The in-process decoder, or null when neither link reaches it.
+  sim::SimulatedDecoder* simulator() { return program_ ? program_->simulator() : nullptr; }
+  // The parallel backend in use (the trace, when there is one), or null.
+  PortIo* port_io() const { return program_ ? program_->port_io() : nullptr; }
   // The parameters the port was opened with.
   const SerialParameters& parameters() const { return parameters_; }
 
@@ -87,11 +104,16 @@ class CliSession {
   // outstanding for longer than a reply time-out and still not done.
   bool RunUntil(const std::function<bool()>& done);
 
-  // Saves the simulated decoder's memories when --sim-state was given. False with the reason on
-  // standard error.
+  // Saves the simulated decoder's memories when --sim-state was given and lets its folder go for
+  // the next program. False with the reason on standard error.
   bool Finish();
 
  private:
+  // The options of args for the links a command uses; throws UsageError for a wrong line.
+  ProgramOptions OptionsOf(const ArgParser& args, bool serial, bool parallel);
+  // Runs the stages; false (the reason on standard error) or a UsageError when one failed.
+  bool Started(bool ok);
+
   Context& ctx_;
   int argc_ = 1;
   char arg0_[12] = "tevarro-cli";
@@ -102,10 +124,7 @@ class CliSession {
   SignalStop stop_;
   std::unique_ptr<QtTimerFactory> timers_;
   SystemClock clock_;
-  std::unique_ptr<QtSerialPort> port_;
-  std::unique_ptr<sim::SimulatedDecoder> simulator_;
-  std::optional<std::string> sim_state_;
-  std::unique_ptr<Session> session_;
+  std::unique_ptr<ProgramAssembly> program_;
   SerialParameters parameters_;
   std::vector<std::pair<LogView*, int>> echoes_;
 

@@ -116,10 +116,8 @@ int Upload(Context& ctx, std::vector<std::string> raw) {
   ParseLptOption(args);
 
   CliSession serial(ctx);
-  if (!serial.StartSerial(args)) return kExitFailed;
+  if (!serial.StartSerialAndParallel(args)) return kExitFailed;
   Session& session = serial.session();
-  ParallelBackend lpt(ctx);
-  if (!lpt.Start(args, session, serial.simulator())) return kExitFailed;
   std::string bytes;
   Message error;
   if (!ReadWholeFile(in, bytes, error)) {
@@ -160,12 +158,11 @@ int Upload(Context& ctx, std::vector<std::string> raw) {
   StopSignalScope stop_signals;
   OperationContext operation = session.Context();
   if (!upload.Start(std::move(request), operation)) {
-    lpt.Finish();
     serial.Finish();
     return kExitFailed;
   }
   const bool ran = serial.RunUntil([&result] { return result.has_value(); });
-  const bool saved = lpt.Finish() && serial.Finish();
+  const bool saved = serial.Finish();
   if (ran && result->outcome == Outcome::Cancelled) return StopExitStatus();
   return ran && saved && result->ok() ? kExitOk : kExitFailed;
 }

@@ -19,8 +19,6 @@
 #include "session/session.h"
 #include "shell/hex.h"
 #include "shell/safe_file.h"
-#include "sim/simulated_decoder.h"
-#include "sim/simulated_trap.h"
 #include "tuning/tuning_tab.h"
 
 namespace tevarro::cli {
@@ -32,9 +30,8 @@ namespace {
 // firmware checksum values go) to standard output as they come.
 class JtagSession {
  public:
-  explicit JtagSession(Context& ctx) : cli_(ctx), backend_(ctx) {
+  explicit JtagSession(Context& ctx) : cli_(ctx) {
     cli_.StartOffline();
-    cli_.session().trap_file.set_program_dir(ctx.program_dir);
     cli_.EchoLog(cli_.session().jtag_log);
     cli_.EchoLog(cli_.session().eeprom_log);
     if (ctx.progress != nullptr && ctx.progress->active()) {
@@ -57,14 +54,10 @@ class JtagSession {
     if (progress_ != 0) cli_.session().jtag.display.changed.Disconnect(progress_);
   }
 
-  // False with the reason on standard error.
-  bool Start(const ArgParser& args) {
-    if (!backend_.Start(args, cli_.session(), nullptr)) return false;
-    // On the simulated cable the trap comes from the simulator; real hardware needs trap.bin.
-    if (backend_.simulator() != nullptr) cli_.session().jtag.SetTrapSource(&simulated_trap_);
-    return true;
-  }
-  bool Finish() { return backend_.Finish(); }
+  // False with the reason on standard error. On the simulated cable the trap comes from the
+  // simulator; real hardware needs trap.bin.
+  bool Start(const ArgParser& args) { return cli_.StartParallel(args); }
+  bool Finish() { return cli_.Finish(); }
 
   Session& session() { return cli_.session(); }
   CliDecisions& decisions() { return cli_.decisions(); }
@@ -72,8 +65,6 @@ class JtagSession {
 
  private:
   CliSession cli_;
-  ParallelBackend backend_;
-  sim::SimulatedTrapSource simulated_trap_;
   int progress_ = 0;
 };
 

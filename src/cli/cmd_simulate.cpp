@@ -9,11 +9,11 @@
 #include <iostream>
 #include <string>
 
+#include "assembly/simulator_run.h"
 #include "cli/cli.h"
 #include "cli/cli_session.h"
 #include "shell/display_text.h"
 #include "sim/fault_switches.h"
-#include "sim/simulated_decoder.h"
 
 namespace tevarro::cli {
 
@@ -30,8 +30,9 @@ std::string Usage() {
          "  --link PATH       make PATH a symbolic link to the device (replacing an older link)\n"
          "  --fault KIND[:N]  make the decoder misbehave, to rehearse a failure (repeatable):\n" +
          sim::FaultSwitchHelp() +
-         "  The boot-loader and JTAG switches act where a program drives the simulated parallel port\n"
-         "  (tevarro --simulate); this command serves the serial side only.\n";
+         "  This command serves the serial side only, so it takes the service monitor's switches; the\n"
+         "  boot loader's and the JTAG target's act where a program drives the simulated parallel port\n"
+         "  itself (tevarro --simulate, or a tevarro-cli command with --lpt sim).\n";
 }
 
 // Points link at target through a new link renamed over it, so an older link is replaced in
@@ -71,10 +72,18 @@ int RunSimulateCommand(Context& ctx, std::vector<std::string> raw) {
   if (!args.Positionals().empty()) throw UsageError("unexpected argument '" + args.Positionals()[0] + "'");
   const auto state = args.Get("--sim-state");
   const auto link = args.Get("--link");
-  sim::SimulatorFaults faults;
-  for (const auto& fault_text : args.GetAll("--fault")) {
+  const std::vector<std::string> faults = args.GetAll("--fault");
+  for (const auto& fault_text : faults) {
+    sim::SimulatorFaults ignored;
     std::string why;
-    if (!sim::ApplyFaultSwitch(fault_text, faults, why)) throw UsageError("--fault: " + why);
+    if (!sim::ApplyFaultSwitch(fault_text, ignored, why)) throw UsageError("--fault: " + why);
+  }
+  // Taken without effect, such a switch would let a rehearsal pass that should have failed.
+  if (const auto beyond = SwitchesBeyondTheServiceMonitor(faults); !beyond.empty()) {
+    throw UsageError("--fault " + beyond.front() +
+                     " acts on the simulated parallel port, which this command does not serve (it runs the "
+                     "serial side only); rehearse it with tevarro --simulate, or a tevarro-cli command with "
+                     "--lpt sim");
   }
 
   // The signals are taken by sigwait below, never by a handler: blocked before the serving
@@ -86,27 +95,20 @@ int RunSimulateCommand(Context& ctx, std::vector<std::string> raw) {
   sigaddset(&stop_signals, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
 
-  // The language of the settings, for the messages.
+  // The settings' language, for the messages said while it serves.
   CliSession cli(ctx);
   cli.StartOffline();
+  SimulatorRun run;
+  Message failure;
+  std::string path;
+  if (run.Start(state, faults, failure)) path = run.ServeSerial(failure);
+  if (path.empty()) {
+    cli.dialogs().ShowError(failure);
+    return kExitFailed;
+  }
   const MessageCatalogue& catalogue = cli.session().catalogue;
   auto say = [&ctx, &catalogue](const Message& m) { ctx.err << Render(m, catalogue) << '\n'; };
-
-  sim::SimulatedDecoder decoder;
   Message error;
-  if (state && !decoder.LoadState(*state, error)) {
-    say(Message(OwnText::SimStateNotLoaded, {error}));
-    return kExitFailed;
-  }
-  decoder.SetFaults(faults.monitor);
-  decoder.SetBootLoaderFaults(faults.boot_loader);
-  decoder.jtag_target().faults = faults.jtag;
-  std::string start_error;
-  const std::string path = decoder.StartSerial(start_error);
-  if (path.empty()) {
-    say(Message(OwnText::SimNotStarted, {start_error}));
-    return kExitFailed;
-  }
   if (link && !MakeLink(*link, path, error)) {
     say(error);
     return kExitFailed;
@@ -117,10 +119,9 @@ int RunSimulateCommand(Context& ctx, std::vector<std::string> raw) {
   int signal_number = 0;
   sigwait(&stop_signals, &signal_number);
 
-  decoder.StopSerial();
   if (link) RemoveLinkIfOurs(*link, path);
-  if (state && !decoder.SaveState(*state, error)) {
-    say(Message(OwnText::SimStateNotSaved, {error}));
+  if (!run.Finish(failure)) {
+    cli.dialogs().ShowError(failure);
     return kExitFailed;
   }
   return kExitOk;

@@ -69,21 +69,11 @@ struct TablesSetup {
         tables(session.tuning_tables),
         tab(session.tuning_tab) {
     tables.chooser = &chooser;
-    tables.decimal_separator = UserDecimalSeparator();
   }
 
   static Session& Started(CliSession& cli) {
     cli.StartOffline();
     return cli.session();
-  }
-
-  static char UserDecimalSeparator() {
-    try {
-      char c = std::use_facet<std::numpunct<char>>(std::locale("")).decimal_point();
-      return c == ',' ? ',' : '.';
-    } catch (const std::exception&) {
-      return '.';
-    }
   }
 
   // Loads IMAGE as the tuning tab does; false (the reason already on standard error) on failure.

@@ -25,12 +25,6 @@ class DialogHost {
   virtual void ShowError(const Message& text) = 0;
   // Information box with an OK button.
   virtual void ShowInformation(const Message& text) = 0;
-  // Finished text from code not yet speaking in messages; shown as it is.
-  // TRANSITIONAL: goes when every caller passes a Message.
-  void ShowError(const std::string& text) { ShowError(Message::Raw(text)); }
-  void ShowInformation(const std::string& text) { ShowInformation(Message::Raw(text)); }
-  void ShowError(const char* text) { ShowError(Message::Raw(text)); }
-  void ShowInformation(const char* text) { ShowInformation(Message::Raw(text)); }
   // The system beep.
   virtual void Beep() = 0;
   // Open-file dialog; filter is "description|pattern|description|pattern...". Empty when cancelled.

@@ -28,6 +28,18 @@ enum class OwnText : std::size_t {
   PortOpenFailed,       // {1} device, {2} the system's words
   SimulatedPort,        // the description shown for the simulated decoder's port
   DemonstrationTitle,   // appended to the window title in the demonstration mode
+  // The simulated decoder of a run, and stopping an operation from the window.
+  SimStateInUse,         // {1} folder
+  SimStateNotReserved,   // {1} folder, {2} the system's words
+  SimStateNotLoaded,     // {1} the reason
+  SimStateNotSaved,      // {1} the reason
+  SimulatorNotStarted,   // {1} the reason
+  StopOperation,
+  StopOperationHint,
+  StoppingOperation,
+  CloseWhileBusy,
+  StopAndClose,
+  KeepWorking,
   UnreadEepromHint,     // beside the all-FF grid; {1} is the caption of the read button
   Credits,              // the contributors of the "Acerca de..." page, separated by "|"
   // The editing tools: undo, reorder and CSV of the channel list, the hex editor's go to, find
@@ -151,8 +163,6 @@ enum class OwnText : std::size_t {
   SettingSameSatelliteNames,  // {1} the name
   SettingSameTablePositions,  // {1} the position
   // The simulated decoder as the command line serves it.
-  SimStateNotLoaded,  // {1} why
-  SimStateNotSaved,   // {1} why
   SimNotStarted,      // {1} why
   SimLinkNotALink,    // {1} the link's path
   SimLinkFailed,      // {1} the link's path, {2} the system's words

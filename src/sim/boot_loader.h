@@ -20,6 +20,8 @@ namespace tevarro::sim {
 
 // Switches that make the loader misbehave, for tests of the program's error paths.
 struct BootLoaderFaults {
+  // Compared with a default-made one to tell which part of the decoder a switch reaches.
+  friend bool operator==(const BootLoaderFaults&, const BootLoaderFaults&) = default;
   bool ignore_negotiation = false;    // never answers phase 2 of a negotiation
   bool select_high_at_phase6 = false;  // keeps Select high when it acknowledges the request
   bool report_data_available = false;  // nFault low after the negotiation ("DA")

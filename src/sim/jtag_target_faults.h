@@ -11,6 +11,8 @@ enum class JtagProcessor { Sti5510, Sti5512, Unknown, None };
 // How the target behaves; the defaults are those of a healthy decoder, which already takes its
 // time (a block read is prepared for a while, the DCU and the trap need a few reads to finish).
 struct JtagTargetFaults {
+  // Compared with a default-made one to tell which part of the decoder a switch reaches.
+  friend bool operator==(const JtagTargetFaults&, const JtagTargetFaults&) = default;
   JtagProcessor processor = JtagProcessor::Sti5510;  // None: nothing drives TDO (it floats high)
   bool tdo_stuck_high = false;      // TDO reads 1 whatever the target does
   bool tdo_stuck_low = false;       // TDO reads 0 whatever the target does

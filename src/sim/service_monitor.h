@@ -17,6 +17,8 @@ class BootLoader;
 
 // Switches that make the monitor misbehave, for tests of the program's error paths.
 struct ServiceMonitorFaults {
+  // Compared with a default-made one to tell which part of the decoder a switch reaches.
+  friend bool operator==(const ServiceMonitorFaults&, const ServiceMonitorFaults&) = default;
   bool no_reply = false;              // commands are taken and never answered (nor carried out)
   int error_replies = 0;              // the next N commands are answered "$?C0" and not carried out
   bool garbage = false;               // every reply is replaced by junk bytes ending in CR

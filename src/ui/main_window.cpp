@@ -1,11 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/main_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMessageBox>
+#include <QPalette>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QResizeEvent>
+#include <QShortcut>
 #include <QScrollArea>
 #include <QProxyStyle>
 #include <QTabBar>
@@ -22,10 +28,13 @@
 #include "ui/firmware_page.h"
 #include "ui/jtag_page.h"
 #include "ui/grid_columns.h"
+#include "ui/log_view_widget.h"
 #include "ui/picture_page.h"
+#include "ui/status_box.h"
 #include "ui/tuning_page.h"
 #include "ui/terminal_page.h"
 #include "ui/wheel_guard.h"
+#include "ui/window_keep_alive.h"
 
 namespace tevarro {
 
@@ -39,6 +48,17 @@ constexpr Key kPageCaptionKeys[kNumPages] = {
 // The pages that an operation in progress disables; "Imagen" stays usable.
 constexpr PageIndex kWorkPages[] = {kPageEeprom,   kPageFirmwareJtag,  kPageFirmwareParallel, kPageAbout,
                                     kPageConfiguration, kPageTerminal, kPageTuning};
+
+// A disabled page draws everything in the disabled colours; what an operation reports while it
+// runs (its status values, its log, its progress) keeps the normal ones so that it can be read.
+void KeepReadableWhileDisabled(QWidget* w) {
+  QPalette palette = w->palette();
+  for (int role = 0; role < QPalette::NColorRoles; ++role) {
+    const auto r = static_cast<QPalette::ColorRole>(role);
+    palette.setBrush(QPalette::Disabled, r, palette.brush(QPalette::Active, r));
+  }
+  w->setPalette(palette);
+}
 
 // The application's style with less padding on each side of a tab caption.
 class CompactTabStyle final : public QProxyStyle {
@@ -99,6 +119,25 @@ TForm1::TForm1(Session& session, QWidget* parent) : QWidget(parent), session_(se
   FitGridColumnsOnResize(tuning_->ChannelGrid(), GridKind::Channels);
   FitGridColumnsOnResize(tuning_->TransponderGrid(), GridKind::Transponders);
 
+  for (auto* w : findChildren<StatusBox*>()) KeepReadableWhileDisabled(w);
+  for (auto* w : findChildren<LogViewWidget*>()) KeepReadableWhileDisabled(w);
+  for (auto* w : findChildren<QProgressBar*>()) KeepReadableWhileDisabled(w);
+
+  // The one control that takes input while an operation runs, in the corner of the tab strip so
+  // that it is in view whichever page is shown (only then: the tab strip keeps the corner's width
+  // for it even while it is hidden); Escape stops as well.
+  stop_button_ = new QPushButton(this);
+  stop_button_->setObjectName("StopButton");
+  stop_button_->setFocusPolicy(Qt::StrongFocus);
+  stop_button_->hide();
+  MarkLiveDuringOperation(stop_button_);
+  connect(stop_button_, &QPushButton::clicked, this, &TForm1::RequestStop);
+  stop_shortcut_ = new QShortcut(QKeySequence(Qt::Key_Escape), stop_button_);
+  stop_shortcut_->setContext(Qt::WindowShortcut);
+  stop_shortcut_->setEnabled(false);
+  connect(stop_shortcut_, &QShortcut::activated, this, &TForm1::RequestStop);
+  busy_connection_ = session_.busy.changed.Connect([this](BusyOwner holder) { FollowBusyToken(holder != BusyOwner::None); });
+
   work_tabs_connection_ = session_.work_tabs.changed.Connect([this](bool enabled) { ApplyWorkTabs(enabled); });
   // A JTAG receive shows what it received on the page that shows it.
   jtag_page_connection_ = session_.jtag_transfers.show_page.Connect([this](JtagConsumer page) {
@@ -117,6 +156,7 @@ TForm1::TForm1(Session& session, QWidget* parent) : QWidget(parent), session_(se
 }
 
 TForm1::~TForm1() {
+  session_.busy.changed.Disconnect(busy_connection_);
   session_.work_tabs.changed.Disconnect(work_tabs_connection_);
   session_.jtag_transfers.show_page.Disconnect(jtag_page_connection_);
   if (toolkit_translator_installed_) QCoreApplication::removeTranslator(&toolkit_translator_);
@@ -162,6 +202,74 @@ void TForm1::Retranslate() {
   picture_->Retranslate();
   tuning_->Retranslate();
   if (auto* terminal = qobject_cast<TerminalPage*>(page_widgets_[kPageTerminal])) terminal->Retranslate();
+}
+
+void TForm1::SetStopFlag(StopFlag* stop) {
+  stop_ = stop;
+  FollowBusyToken(session_.busy.Held());
+}
+
+void TForm1::FollowBusyToken(bool held) {
+  // A stop asked for at the very end of the last operation must not stop the next one.
+  if (held && stop_ != nullptr && !close_when_free_) stop_->Clear();
+  const bool shown = held && stop_ != nullptr;
+  stop_button_->setText(QString::fromStdString(session_.catalogue.Own(OwnText::StopOperation)));
+  stop_button_->setToolTip(QString::fromStdString(session_.catalogue.Own(OwnText::StopOperationHint)));
+  stop_button_->setEnabled(!close_when_free_);
+  if (shown != (pages_->cornerWidget(Qt::TopRightCorner) != nullptr)) {
+    pages_->setCornerWidget(shown ? stop_button_ : nullptr, Qt::TopRightCorner);
+    stop_button_->setVisible(shown);
+  }
+  stop_shortcut_->setEnabled(shown);
+  // The keyboard goes to the stop button unless it is on the one page an operation leaves usable.
+  if (shown && !page_widgets_[kPagePicture]->isAncestorOf(QApplication::focusWidget())) stop_button_->setFocus();
+  if (!held && close_when_free_) {
+    // Closed from outside the operation's own call, which is still returning when this runs.
+    QTimer::singleShot(0, this, &QWidget::close);
+  }
+}
+
+QMessageBox* TForm1::CloseQuestion() const { return close_question_; }
+
+void TForm1::RequestStop() {
+  if (stop_ == nullptr || !session_.busy.Held()) return;
+  stop_->Request();
+  // Taken: the operation ends at its next safe point, which may be a block away.
+  stop_button_->setText(QString::fromStdString(session_.catalogue.Own(OwnText::StoppingOperation)));
+  stop_button_->setEnabled(false);
+  stop_shortcut_->setEnabled(false);
+}
+
+void TForm1::AskToStopAndClose() {
+  if (close_question_) {
+    close_question_->raise();
+    return;
+  }
+  auto* box = new QMessageBox(QMessageBox::Question, windowTitle(),
+                              QString::fromStdString(session_.catalogue.Own(OwnText::CloseWhileBusy)), QMessageBox::NoButton,
+                              this);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  QPushButton* stop_and_close =
+      box->addButton(QString::fromStdString(session_.catalogue.Own(OwnText::StopAndClose)), QMessageBox::DestructiveRole);
+  QPushButton* keep_working =
+      box->addButton(QString::fromStdString(session_.catalogue.Own(OwnText::KeepWorking)), QMessageBox::RejectRole);
+  box->setDefaultButton(keep_working);
+  box->setEscapeButton(keep_working);
+  // Asked without a loop of its own: the operation goes on while the question waits, and the
+  // answer arrives at one of its refresh points.
+  box->setWindowModality(Qt::WindowModal);
+  MarkLiveDuringOperation(box);
+  connect(box, &QMessageBox::buttonClicked, this, [this, stop_and_close](QAbstractButton* button) {
+    if (button != stop_and_close) return;
+    close_when_free_ = true;
+    if (!session_.busy.Held()) {
+      QTimer::singleShot(0, this, &QWidget::close);
+      return;
+    }
+    RequestStop();
+  });
+  close_question_ = box;
+  box->open();
 }
 
 void TForm1::ApplyWorkTabs(bool enabled) {
@@ -222,6 +330,13 @@ void TForm1::FitGridColumns() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  if (!closing_ && session_.busy.Held()) {
+    // Closing now would leave the decoder mid-operation (the DCU held in reset, a flash block
+    // half written): the user chooses between stopping first and going on.
+    event->ignore();
+    if (!close_when_free_) AskToStopAndClose();
+    return;
+  }
   if (!closing_) {
     closing_ = true;
     session_.settings.Left = x();

@@ -1,16 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TForm1: the main window, its eight pages and the rules of its size.
+#include <QPointer>
 #include <QTranslator>
 #include <QWidget>
 
 #include "shell/message.h"
 
+class QMessageBox;
+class QPushButton;
+class QShortcut;
 class QTabWidget;
 
 namespace tevarro {
 
 class Session;
+class StopFlag;
 class AboutPage;
 class ConfigurationPage;
 class EepromPage;
@@ -53,6 +58,13 @@ class TForm1 : public QWidget {
   void SetDemonstration(bool on);
   // The error of the last settings save at close, empty when it went well.
   const Message& LastSaveError() const { return last_save_error_; }
+  // The stop request the session's operations poll (the one handed to it as the host's): the
+  // stop button, shown while an operation holds the decoder's links, sets it. Without one there
+  // is no stop button.
+  void SetStopFlag(StopFlag* stop);
+  QPushButton* StopButton() const { return stop_button_; }
+  // The question asked when the window is closed while an operation runs; null when none is open.
+  QMessageBox* CloseQuestion() const;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -67,6 +79,9 @@ class TForm1 : public QWidget {
   void UpdateMinimumSize();
   void UpdateTitle();
   void ApplyToolkitLanguage();
+  void FollowBusyToken(bool held);
+  void RequestStop();
+  void AskToStopAndClose();
 
   Session& session_;
   QTabWidget* pages_ = nullptr;
@@ -84,6 +99,13 @@ class TForm1 : public QWidget {
   Message last_save_error_;
   int work_tabs_connection_ = 0;
   int jtag_page_connection_ = 0;
+  int busy_connection_ = 0;
+  StopFlag* stop_ = nullptr;
+  QPushButton* stop_button_ = nullptr;
+  QShortcut* stop_shortcut_ = nullptr;
+  QPointer<QMessageBox> close_question_;
+  // "Detener y cerrar" was chosen: the window closes once the operation has stopped.
+  bool close_when_free_ = false;
   bool demonstration_ = false;
   // The toolkit's own texts (file dialogs, message-box buttons, the overwrite question) in the
   // language chosen on "Configuración".

@@ -12,7 +12,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -67,9 +66,6 @@ int KeyCharacter(const QKeyEvent* e) {
 TuningPage::TuningPage(Session& session, QWidget* parent) : QWidget(parent), session_(session) {
   setObjectName("TuningPage");
   auto& tables = session_.tuning_tables;
-  // FREC texts use the user's decimal separator.
-  const QString point = QLocale().decimalPoint();
-  if (point.size() == 1 && point[0].unicode() < 128) tables.decimal_separator = point[0].toLatin1();
 
   auto* layout = new QHBoxLayout(this);
   auto* left = new QVBoxLayout;

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "../sim/pty_client.h"
+#include "sim/pty_client.h"
 #include "run_process.h"
 #include "shell/hex.h"
 #include "support/fakes.h"

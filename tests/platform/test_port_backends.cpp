@@ -14,7 +14,7 @@
 #include <map>
 
 #include "parallel/port_registers.h"
-#include "platform/parallel_backend_chooser.h"
+#include "assembly/parallel_backend_chooser.h"
 #include "platform/parallel_backends.h"
 #include "platform/traced_port_io.h"
 #include "support/fake_host.h"
