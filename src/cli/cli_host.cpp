@@ -61,6 +61,11 @@ bool CliDecisions::ConfirmChipErase(const ChipErase& erase) {
   return confirm_chip_erase;
 }
 
+bool CliDecisions::ConfirmRestore(const RestoreConfirmation& plan) {
+  err_ << OneLine(Render(plan.text, catalogue_)) << '\n';
+  return confirm_restore;
+}
+
 std::size_t CliDecisions::ChooseSection(const std::vector<SectionChoice>&) { return 0; }
 
 }  // namespace tevarro::cli

@@ -56,6 +56,7 @@ class CliDecisions final : public Decisions {
   explicit CliDecisions(std::ostream& err) : err_(err) {}
 
   bool confirm_chip_erase = false;
+  bool confirm_restore = false;
   BlockFailurePolicy on_block_failure = BlockFailurePolicy::Abort;
 
   void SetCatalogue(const MessageCatalogue* catalogue) { catalogue_ = catalogue; }
@@ -65,6 +66,8 @@ class CliDecisions final : public Decisions {
   // The tables commands answer --tcs-position/--tpt-position with their own chooser; a question
   // reaching here takes the first table listed, as the option's default does.
   std::size_t ChooseSection(const std::vector<SectionChoice>& rows) override;
+  // A restore writes once --yes was given; the plan is on standard error first.
+  bool ConfirmRestore(const RestoreConfirmation& plan) override;
 
  private:
   std::ostream& err_;

@@ -2,6 +2,7 @@
 #include "workshop/restore_job.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 
 #include "jtag/flash_layout.h"
@@ -423,7 +424,9 @@ JobLine RestoreJobLine(const RestoreRequest& request, const RestoreResult& resul
   }
   line.target = target;
   line.outcome = result.outcome;
-  line.detail = "set=" + request.dir + " blocks=" + std::to_string(result.blocks_written) +
+  std::error_code ec;
+  const std::filesystem::path set = std::filesystem::absolute(request.dir, ec);
+  line.detail = "set=" + (ec ? request.dir : set.lexically_normal().string()) + " blocks=" + std::to_string(result.blocks_written) +
                 " rows=" + std::to_string(result.rows_written) + " bytes=" + std::to_string(result.done) + "/" +
                 std::to_string(result.total) + (request.force ? " force=1" : "");
   if (result.first_not_done) line.detail += " first-not-done=" + Hex8(*result.first_not_done);
