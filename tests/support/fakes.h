@@ -98,6 +98,12 @@ class FakeDecisions : public Decisions {
   std::vector<ChipErase> chip_erases;
   std::vector<std::vector<SectionChoice>> sections_asked;
   std::size_t section_answer = 0;
+  bool ConfirmRestore(const RestoreConfirmation& plan) override {
+    restores_asked.push_back(plan);
+    return restore_answer;
+  }
+  std::vector<RestoreConfirmation> restores_asked;
+  bool restore_answer = false;
 
  private:
   FakeDialogs& dialogs_;
