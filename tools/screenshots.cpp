@@ -8,6 +8,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -21,11 +22,15 @@
 #include "platform/qt_timer.h"
 #include "session/session.h"
 #include "shell/data_dir.h"
+#include "shell/silent_dialogs.h"
 #include "shell/timer.h"
 #include "sim/demo_tables.h"
+#include "sim/simulated_decoder.h"
+#include "sim/simulated_trap.h"
 #include "ui/configuration_page.h"
 #include "ui/eeprom_page.h"
 #include "ui/main_window.h"
+#include "ui/qt_decisions.h"
 #include "ui/qt_dialogs.h"
 #include "ui/tuning_page.h"
 
@@ -180,5 +185,52 @@ int main(int argc, char** argv) {
     QMetaObject::invokeMethod(file_dialog, "accept");
   });
   dialogs.ChooseSaveFile(session.catalogue.Text(Key::TableSaveFilter), work.path().toStdString(), "demo-flash2.bin", 1);
-  return ok && asked ? 0 : 1;
+  ok = asked && ok;
+
+  // The restore's question, as a real comparison against the simulated decoder's cable poses it:
+  // a backup set, a few blocks and an EEPROM row changed since, and the plan over the JTAG page.
+  sim::SimulatedDecoder decoder;
+  sim::SimulatedTrapSource trap;
+  session.parallel_port.SetIo(decoder.parallel_port());
+  session.jtag.SetTrapSource(&trap);
+  const std::string set = work.path().toStdString() + "/backup-set";
+  {
+    BackupRequest backup;
+    backup.dir = set;
+    SilentDialogs quiet;  // its closing box is not the picture
+    OperationContext base = session.Context();
+    OperationContext ctx{quiet, base.decisions, base.repaint, base.stop, base.clock, base.busy};
+    ok = session.backup.Run(backup, ctx).ok() && ok;
+  }
+  decoder.WithMemories([](sim::DecoderMemories& m) {
+    for (std::size_t at : {0x10004u, 0x50000u, 0x1F2345u}) m.flash1[at] ^= 0x5A;
+    m.flash2[0x4100] ^= 0x01;
+    m.eeprom[0x123] ^= 0xFF;
+  });
+  QtDecisions decisions(&window);
+  decisions.SetCatalogue(&session.catalogue);
+  session.host.decisions = &decisions;
+  window.Pages()->setCurrentIndex(kPageFirmwareJtag);
+  QTest::qWait(50);
+  bool shot = false;
+  QTimer::singleShot(200, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (dialog == nullptr) return;
+    // The dialog where it stands over the window at its default size.
+    QPixmap picture = window.grab();
+    QPainter painter(&picture);
+    painter.drawPixmap(dialog->mapToGlobal(QPoint(0, 0)) - window.mapToGlobal(QPoint(0, 0)), dialog->grab());
+    painter.end();
+    shot = picture.save(out + "/dialog-restore-confirm.png");
+    if (shot) std::cout << (out + "/dialog-restore-confirm.png").toStdString() << '\n';
+    dialog->close();
+  });
+  {
+    RestoreRequest restore;
+    restore.dir = set;
+    OperationContext ctx = session.Context();
+    session.restore.Run(restore, ctx);  // answered with Cancel: nothing is written
+  }
+  session.host.decisions = nullptr;
+  return ok && shot ? 0 : 1;
 }

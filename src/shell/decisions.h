@@ -50,7 +50,8 @@ struct PlannedWrite {
 struct RestoreConfirmation {
   std::string set_dir;
   std::vector<PlannedWrite> writes;
-  Message text;  // the heading the window shows above the list
+  Message text;               // the heading the window shows above the list
+  std::vector<Message> rows;  // each write as the list shows it, in the order of writes
 };
 
 class Decisions {

@@ -585,6 +585,9 @@ const std::array<OwnTextRow, kOwnTextCount> kOwnTexts = {{
      "flash se borra, se programa y se verifica; al final se comprueba entera cada memoria escrita.",
      "{1} range(s), {2} bytes in all, will be written to the decoder from the backup in {3}. Each flash block is "
      "erased, programmed and verified; at the end each memory written is checked whole."},
+    {OwnText::RestoreConfirmTitle, "Tevarro.RestoreConfirmTitle", "Restaurar copia: lo que se escribirá",
+     "Restore backup: what will be written"},
+    {OwnText::RestorePlanRow, "Tevarro.RestorePlanRow", "{1}  {2}–{3}  {4} bytes", "{1}  {2}–{3}  {4} bytes"},
     {OwnText::RestoreDeclined, "Tevarro.RestoreDeclined", "Restauración cancelada: no se ha escrito nada.",
      "Restore cancelled: nothing was written."},
     {OwnText::RestoreWriteFailed, "Tevarro.RestoreWriteFailed",

@@ -254,6 +254,8 @@ enum class OwnText : std::size_t {
   RestoreRowsDiffer,        // {1} memory, {2} rows, {3} bytes
   RestoreNothingToDo,
   RestoreConfirm,           // {1} ranges, {2} bytes, {3} the folder
+  RestoreConfirmTitle,
+  RestorePlanRow,  // {1} memory, {2}-{3} range, {4} bytes
   RestoreDeclined,
   RestoreWriteFailed,       // {1} memory, {2} why
   RestoreVerifying,         // {1} memory

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "ui/restore_confirm_dialog.h"
 #include "ui/section_chooser_dialog.h"
 
 namespace tevarro {
@@ -30,6 +31,11 @@ std::size_t QtDecisions::ChooseSection(const std::vector<SectionChoice>& rows) {
   const MessageCatalogue defaults;
   TForm4 chooser(catalogue_ != nullptr ? *catalogue_ : defaults, parent_);
   return chooser.ChooseSection(rows);
+}
+
+bool QtDecisions::ConfirmRestore(const RestoreConfirmation& plan) {
+  RestoreConfirmDialog dialog(plan, catalogue_, parent_);
+  return dialog.exec() == QDialog::Accepted;
 }
 
 }  // namespace tevarro

@@ -21,6 +21,8 @@ class QtDecisions final : public Decisions {
   AbortRetryIgnore OnBlockFailure(const BlockFailure& failure) override;
   bool ConfirmChipErase(const ChipErase& erase) override;
   std::size_t ChooseSection(const std::vector<SectionChoice>& rows) override;
+  // The restore's plan in a dialog of its own: the heading, the list of ranges, OK and Cancel.
+  bool ConfirmRestore(const RestoreConfirmation& plan) override;
 
  private:
   QString Text(const Message& text) const;

@@ -367,6 +367,12 @@ void RestoreRun::Go() {
   RestoreConfirmation question;
   question.set_dir = rq_.dir;
   question.writes = r_.plan;
+  for (const PlannedWrite& w : r_.plan) {
+    const SetPart part = PartNamed(w.memory);
+    question.rows.push_back(Message(OwnText::RestorePlanRow, {w.memory, AddressText(part, w.start),
+                                                              AddressText(part, std::uint64_t{w.start} + w.length - 1),
+                                                              std::to_string(w.length)}));
+  }
   question.text = Message(OwnText::RestoreConfirm,
                           {std::to_string(r_.plan.size()), std::to_string(r_.total), PrintablePath(rq_.dir)});
   if (!ctx_.decisions.ConfirmRestore(question)) {
