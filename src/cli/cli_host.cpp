@@ -4,7 +4,9 @@
 #include <ostream>
 
 #include "shell/display_text.h"
+#include "shell/hex.h"
 #include "shell/hex_text.h"
+#include "shell/own_texts.h"
 
 namespace tevarro::cli {
 
@@ -66,6 +68,17 @@ bool CliDecisions::ConfirmRestore(const RestoreConfirmation& plan) {
   return confirm_restore;
 }
 
-std::size_t CliDecisions::ChooseSection(const std::vector<SectionChoice>&) { return 0; }
+std::size_t CliDecisions::ChooseSection(const std::vector<SectionChoice>& rows) {
+  const auto& wanted = rows.front().signature == "TCS" ? tcs_position : tpt_position;
+  if (!section_options || !wanted) return 0;
+  std::string listed;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (HexToInt64(rows[i].position_text) == *wanted) return i;
+    listed += (i ? ", " : "") + rows[i].position_text;
+  }
+  section_error = Message(OwnText::NoTableAtPosition,
+                          {rows.front().signature, IntToHex(static_cast<std::uint64_t>(*wanted), 1), listed});
+  return 0;
+}
 
 }  // namespace tevarro::cli

@@ -58,13 +58,18 @@ class CliDecisions final : public Decisions {
   bool confirm_chip_erase = false;
   bool confirm_restore = false;
   BlockFailurePolicy on_block_failure = BlockFailurePolicy::Abort;
+  // --tcs-position / --tpt-position: the table of each kind to take when an image holds several
+  // (unset: the first listed). Off once the image is loaded: an appended file takes its first
+  // tables.
+  std::optional<std::int64_t> tcs_position, tpt_position;
+  bool section_options = true;
+  // A position the options named that the image does not hold; the command reports it.
+  Message section_error;
 
   void SetCatalogue(const MessageCatalogue* catalogue) { catalogue_ = catalogue; }
 
   AbortRetryIgnore OnBlockFailure(const BlockFailure& failure) override;
   bool ConfirmChipErase(const ChipErase& erase) override;
-  // The tables commands answer --tcs-position/--tpt-position with their own chooser; a question
-  // reaching here takes the first table listed, as the option's default does.
   std::size_t ChooseSection(const std::vector<SectionChoice>& rows) override;
   // A restore writes once --yes was given; the plan is on standard error first.
   bool ConfirmRestore(const RestoreConfirmation& plan) override;

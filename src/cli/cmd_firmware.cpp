@@ -120,9 +120,9 @@ int Upload(Context& ctx, std::vector<std::string> raw) {
   Session& session = serial.session();
   std::string bytes;
   Message error;
-  if (!ReadWholeFile(in, bytes, error)) {
-    // The page's words for a file it cannot read, as scripts have always seen them.
-    serial.dialogs().ShowError(Key::FileInUse);
+  ReadFailure failure = ReadFailure::None;
+  if (!ReadWholeFile(in, bytes, error, kDefaultMaxReadBytes, &failure)) {
+    serial.dialogs().ShowError(FirmwareFileError(error, failure));
     return kExitFailed;
   }
   FirmwareUpload& upload = session.firmware_upload;

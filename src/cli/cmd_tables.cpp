@@ -37,27 +37,6 @@ std::int64_t ParseHexOption(const std::string& option, const std::string& text) 
   return v;
 }
 
-// The section chooser answered by --tcs-position / --tpt-position (default: the first listed).
-class OptionChooser final : public SectionChooser {
- public:
-  std::optional<std::int64_t> tcs, tpt;
-  bool use_options = true;  // the loaded image; appended files take their first tables
-  Message error;
-
-  std::size_t ChooseSection(const std::vector<SectionChoice>& rows) override {
-    const auto& wanted = rows.front().signature == "TCS" ? tcs : tpt;
-    if (!use_options || !wanted) return 0;
-    std::string listed;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      if (HexToInt64(rows[i].position_text) == *wanted) return i;
-      listed += (i ? ", " : "") + rows[i].position_text;
-    }
-    error = Message(OwnText::NoTableAtPosition,
-                    {rows.front().signature, IntToHex(static_cast<std::uint64_t>(*wanted), 1), listed});
-    return 0;
-  }
-};
-
 // Everything a table command works with: settings and language from the data directory, the
 // tables and the tab's file commands, answering through standard error.
 struct TablesSetup {
@@ -67,9 +46,8 @@ struct TablesSetup {
         settings(session.settings),
         dialogs(cli.dialogs()),
         tables(session.tuning_tables),
-        tab(session.tuning_tab) {
-    tables.chooser = &chooser;
-  }
+        tab(session.tuning_tab),
+        chooser(cli.decisions()) {}
 
   static Session& Started(CliSession& cli) {
     cli.StartOffline();
@@ -79,8 +57,8 @@ struct TablesSetup {
   // Loads IMAGE as the tuning tab does; false (the reason already on standard error) on failure.
   bool Load(const std::string& path, bool ram) {
     bool shown = tab.LoadFile(path, ram ? kLoadRamFilter : kLoadFlashFilter);
-    if (!chooser.error.empty()) {
-      dialogs.ShowError(chooser.error);
+    if (!chooser.section_error.empty()) {
+      dialogs.ShowError(chooser.section_error);
       return false;
     }
     return shown;
@@ -90,9 +68,10 @@ struct TablesSetup {
   Session& session;
   Settings& settings;
   CliDialogs& dialogs;
-  OptionChooser chooser;
   TuningTables& tables;
   TuningTab& tab;
+  // Answers which table to take from --tcs-position / --tpt-position.
+  CliDecisions& chooser;
 };
 
 bool KindOption(const ArgParser& args) {
@@ -102,9 +81,9 @@ bool KindOption(const ArgParser& args) {
   return *kind == "ram";
 }
 
-void ReadChooserOptions(const ArgParser& args, OptionChooser& chooser) {
-  if (auto v = args.Get("--tcs-position")) chooser.tcs = ParseHexOption("--tcs-position", *v);
-  if (auto v = args.Get("--tpt-position")) chooser.tpt = ParseHexOption("--tpt-position", *v);
+void ReadChooserOptions(const ArgParser& args, CliDecisions& chooser) {
+  if (auto v = args.Get("--tcs-position")) chooser.tcs_position = ParseHexOption("--tcs-position", *v);
+  if (auto v = args.Get("--tpt-position")) chooser.tpt_position = ParseHexOption("--tpt-position", *v);
 }
 
 int Export(Context& ctx, std::vector<std::string> raw) {
@@ -316,7 +295,7 @@ int Edit(Context& ctx, std::vector<std::string> raw) {
     }
   }
   if (!setup.Load(image, ram)) return kExitFailed;
-  setup.chooser.use_options = false;
+  setup.chooser.section_options = false;
   try {
     for (auto& run : plan) run();
   } catch (const std::runtime_error& e) {

@@ -84,6 +84,12 @@ const FirmwareAddressItem* FirmwareAddressItemFor(std::uint32_t address) {
   return nullptr;
 }
 
+Message FirmwareFileError(const Message& error, ReadFailure failure) {
+  // The page's words are for a file another program holds open; a file that is too large, a
+  // folder or a failing read is said as what it is.
+  return failure == ReadFailure::CannotOpen ? Message(Key::FileInUse) : error;
+}
+
 FirmwareUploadRequest UploadRequestFromSettings(const Settings& s, std::vector<std::uint8_t> bytes) {
   FirmwareUploadRequest request;
   request.bytes = std::move(bytes);
@@ -171,8 +177,9 @@ bool FirmwareUpload::Send(OperationContext& ctx) {
   if (!choice) return false;
   std::string bytes;
   Message error;
-  if (!ReadWholeFile(choice->path, bytes, error)) {
-    ReportError(ctx, refused, Key::FileInUse);
+  ReadFailure failure = ReadFailure::None;
+  if (!ReadWholeFile(choice->path, bytes, error, kDefaultMaxReadBytes, &failure)) {
+    ReportError(ctx, refused, FirmwareFileError(error, failure));
     result_ = refused;
     return false;
   }
@@ -191,6 +198,14 @@ bool FirmwareUpload::Start(FirmwareUploadRequest request, OperationContext& ctx)
   if (running_ || !ctx.busy.TryTake(BusyOwner::FirmwareUpload, request.within)) {
     ReportError(ctx, result, BusyRefusal(ctx.busy.holder()));
     if (!running_) result_ = result;
+    return false;
+  }
+  if (!request.target) {
+    // A hand-edited FirmDireccion outside the list selects no address; the loader command would
+    // go out without one and the loader would take the image to wherever it defaults.
+    ctx.busy.Release(BusyOwner::FirmwareUpload);
+    ReportError(ctx, result, OwnText::UploadNoTarget);
+    result_ = result;
     return false;
   }
   ctx_.emplace(ctx);
@@ -325,6 +340,7 @@ void FirmwareUpload::DataPhase() {
       if (!link_.CloseLink()) Log(Key::Termination1Failed);
     }
     Log(Message(Key::LinkStateNow) + link_.LinkState());
+    link_.ReleaseInterfaceReset();
     Log(Key::SendingFile);
     deps_.port.DelayMs(static_cast<std::uint32_t>(s.RetardoComienzo));
 

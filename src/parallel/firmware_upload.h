@@ -20,6 +20,7 @@
 #include "shell/log_view.h"
 #include "shell/message_catalogue.h"
 #include "shell/observable.h"
+#include "shell/safe_file.h"
 #include "shell/operation.h"
 #include "shell/settings.h"
 
@@ -65,6 +66,9 @@ struct FirmwareAddressItem {
 const FirmwareAddressItem* FirmwareAddressItemAt(int index);
 // The item whose address is address; null when the list has none.
 const FirmwareAddressItem* FirmwareAddressItemFor(std::uint32_t address);
+
+// The message for a firmware file that could not be read.
+Message FirmwareFileError(const Message& error, ReadFailure failure);
 
 // The request the page's choices (kept in the settings) make for bytes.
 FirmwareUploadRequest UploadRequestFromSettings(const Settings& settings, std::vector<std::uint8_t> bytes);

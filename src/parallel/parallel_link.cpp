@@ -148,7 +148,15 @@ bool ParallelLink::RecoverLink() {
   WriteControl(c);
   const bool released = PollUntil([this] { return !port_.StatusBit(status::kPaperError); }, kRecoveryLimitMs);
   ForceIdle();
+  if (released) ReleaseInterfaceReset();
   return !released;
+}
+
+void ParallelLink::ReleaseInterfaceReset() {
+  // The idle pattern holds nInit low, and a peripheral whose interface is held in reset takes no
+  // byte: after a failed negotiation or a recovery every later byte would go unanswered.
+  const std::uint8_t c = OwnControl();
+  if ((c & kInit) == 0) WriteControl(static_cast<std::uint8_t>(c | kInit));
 }
 
 void ParallelLink::ForceIdle() {

@@ -41,6 +41,9 @@ class ParallelLink {
   bool RecoverLink();
   // The idle line pattern; LinkState "CPT".
   void ForceIdle();
+  // nInit high again when the idle pattern left it low; nothing is written when it is high.
+  // Called before the data bytes and after a recovery pulse.
+  void ReleaseInterfaceReset();
 
   // "DNA", "DA", "CPT", "ERROR"; empty before the first opening of the run.
   const std::string& LinkState() const { return link_state_; }

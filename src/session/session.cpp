@@ -45,6 +45,8 @@ Session::Session(HostServices host_services, DataFolders folders)
       work_tabs.DisableWorkTabs();
     }
   });
+  // -- tuning: which of several tables in an image to take is the host's question
+  tuning_tables.decisions = &decisions();
   // -- serial port: opened, reopened and reconfigured as the configuration changes (the
   // controller follows it by itself)
   // -- serial link: the logs its kind table names

@@ -615,6 +615,10 @@ const std::array<OwnTextRow, kOwnTextCount> kOwnTexts = {{
     {OwnText::JobRecordUnwritable, "Tevarro.JobRecordUnwritable",
      "La operación no ha quedado anotada en el registro del taller (jobs.log): {1}",
      "The operation was not recorded in the workshop record (jobs.log): {1}"},
+    {OwnText::UploadNoTarget, "Tevarro.UploadNoTarget",
+     "No hay ninguna dirección de destino elegida: elija una en la lista de direcciones y vuelva a enviar. No se ha "
+     "enviado nada.",
+     "No target address is chosen: pick one in the address list, then send again. Nothing was sent."},
 }};
 
 std::string_view OwnTextFor(OwnText id, std::string_view locale) {

@@ -265,6 +265,7 @@ enum class OwnText : std::size_t {
   RestoreDone,
   RestoreLogUnwritable,     // {1} why
   JobRecordUnwritable,      // {1} why
+  UploadNoTarget,           // the address list has nothing chosen
   kCount,
 };
 

@@ -51,7 +51,8 @@ void BootLoader::OnHostLines(const HostLines& lines) {
         if (!(before.selectin_n && !before.autofd_n) && !faults.ignore_negotiation) mode_ = Mode::RequestAnswered;
         return;
       }
-      if (strobe_fell) TakeByte(lines.data);
+      // Held in reset (nInit low), the interface takes no byte: a strobe then goes unanswered.
+      if (strobe_fell && lines.init_n) TakeByte(lines.data);
       return;
     }
     case Mode::RequestAnswered:

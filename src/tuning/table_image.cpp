@@ -21,7 +21,7 @@ int ChoiceOfBase(std::uint64_t base) {
 }
 
 // The table the user (or the single candidate) picks; -1 when there is none.
-std::int64_t ChooseTable(const std::vector<SectionChoice>& rows, SectionChooser* chooser) {
+std::int64_t ChooseTable(const std::vector<SectionChoice>& rows, Decisions* chooser) {
   if (rows.empty()) return -1;
   std::size_t chosen = 0;
   if (rows.size() > 1 && chooser) chosen = chooser->ChooseSection(rows);
@@ -46,8 +46,8 @@ int TuningTables::ParseFlashTables(std::span<const std::uint8_t> bytes, bool app
   SyncSlotCounts();
   image.RamTableMode = false;
   // Both lists are made, and the chooser may be asked for either, even when the other is missing.
-  std::int64_t tcs = ChooseTable(ListTables(bytes, kChannelSignature), chooser);
-  std::int64_t tpt = ChooseTable(ListTables(bytes, kTransponderSignature), chooser);
+  std::int64_t tcs = ChooseTable(ListTables(bytes, kChannelSignature), decisions);
+  std::int64_t tpt = ChooseTable(ListTables(bytes, kTransponderSignature), decisions);
   if (tcs < 0) return kNoChannelTable;
   if (tpt < 0) return kNoTransponderTable;
 

@@ -26,8 +26,6 @@ struct TablePosition {
 std::int64_t FindTableSignature(std::span<const std::uint8_t> image, std::string_view signature,
                                 std::uint64_t start);
 
-// One row of the section chooser: the position in hexadecimal and the signature.
-
 // The tables of one kind, at most one per section (the first in each), as the chooser lists them:
 // channel positions with at least 6 hex digits, transponder positions with at least 2.
 std::vector<SectionChoice> ListTables(std::span<const std::uint8_t> image, std::string_view signature);

@@ -10,10 +10,10 @@
 
 #include "shell/host.h"
 #include "shell/observable.h"
+#include "shell/decisions.h"
 #include "shell/settings.h"
 #include "tuning/memory_image.h"
 #include "tuning/table_records.h"
-#include "tuning/section_chooser_dialog.h"
 #include "tuning/table_signatures.h"
 
 namespace tevarro {
@@ -35,8 +35,10 @@ class TuningTables {
   TuningTables(Settings& settings, DialogHost& dialogs);
 
   MemoryImage image;
-  // Asked when an image holds several tables of one kind; without one the first is taken.
-  SectionChooser* chooser = nullptr;
+  // Asked when an image holds several tables of one kind (the session's host answers: the
+  // window's chooser, the command line's --tcs-position/--tpt-position); without one the first
+  // is taken.
+  Decisions* decisions = nullptr;
   // The user's decimal separator, for the FREC texts.
   char decimal_separator = '.';
 

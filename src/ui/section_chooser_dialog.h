@@ -4,7 +4,10 @@
 // It has no close box; only "Ok" ends it.
 #include <QDialog>
 
-#include "tuning/tuning_tables.h"
+#include <functional>
+#include <vector>
+
+#include "shell/decisions.h"
 
 class QLabel;
 class QPushButton;
@@ -14,13 +17,13 @@ namespace tevarro {
 
 class MessageCatalogue;
 
-class TForm4 : public QDialog, public SectionChooser {
+class TForm4 : public QDialog {
   Q_OBJECT
  public:
   TForm4(const MessageCatalogue& catalogue, QWidget* parent = nullptr);
 
   // Shows the rows modally with row 1 selected; the index of the row chosen with "Ok".
-  std::size_t ChooseSection(const std::vector<SectionChoice>& rows) override;
+  std::size_t ChooseSection(const std::vector<SectionChoice>& rows);
   QTreeWidget* List() const { return list_; }
   QPushButton* OkButton() const { return ok_; }
   void Retranslate();

@@ -23,7 +23,6 @@
 #include "shell/own_texts.h"
 #include "ui/channel_dialog.h"
 #include "ui/transponder_dialog.h"
-#include "ui/section_chooser_dialog.h"
 #include "ui/channel_search_dialog.h"
 #include "ui/tuning_table_model.h"
 
@@ -196,15 +195,12 @@ TuningPage::TuningPage(Session& session, QWidget* parent) : QWidget(parent), ses
 
   form2_ = new TForm2(session_, this);
   form3_ = new TForm3(session_, this);
-  form4_ = new TForm4(session_.catalogue, this);
   form5_ = new TForm5(session_.catalogue, this);
   form5_->on_search = [this](const std::string& text) {
     // The search window stays open over either page; what it finds is shown on the channel page.
     if (session_.tuning_tab.Search(text) > 0) pages_->setCurrentIndex(0);
     ApplySelection();
   };
-  tables.chooser = form4_;
-
   state_connection_ = tables.state_changed.Connect([this] { UpdateStates(); });
   files_connection_ = session_.tuning_tab.files_changed.Connect([this] { AfterFiles(); });
   summary_connection_ = session_.tuning_tab.summary_changed.Connect([this] { DrawSummary(); });
@@ -221,7 +217,6 @@ TuningPage::TuningPage(Session& session, QWidget* parent) : QWidget(parent), ses
 
 TuningPage::~TuningPage() {
   auto& tables = session_.tuning_tables;
-  if (tables.chooser == form4_) tables.chooser = nullptr;
   tables.state_changed.Disconnect(state_connection_);
   tables.slots_resized.Disconnect(resize_connection_);
   session_.tuning_tab.files_changed.Disconnect(files_connection_);
@@ -249,7 +244,6 @@ void TuningPage::Retranslate() {
   for (auto* m : models_) m->Retranslate();
   form2_->Retranslate();
   form3_->Retranslate();
-  form4_->Retranslate();
   form5_->Retranslate();
 }
 

@@ -22,7 +22,6 @@ class Session;
 class TuningTableModel;
 class TForm2;
 class TForm3;
-class TForm4;
 class TForm5;
 enum class TableKind;
 enum class ChannelSortKey;
@@ -54,7 +53,6 @@ class TuningPage : public QWidget {
   QLabel* TransponderPositionText() const { return position_values_[1]; }
   TForm2* ChannelDialog() const { return form2_; }
   TForm3* TransponderDialog() const { return form3_; }
-  TForm4* SectionDialog() const { return form4_; }
   TForm5* SearchWindow() const { return form5_; }
 
   // The selected slots (1-based) of a grid; the current row when nothing is selected.
@@ -100,7 +98,6 @@ class TuningPage : public QWidget {
   QLabel* position_values_[2] = {};
   TForm2* form2_ = nullptr;
   TForm3* form3_ = nullptr;
-  TForm4* form4_ = nullptr;
   TForm5* form5_ = nullptr;
   int state_connection_ = 0;
   int files_connection_ = 0;

@@ -2,6 +2,7 @@
 // tevarro-cli firmware upload and test-lpt against the in-process simulated decoder.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "run_process.h"
@@ -48,6 +49,49 @@ TEST_F(CliFirmwareUploadTest, UploadLandsInTheSimulatedFlashAndTracesEveryAccess
   const std::string trace = ReadFileBytes(work.str() + "trace.txt");
   EXPECT_EQ(trace.substr(0, 20), "W 0378 00\nR 037A 0C\n");
   EXPECT_NE(trace.find("W 077A 34\n"), std::string::npos);
+}
+
+// A file the upload cannot take is said as what it is, before anything reaches the decoder; the
+// page's "in use" words stay for a file that cannot be opened.
+TEST_F(CliFirmwareUploadTest, AFileThatCannotBeSentIsNamedForWhatItIs) {
+  const std::string large = work.str() + "large.bin";
+  std::ofstream(large, std::ios::binary).put('\0');
+  std::filesystem::resize_file(large, (64ull << 20) + 1);  // sparse: nothing is written
+  struct Case {
+    std::string in;
+    std::string said;
+  };
+  const Case cases[] = {
+      {large, "el fichero tiene más de 67108864 bytes"},
+      {work.str(), "es una carpeta"},
+      {work.str() + "missing.bin", "No se puede abrir el archivo porque otra aplicación lo está usando."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    const auto r = RunProcess(Cli({"firmware", "upload", c.in, "--port", "sim", "--lpt", "sim"}), "");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("%DL="), std::string::npos) << "no loader command went out: " << r.out;
+  }
+}
+
+// A hand-edited address choice outside the list picks no address: the loader command is not sent
+// without one.
+TEST_F(CliFirmwareUploadTest, AnAddressChoiceOutsideTheListSendsNothing) {
+  Image(3000);
+  std::string settings = ReadFileBytes(data.path() / "Tevarro.ini");
+  // The file ends inside its one section, [TForm1].
+  WriteFileBytes(data.path() / "Tevarro.ini", settings + "FirmDireccion=9\r\n");
+  const auto r = RunProcess(Cli({"firmware", "upload", work.str() + "image.bin", "--port", "sim", "--lpt", "sim"}), "");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("No hay ninguna dirección de destino elegida"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out.find("%DL"), std::string::npos) << r.out;
+  // --address chooses one all the same.
+  EXPECT_EQ(RunProcess(Cli({"firmware", "upload", work.str() + "image.bin", "--port", "sim", "--lpt", "sim",
+                            "--address", "7FE00000"}),
+                       "")
+                .exit_code,
+            0);
 }
 
 TEST_F(CliFirmwareUploadTest, OptionsPickTheLoaderAndFailuresExitOne) {
@@ -120,9 +164,6 @@ TEST_F(CliFirmwareUploadTest, EveryBootLoaderFaultEndsTheUploadWithItsMessage) {
     auto args = Cli({"firmware", "upload", work.str() + "image.bin", "--port", "sim", "--lpt", "sim"});
     for (const auto& f : c.faults) args.insert(args.end(), {"--fault", f});
     const auto r = RunProcess(args, "");
-    if (r.exit_code == 2 && r.err.find("--fault") != std::string::npos) {
-      GTEST_SKIP() << "this build's commands take no --fault yet: " << r.err;
-    }
     EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
     EXPECT_NE(r.err.find(c.in_err), std::string::npos) << r.err;
     if (c.exit_code != 0) {

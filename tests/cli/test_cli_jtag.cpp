@@ -38,6 +38,58 @@ TEST_F(CliJtagTest, IdcodePrintsTheLogAndRecognisesTheProcessor) {
   EXPECT_EQ(Cli({"jtag", "idcode", "--lpt", "floppy"}).exit_code, 2);
 }
 
+// Every JTAG fault of the simulated cable, reached from the command line: the command ends (no
+// hang), exits 1 and says why; nothing reports success.
+TEST_F(CliJtagTest, EveryFailingCableEndsWithItsMessageAndExitOne) {
+  const std::string in = work.str() + "in.bin";
+  WriteFileBytes(in, std::string(0x2000, '\x5A'));
+  const std::string out = work.str() + "out.bin";
+  struct Case {
+    std::vector<std::string> args;
+    std::string said;  // on standard output or standard error
+  };
+  const Case cases[] = {
+      {{"idcode", "--fault", "jtag-no-target"}, "Código de la CPU (IDCODE) : FFFFFFFF"},
+      {{"idcode", "--fault", "tdo-stuck-high"}, "¡Código de CPU erroneo!"},
+      {{"idcode", "--fault", "tdo-stuck-low"}, "Código de la CPU (IDCODE) : 00000000"},
+      {{"idcode", "--fault", "jtag-unknown-cpu"}, "Código de la CPU (IDCODE) : 1D4CD041"},
+      {{"receive", "--source", "file", "--address", "40000000", "--length", "1000", "-o", out, "--fault",
+        "sending-at-drain"},
+       "Se ha producido un error en la dirección :  40000000"},
+      {{"receive", "--source", "file", "--address", "40000000", "--length", "1000", "-o", out, "--fault",
+        "dropped-acknowledges:1000"},
+       "Se ha producido un error en la dirección :  40000000"},
+      {{"receive", "--source", "flash", "--read-twice", "-o", out, "--fault", "bit-flips-on-read:1"},
+       "Las dos lecturas no coinciden: 1 bytes distintos, el primero en 6000007F."},
+      {{"send", "--source", "file", in, "--address", "7FE00000", "--fault", "trap-never-completes"},
+       "Se ha producido un error en la dirección : 7FE00000"},
+      {{"send", "--source", "file", in, "--address", "7FE00000", "--fault", "trap-poll-no-answer"},
+       "Se ha producido un error en la dirección : 7FE00000"},
+      {{"send", "--source", "file", in, "--address", "7FE00000", "--fault", "failing-erases:100",
+        "--on-block-failure", "ignore"},
+       "Datos enviados salvo 1 bloque(s) con fallos, ignorados y sin escribir: 7FE00000."},
+      {{"send", "--source", "file", in, "--address", "7FE00000", "--fault", "failing-erases:100",
+        "--on-block-failure", "retry"},
+       "Error en el envio por Jtag."},
+      {{"erase-chip", "--address", "60000000", "--yes", "--fault", "trap-never-completes"},
+       "Se produjo un error borrando el chip."},
+      {{"erase-chip", "--address", "60000000", "--yes", "--by-blocks", "--fault", "failing-erases:100"},
+       "Se produjo un error borrando el bloque :60070000"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"jtag"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.insert(args.end(), {"--lpt", "sim"});
+    SCOPED_TRACE(c.args.front() + " " + c.args[c.args.size() - 1]);
+    std::filesystem::remove(out);
+    const auto r = Cli(args);
+    EXPECT_EQ(r.exit_code, 1) << r.err;
+    EXPECT_NE((r.out + r.err).find(c.said), std::string::npos) << r.out << r.err;
+    EXPECT_EQ((r.out + r.err).find("con éxito"), std::string::npos) << r.out << r.err;
+    EXPECT_FALSE(std::filesystem::exists(out)) << "a failed receive writes no file";
+  }
+}
+
 TEST_F(CliJtagTest, EraseChipNeedsYesAndThenErasesTheChip) {
   auto refused = Cli({"jtag", "erase-chip", "--lpt", "sim", "--sim-state", State(), "--address", "60000000"});
   EXPECT_EQ(refused.exit_code, 2);

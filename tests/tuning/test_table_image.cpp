@@ -12,7 +12,9 @@ namespace tevarro::testing {
 namespace {
 
 // Records what the chooser was shown and answers with a fixed row.
-struct RecordingChooser : SectionChooser {
+struct RecordingChooser : Decisions {
+  AbortRetryIgnore OnBlockFailure(const BlockFailure&) override { return AbortRetryIgnore::Abort; }
+  bool ConfirmChipErase(const ChipErase&) override { return false; }
   std::vector<std::vector<SectionChoice>> asked;
   std::size_t answer = 0;
   std::size_t ChooseSection(const std::vector<SectionChoice>& rows) override {
@@ -61,7 +63,7 @@ TEST_F(TableImage, ChooserListsOneTablePerSectionWithItsDigits) {
   PutChannel(image, 0x60000 + 68, 1, {"Segunda", 0, 1, 1, 2, 3});
   RecordingChooser chooser;
   chooser.answer = 1;
-  tables.chooser = &chooser;
+  tables.decisions = &chooser;
   tables.image.Assign(Span(image));
   ASSERT_EQ(tables.ParseFlashTables(tables.image.Bytes(), false), kParseOk);
   ASSERT_EQ(chooser.asked.size(), 2u);
@@ -80,7 +82,7 @@ TEST_F(TableImage, ChooserIsAskedEvenWhenTheOtherKindIsMissing) {
   PutSignature(image, 0x10000, "TPT");
   PutSignature(image, 0x20000, "TPT");
   RecordingChooser chooser;
-  tables.chooser = &chooser;
+  tables.decisions = &chooser;
   tables.image.Assign(Span(image));
   EXPECT_EQ(tables.ParseFlashTables(tables.image.Bytes(), false), kNoChannelTable);
   EXPECT_EQ(chooser.asked.size(), 1u);
@@ -186,7 +188,7 @@ TEST_F(TableImage, StaleTablesAreErasedButNeverTheCurrentOnes) {
   PutSignature(image, 0x20000, "TCS");
   PutTransponder(image, 0x28000 + 68, 1, {1000000u, 42, 1});
   RecordingChooser chooser;
-  tables.chooser = &chooser;
+  tables.decisions = &chooser;
   Load(image);
   ASSERT_EQ(tables.channel_position.base, 0u);
   ASSERT_TRUE(tables.BuildFlashImage());

@@ -5,8 +5,11 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <QTreeWidget>
+
 #include "shell/message_catalogue.h"
 #include "ui/qt_decisions.h"
+#include "ui/section_chooser_dialog.h"
 
 using namespace tevarro;
 
@@ -68,6 +71,23 @@ class QtDecisionsTest : public QObject {
     QCOMPARE(seen.text, QString::fromUtf8("W A R N I N G !\n\nThis erases flash 2 (AM29LV400BB): 60000000–6007FFFF, 512 KiB."));
     Answer(QMessageBox::Ok, seen);
     QVERIFY(decisions.ConfirmChipErase(erase));
+  }
+
+  // Several tables of one kind in an image: the window lists them in "Secciones activas" and
+  // takes the row picked there.
+  void SeveralTablesAreChosenInTheSectionsDialog() {
+    QtDecisions decisions;
+    const std::vector<SectionChoice> rows = {{"050000", "TCS"}, {"060000", "TCS"}, {"1A0000", "TCS"}};
+    int listed = 0;
+    QTimer::singleShot(0, [&listed] {
+      auto* chooser = qobject_cast<TForm4*>(QApplication::activeModalWidget());
+      if (chooser == nullptr) return;
+      listed = chooser->List()->topLevelItemCount();
+      chooser->List()->setCurrentItem(chooser->List()->topLevelItem(1));
+      chooser->OkButton()->click();
+    });
+    QCOMPARE(decisions.ChooseSection(rows), std::size_t{1});
+    QCOMPARE(listed, 3);
   }
 };
 

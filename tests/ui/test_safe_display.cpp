@@ -26,7 +26,8 @@ class SafeDisplayTest : public QObject {
     TerminalPage page(session);
     QTest::keyClicks(page.Input(), "%PR?");
     QTest::keyClick(page.Input(), Qt::Key_Return);
-    const std::string reply = std::string("$.PR\x1B]0;owned\x07\x1B[2J") + '\0' + "!\r$.EE=00 written\r";
+    using namespace std::string_literals;
+    const std::string reply = "$.PR\x1B]0;owned\x07\x1B[2J\0!\r$.EE=00 written\r"s;
     port_.Receive(reply);
     QCOMPARE(page.Log()->toPlainText(), QString("%PR?C2\n$.PR\\x1B]0;owned\\x07\\x1B[2J\\x00!\\x0D$.EE=00 written"));
     QCOMPARE(page.Log()->blockCount(), 2);
