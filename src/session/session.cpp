@@ -71,6 +71,7 @@ Session::Session(HostServices host_services, DataFolders folders)
   jtag.SetTrapSource(&trap_file);
   // -- workshop: the writing operations' completions make the workshop record; those run inside a
   // composed job are the job's to record, in one line of its own
+  backup.SetSerialEeprom(&serial_eeprom);
   jtag_transfers.sent.Connect([this](const JtagSendRequest& request, const JtagSendResult& result) {
     if (request.within == BusyOwner::None) RecordJob(JtagSendJobLine(request, result, settings));
   });

@@ -45,6 +45,7 @@
 #include "workshop/backup_job.h"
 #include "workshop/job_record.h"
 #include "workshop/restore_job.h"
+#include "workshop/serial_eeprom.h"
 #include "workshop/wall_clock.h"
 
 namespace tevarro {
@@ -185,6 +186,8 @@ class Session {
   SystemWallClock wall_clock;
   // jobs.log: every operation that wrote to a decoder, fed from their completions.
   JobRecord job_record;
+  // The backup's EEPROM over the serial link, through the EEPROM page's transfer.
+  TransferSerialEeprom serial_eeprom{eeprom_transfer, eeprom_image};
   // "Copia de seguridad..." and "Restaurar copia..." of the JTAG page.
   BackupJob backup;
   RestoreJob restore;

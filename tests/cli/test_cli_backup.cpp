@@ -84,6 +84,22 @@ TEST_F(CliBackupTest, ABackupPassesSha256sumAndHoldsTheDecodersMemoriesByteForBy
   EXPECT_EQ(std::system(("cd '" + Set() + "' && sha256sum --quiet -c SHA256SUMS").c_str()), 0);
 }
 
+TEST_F(CliBackupTest, TheEepromCanComeOverTheSerialLinkAndTheEditorsImageIsNotTaken) {
+  const ProcessResult r = Cli({"backup", Set(), "--lpt", "sim", "--eeprom-over", "serial", "--port", "sim",
+                               "--sim-state", State()});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  for (const char* m : kMemories) {
+    EXPECT_TRUE(ReadFileBytes(Set() + "/" + m) == ReadFileBytes(State() + "/" + m)) << m;
+  }
+  EXPECT_EQ(std::system(("cd '" + Set() + "' && sha256sum --quiet -c SHA256SUMS").c_str()), 0);
+  EXPECT_EQ(Cli({"backup", work.str() + "other", "--lpt", "sim", "--port", "sim"}).exit_code, 2);
+  // Restoring the EEPROM over the serial link is not there yet: said, and nothing written.
+  const ProcessResult restore = Cli({"restore", Set(), "--lpt", "sim", "--eeprom-over", "serial", "--port", "sim",
+                                     "--sim-state", State(), "--yes"});
+  EXPECT_EQ(restore.exit_code, 1);
+  EXPECT_NE(restore.err.find("puerto serie"), std::string::npos) << restore.err;
+}
+
 TEST_F(CliBackupTest, ReadsThatNeverAgreeFailTheBackupAndOnesThatAgreeOnASecondTryDoNot) {
   // Every flash read flips a bit: no block reads the same twice, and no set is written.
   const ProcessResult flaky = Cli({"backup", Set(), "--lpt", "sim", "--fault", "bit-flips-on-read:100000"});
