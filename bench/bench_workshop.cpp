@@ -29,6 +29,20 @@ class SteppingClock final : public Clock {
   std::uint64_t now = 0;
 };
 
+class NoTimers final : public TimerFactory {
+  class Timer final : public OneShotTimer {
+   public:
+    void Start(int) override { active = true; }
+    void Stop() override { active = false; }
+    bool IsActive() const override { return active; }
+    void SetHandler(std::function<void()>) override {}
+    bool active = false;
+  };
+
+ public:
+  std::unique_ptr<OneShotTimer> CreateTimer() override { return std::make_unique<Timer>(); }
+};
+
 class YesToRestore final : public Decisions {
  public:
   AbortRetryIgnore OnBlockFailure(const BlockFailure&) override { return AbortRetryIgnore::Abort; }
@@ -42,6 +56,7 @@ struct WorkshopBench {
   WorkshopBench() {
     host.dialogs = &dialogs;
     host.clock = &clock;
+    host.timers = &timers;
     host.port_io = &meter;
     host.decisions = &decisions;
     session = std::make_unique<Session>(host, "/nonexistent/");
@@ -69,6 +84,7 @@ struct WorkshopBench {
   sim::SimulatedDecoder decoder;
   bench::JtagWireMeter meter{decoder.parallel_port()};
   SteppingClock clock;
+  NoTimers timers;
   SilentDialogs dialogs;
   YesToRestore decisions;
   HostServices host;
