@@ -6,6 +6,7 @@
 #include "assembly/parallel_backend_chooser.h"
 #include "platform/qt_serial_port.h"
 #include "platform/simulated_serial_port.h"
+#include "platform/system_serial_probe.h"
 #include "platform/traced_port_io.h"
 #include "sim/fault_switches.h"
 
@@ -132,6 +133,10 @@ bool ProgramAssembly::StartSession() {
   }
   HostServices host = host_;
   host.serial_port = serial_port_.get();
+  if (host.serial_probe == nullptr) {
+    serial_probe_ = std::make_unique<SystemSerialProbe>();
+    host.serial_probe = serial_probe_.get();
+  }
   session_ = std::make_unique<Session>(host, options_.data);
   session_->Start(OfflineStart(std::move(ports)));
   session_->tuning_tables.decimal_separator = UserDecimalSeparator();
@@ -157,8 +162,10 @@ bool ProgramAssembly::StartSerial() {
     if (!StartSimulator()) return false;
     serial_parameters_.port_name = simulator_->ServeSerial(error_);
     if (serial_parameters_.port_name.empty()) return false;
+    if (options_.serial_left_closed) return true;
   } else {
     if (!options_.port.empty()) serial_parameters_.port_name = options_.port;
+    if (options_.serial_left_closed) return true;
     if (serial_parameters_.port_name.empty()) {
       error_ = Message::Raw("no serial port: give --port DEVICE (or --port sim)");
       error_is_usage_ = true;
@@ -208,6 +215,7 @@ bool ProgramAssembly::StartParallel() {
   session_->jtag.SetTrapSource(simulated ? static_cast<TrapSource*>(&simulated_trap_) : &session_->trap_file);
   if (parallel_->io() == nullptr) {
     error_ = parallel_->error();
+    backend_unavailable_ = true;
     return false;
   }
   return true;

@@ -55,6 +55,9 @@ struct ProgramOptions {
   std::string port;
   // Laid over the serial settings before the port opens (--baud, --parity ...).
   std::function<void(SerialParameters&)> serial_overrides;
+  // SerialUse::Named: the port is built and its parameters worked out, but not opened, and no
+  // port named anywhere is no error (the bench doctor, whose first check is that open).
+  bool serial_left_closed = false;
 
   bool parallel = false;
   // "direct:378", "ppdev:/dev/parport0", "auto" or "sim" (--lpt); unset: AccesoParalelo at
@@ -149,6 +152,9 @@ class ProgramAssembly {
   const Message& error() const { return error_; }
   // The failure is the command line's: no serial port was named.
   bool error_is_usage() const { return error_is_usage_; }
+  // StartParallel failed only because the backend could not be built: the session's port is then
+  // the absent one, which gives that reason to every operation.
+  bool backend_unavailable() const { return backend_unavailable_; }
 
  private:
   bool StartSimulator();
@@ -157,6 +163,7 @@ class ProgramAssembly {
   HostServices host_;
   std::unique_ptr<SimulatorRun> simulator_;
   std::unique_ptr<SerialPort> serial_port_;
+  std::unique_ptr<SerialDeviceProbe> serial_probe_;
   std::unique_ptr<Session> session_;
   std::unique_ptr<ParallelBackendChooser> parallel_;
   sim::SimulatedTrapSource simulated_trap_;
@@ -165,6 +172,7 @@ class ProgramAssembly {
   bool error_is_usage_ = false;
   bool simulator_failed_ = false;
   bool trace_failed_ = false;
+  bool backend_unavailable_ = false;
 };
 
 }  // namespace tevarro

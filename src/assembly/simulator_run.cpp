@@ -4,9 +4,7 @@
 namespace tevarro {
 
 void ApplySimulatorFaults(sim::SimulatedDecoder& decoder, const sim::SimulatorFaults& faults) {
-  decoder.SetFaults(faults.monitor);
-  decoder.SetBootLoaderFaults(faults.boot_loader);
-  decoder.jtag_target().faults = faults.jtag;
+  sim::SetFaults(decoder, faults);
 }
 
 std::vector<std::string> SwitchesBeyondTheServiceMonitor(const std::vector<std::string>& fault_texts) {
@@ -16,7 +14,8 @@ std::vector<std::string> SwitchesBeyondTheServiceMonitor(const std::vector<std::
     sim::SimulatorFaults faults;
     std::string ignored;
     if (!sim::ApplyFaultSwitch(text, faults, ignored)) continue;
-    if (!(faults.boot_loader == sim::BootLoaderFaults{}) || !(faults.jtag == sim::JtagTargetFaults{}))
+    if (!(faults.boot_loader == sim::BootLoaderFaults{}) || !(faults.jtag == sim::JtagTargetFaults{}) ||
+        !(faults.port == sim::ParallelPortFaults{}))
       beyond.push_back(text);
   }
   return beyond;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The simulated decoder of one run of a program: its state folder held for this program alone and
-// loaded at the start, its fault switches set on all three of its parts (the service monitor, the
-// boot loader and the JTAG target), its memories saved back at the end.
+// loaded at the start, its fault switches set on all of its parts (the service monitor, the boot
+// loader, the JTAG target and the parallel port itself), its memories saved back at the end.
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,8 +19,8 @@ namespace tevarro {
 void ApplySimulatorFaults(sim::SimulatedDecoder& decoder, const sim::SimulatorFaults& faults);
 
 // The switch texts ("KIND" or "KIND:N", each one valid) that reach beyond the serial service
-// monitor: those of the boot loader and the JTAG target, which act only where a program drives
-// the simulated parallel port.
+// monitor: those of the boot loader, the JTAG target and the port itself, which act only where a
+// program drives the simulated parallel port.
 std::vector<std::string> SwitchesBeyondTheServiceMonitor(const std::vector<std::string>& fault_texts);
 
 class SimulatorRun {

@@ -26,6 +26,7 @@ std::vector<Command> TopLevelCommands() {
       {"firmware", "firmware images: checksum block", RunFirmwareCommand},
       {"tables", "export or edit the channel and transponder tables of a table image", RunTablesCommand},
       {"jtag", "identify the processor and erase flash over the JTAG cable", RunJtagCommand},
+      {"doctor", "check the serial port, the service monitor, the parallel port and the JTAG cable", RunDoctorCommand},
       {"backup", "read the whole decoder into a backup set with checksums", RunBackupCommand},
       {"restore", "bring a decoder back to a backup set, writing only what differs", RunRestoreCommand},
   };

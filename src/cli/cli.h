@@ -98,6 +98,7 @@ int RunFrameCommand(Context& ctx, std::vector<std::string> args);
 int RunFirmwareCommand(Context& ctx, std::vector<std::string> args);
 int RunTablesCommand(Context& ctx, std::vector<std::string> args);
 int RunJtagCommand(Context& ctx, std::vector<std::string> args);
+int RunDoctorCommand(Context& ctx, std::vector<std::string> args);
 int RunBackupCommand(Context& ctx, std::vector<std::string> args);
 int RunRestoreCommand(Context& ctx, std::vector<std::string> args);
 

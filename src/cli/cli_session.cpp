@@ -137,6 +137,16 @@ bool CliSession::StartSerialAndParallel(const ArgParser& args) {
   return Started(program_->StartSession() && program_->StartSerial() && program_->StartParallel());
 }
 
+bool CliSession::StartForChecks(const ArgParser& args, bool serial, bool parallel) {
+  ApplySerialOptions(args, parameters_);
+  ProgramOptions options = OptionsOf(args, serial, parallel);
+  options.serial_left_closed = true;
+  program_ = std::make_unique<ProgramAssembly>(std::move(options), Host());
+  if (!Started(program_->StartSession() && program_->StartSerial())) return false;
+  if (!parallel || program_->StartParallel()) return true;
+  return program_->backend_unavailable() || Started(false);
+}
+
 void CliSession::EchoLog(LogView& log) {
   const int id = log.appended.Connect([this, &log](const LogEntry& entry) {
     ctx_.out << LogLineText(Render(entry.text, log.catalogue())) << '\n';

@@ -85,6 +85,12 @@ class CliSession {
   // --lpt sim, and either names the simulated decoder for both when the other is not given; a
   // simulated link beside a real one is a usage error.
   bool StartSerialAndParallel(const ArgParser& args);
+  // The bench doctor's start, for the links it checks, on one decoder as above: the serial port
+  // built but left closed (its open is the first check, and no port named is that check's
+  // finding), and a parallel backend that cannot be built left as the session's absent port with
+  // its reason (the parallel check's finding). False (the reason on standard error) only for
+  // what no check can report: the simulated decoder or the port trace failing.
+  bool StartForChecks(const ArgParser& args, bool serial, bool parallel);
 
   Session& session() { return program_->session(); }
   CliDialogs& dialogs() { return dialogs_; }

@@ -10,7 +10,6 @@ namespace tevarro {
 
 namespace {
 
-constexpr int kReplyTimeoutMs = 15000;
 constexpr char kCarriageReturn = '\r';
 
 // Every kind has its row, and every code (12 to 254 included) finds one.
@@ -86,6 +85,7 @@ void SerialLink::SendCommand(const std::string& command) {
   // TerminalLog doubles as the traffic monitor: every command goes there.
   LogSent(LinkLog::Terminal, command);
   impl_->long_reply_reported = false;
+  abandoned_reply_.clear();
   RestartReplyTimer(kReplyTimeoutMs);
   Message error;
   // The log entries and the armed time-out stay after a failed write: the time-out then ends
@@ -141,6 +141,7 @@ void SerialLink::OnReceived(std::string_view chunk) {
 }
 
 void SerialLink::DropLongReply() {
+  if (abandoned_reply_.size() < kMaxReplyLength) abandoned_reply_ += reply_buffer_;
   reply_buffer_.clear();
   if (impl_->long_reply_reported) return;
   impl_->long_reply_reported = true;
@@ -194,6 +195,7 @@ void SerialLink::OnPortError(const Message& message) {
 void SerialLink::OnReplyTimeout() {
   // What came before the silence is a broken reply: left in the buffer, it would be glued in
   // front of the next operation's first reply and spoil it.
+  if (abandoned_reply_.size() < kMaxReplyLength) abandoned_reply_ += reply_buffer_;
   reply_buffer_.clear();
   // Stopped before the client ends its operation: whatever starts next arms its own.
   StopReplyTimer();

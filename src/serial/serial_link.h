@@ -148,6 +148,8 @@ class SerialLink {
   // once, its client told as for a time-out, with message in its log and a dialog.
   void OnPortError(const Message& message);
 
+  // How long a command waits for its reply.
+  static constexpr int kReplyTimeoutMs = 15000;
   // No reply of the protocol is anywhere near this long; more without a carriage return is not
   // the decoder talking.
   static constexpr std::size_t kMaxReplyLength = 256;
@@ -155,6 +157,10 @@ class SerialLink {
   static constexpr int kPartialReplyMarginMs = 2000;
 
   const std::string& reply_buffer() const { return reply_buffer_; }
+  // What the last command got that never became a reply: the bytes a time-out gave up (no
+  // carriage return came) and the start of a flood too long for a reply. Emptied by the next
+  // command. It tells a silent decoder from one talking at another speed.
+  const std::string& abandoned_reply() const { return abandoned_reply_; }
 
  private:
   struct Impl;
@@ -169,6 +175,7 @@ class SerialLink {
   SerialLinkDeps deps_;
   std::uint8_t operation_kind_ = OperationKind::None;
   std::string reply_buffer_;
+  std::string abandoned_reply_;
   // Shared with the time-outs waiting for the busy token, which must not outlive the link.
   std::shared_ptr<Impl> impl_;
 };

@@ -59,6 +59,7 @@ void Terminal::OnLine(const std::string& line) {
 
 bool Terminal::EndAfterTimeout(const Message* dialog) {
   if (!waiting_) return false;
+  result_.abandoned = link_.abandoned_reply();
   if (dialog != nullptr) ReportError(*ctx_, result_, *dialog);
   End(Outcome::Failed);
   return true;

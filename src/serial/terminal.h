@@ -24,6 +24,7 @@ struct TerminalCommand {
 struct TerminalResult : Result {
   std::string sent;                  // what went on the wire
   std::optional<std::string> reply;  // the reply line, carriage return included; none without one
+  std::string abandoned;             // no reply: the bytes that came without a carriage return
 };
 
 class Terminal final : public SerialClient {

@@ -14,6 +14,7 @@
 #include "eeprom/eeprom_image.h"
 #include "eeprom/eeprom_transfer.h"
 #include "parallel/port_io.h"
+#include "serial/serial_device_probe.h"
 #include "serial/serial_link.h"
 #include "serial/serial_port.h"
 #include "serial/serial_port_controller.h"
@@ -63,6 +64,9 @@ struct HostServices {
   Decisions* decisions = nullptr;
   // The host's way to stop a long operation (a stop button, a signal); null: none.
   const StopRequest* stop = nullptr;
+  // What the system says of a serial device without opening it (the bench doctor); null: nothing,
+  // and the port's own open tells what it can.
+  SerialDeviceProbe* serial_probe = nullptr;
 };
 
 // How a session starts.

@@ -53,6 +53,7 @@ Message HolderText(BusyOwner holder) {
     case BusyOwner::Terminal: return Message(OwnText::HolderTerminal);
     case BusyOwner::FirmwareUpload: return Message(OwnText::HolderFirmwareUpload);
     case BusyOwner::PortCheck: return Message(OwnText::HolderPortCheck);
+    case BusyOwner::ParallelReadBack: return Message(OwnText::HolderParallelReadBack);
     case BusyOwner::Jtag: return Message(OwnText::HolderJtag);
     case BusyOwner::Doctor: return Message(OwnText::HolderDoctor);
     case BusyOwner::Backup: return Message(OwnText::HolderBackup);

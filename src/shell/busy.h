@@ -20,6 +20,8 @@ enum class BusyOwner : std::uint8_t {
   FirmwareUpload,
   PortCheck,
   Jtag,
+  // The parallel port's data register written and read back (the bench doctor's port check).
+  ParallelReadBack,
   // Composed jobs: they hold the token for the whole job and run their operations inside it.
   Doctor,
   Backup,

@@ -111,6 +111,7 @@ enum class OwnText : std::size_t {
   HolderTerminal,
   HolderFirmwareUpload,
   HolderPortCheck,
+  HolderParallelReadBack,
   HolderJtag,
   HolderDoctor,
   HolderBackup,
@@ -131,6 +132,70 @@ enum class OwnText : std::size_t {
   TerminalStopped,           // {1} commands sent
   FirmwareTooShort,          // {1} file, {2} its size, {3} the size needed (hex)
   UnknownError,            // in place of the system's words when it gave none
+  // The bench doctor: its dialog, its checks and what each says it saw.
+  DoctorButton,
+  DoctorTitle,
+  DoctorColumnCheck,
+  DoctorColumnResult,
+  DoctorColumnText,
+  DoctorCheckSerialPort,
+  DoctorCheckSerialMonitor,
+  DoctorCheckParallelPort,
+  DoctorCheckJtagIdcode,
+  DoctorCheckJtagChain,
+  DoctorCheckJtagLink,
+  DoctorVerdictOk,
+  DoctorVerdictWarn,
+  DoctorVerdictFail,
+  DoctorVerdictSkipped,
+  DoctorVerdictRunning,
+  DoctorVerdictPending,
+  DoctorStop,
+  DoctorClose,
+  DoctorRunAgain,
+  DoctorCopy,
+  DoctorSummaryRunning,
+  DoctorSummaryPassed,
+  DoctorSummaryFailed,  // {1} failed, {2} checks
+  DoctorSummaryStopped,
+  DoctorLeftOut,
+  DoctorStopped,
+  DoctorAfterFailure,  // {1} the check
+  DoctorSerialOpen,  // {1} device, {2} baud, {3} frame and flow
+  DoctorSerialShared,  // {4} the other programs
+  DoctorNoPortChosen,
+  DoctorPortNotFound,  // {1} device
+  DoctorPortNotSerial,  // {1} device
+  DoctorPortNextLogin,  // {1} device, {2} group
+  DoctorPortPermission,  // {1} device, {2} group
+  DoctorPortRootOnly,  // {1} device
+  DoctorPortHeld,  // {1} device, {2} the programs
+  DoctorPortHeldUnseen,  // {1} device
+  DoctorPortOpenFailed,  // {1} device, {2} baud, {3} frame, {4} the system's words
+  DoctorMonitorOk,  // {1} the command
+  DoctorMonitorSilent,  // {1} seconds, {2} baud
+  DoctorMonitorGarbage,  // {1} bytes, {2} the first of them, {3} baud, {4} frame
+  DoctorMonitorRefused,
+  DoctorMonitorNoLineEnd,  // {1} bytes
+  DoctorMonitorNotSent,  // {1} why
+  DoctorLptOk,  // {1} base, {2} backend
+  DoctorLptConstant,  // {1} base, {2} backend, {3} the byte
+  DoctorLptWrongBits,  // {1} base, {2} backend, {3} bit mask
+  DoctorIdcodeOk,  // {1} reads, {2} code, {3} processor
+  DoctorTdoStuckHigh,  // {1} reads
+  DoctorTdoStuckLow,  // {1} reads
+  DoctorIdcodeUnstable,  // {1} codes, {2} reads, {3} some of them, {4} DuracionTCK
+  DoctorIdcodeShifted,  // {1} code, {2} processor, {3} bits
+  DoctorIdcodeUnknown,  // {1} code, {2}-{4} its fields
+  DoctorIdcodeMalformed,  // {1} code
+  DoctorChainOne,
+  DoctorChainMany,  // {1} devices
+  DoctorChainNone,
+  DoctorChainTdoHigh,
+  DoctorChainLost,  // {1} clocks
+  DoctorLinkOk,  // {1} the word
+  DoctorLinkSilent,  // {1} WStartBits, {2} DuracionTCK
+  DoctorNotRun,  // {1} why
   // Files read and written ({1} the file as given; {2} the system's words where there are some).
   FileCannotOpen,
   FileCannotRead,

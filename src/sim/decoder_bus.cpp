@@ -77,6 +77,7 @@ void DecoderBus::PutRamWord(std::uint32_t address, std::uint32_t value) {
 }
 
 std::optional<std::vector<std::uint8_t>> DecoderBus::ReadBlock(std::uint32_t address) {
+  if (faults_.dcu_no_answer) return std::nullopt;
   if (!trap_.OnRead(address)) return std::nullopt;
   if (address == sti55xx::kDcuControl && start_reads_left_ > 0) {
     // The DCU needs a moment to jump into the routine; until then the start is still pending.

@@ -3,6 +3,8 @@
 
 #include <charconv>
 
+#include "sim/simulated_decoder.h"
+
 namespace tevarro::sim {
 
 namespace {
@@ -46,6 +48,9 @@ const std::vector<FaultSwitch>& FaultSwitches() {
        [](F& f, int) { f.boot_loader.paper_error_stuck = true; }},
       {"wrong-byte-sum", "", 0, "boot loader: the sum check fails whatever arrived",
        [](F& f, int) { f.boot_loader.wrong_byte_sum = true; }},
+      // The parallel port itself.
+      {"lpt-dead", "", 0, "parallel port: nothing answers at its addresses (every register reads FF, writes go nowhere)",
+       [](F& f, int) { f.port.dead = true; }},
       // The processor's JTAG port.
       {"jtag-sti5512", "", 0, "JTAG: the processor identifies as an STi5512",
        [](F& f, int) { f.jtag.processor = JtagProcessor::Sti5512; }},
@@ -75,6 +80,8 @@ const std::vector<FaultSwitch>& FaultSwitches() {
        [](F& f, int n) { f.jtag.trap_polls = n; }},
       {"trap-poll-no-answer", "", 0, "JTAG: the status polls of a running trap command get no answer at all",
        [](F& f, int) { f.jtag.trap_poll_no_answer = true; }},
+      {"dcu-no-answer", "", 0, "JTAG: the DCU takes every request but answers no block read (no word of it can be read)",
+       [](F& f, int) { f.jtag.dcu_no_answer = true; }},
       {"trap-never-completes", "", 0, "JTAG: trap commands are taken but never report done",
        [](F& f, int) { f.jtag.trap_never_completes = true; }},
       {"failing-erases", "N", 1, "JTAG: the next N block erases leave the block as it was",
@@ -113,6 +120,13 @@ bool ApplyFaultSwitch(std::string_view fault_text, SimulatorFaults& faults, std:
   for (const FaultSwitch& s : FaultSwitches()) names += (names.empty() ? "" : ", ") + std::string(s.name);
   error = "no fault named '" + std::string(name) + "' (faults: " + names + ")";
   return false;
+}
+
+void SetFaults(SimulatedDecoder& decoder, const SimulatorFaults& faults) {
+  decoder.SetFaults(faults.monitor);
+  decoder.SetBootLoaderFaults(faults.boot_loader);
+  decoder.jtag_target().faults = faults.jtag;
+  decoder.parallel_port().SetFaults(faults.port);
 }
 
 std::string FaultSwitchHelp() {

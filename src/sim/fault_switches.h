@@ -18,6 +18,7 @@ struct SimulatorFaults {
   ServiceMonitorFaults monitor;
   BootLoaderFaults boot_loader;
   JtagTargetFaults jtag;
+  ParallelPortFaults port;
 };
 
 struct FaultSwitch {
@@ -35,6 +36,10 @@ const std::vector<FaultSwitch>& FaultSwitches();
 // Sets the switch that fault_text ("KIND" or "KIND:N") names; false with the reason when there is no
 // such switch or N is missing or out of range.
 bool ApplyFaultSwitch(std::string_view fault_text, SimulatorFaults& faults, std::string& error);
+
+class SimulatedDecoder;
+// Sets every part of decoder to misbehave as faults say.
+void SetFaults(SimulatedDecoder& decoder, const SimulatorFaults& faults);
 
 // The switches as --help shows them: one "KIND[:N]  effect" line each, indented.
 std::string FaultSwitchHelp();

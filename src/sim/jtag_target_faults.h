@@ -31,6 +31,7 @@ struct JtagTargetFaults {
   int trap_polls = 0;               // N > 0: every trap command reports done at its Nth status poll
                                     // (0: each command's own few polls)
   bool trap_poll_no_answer = false;  // status polls of a running trap command get no answer at all
+  bool dcu_no_answer = false;       // the DCU takes every request and answers no block read at all
   bool trap_never_completes = false;  // trap commands are taken but never report done
   int failing_erases = 0;           // the next N block erases leave the block as it was and never finish
   int bit_flips_on_read = 0;        // the next N block reads of flash come back with one bit flipped

@@ -58,9 +58,16 @@ void SimulatedParallelPort::NotifyDataLocked() {
   for (auto* p : peripherals_) p->OnHostLines(lines_);
 }
 
+void SimulatedParallelPort::SetFaults(const ParallelPortFaults& faults) {
+  std::lock_guard guard(*lock_);
+  faults_ = faults;
+}
+
 std::uint8_t SimulatedParallelPort::PortIn(std::uint16_t address) {
   std::lock_guard guard(*lock_);
   ++reads_;
+  // An I/O read that no device answers finds the bus lines pulled high.
+  if (faults_.dead) return 0xFF;
   const int offset = address - base_;
   switch (offset) {
     case lpt_pins::kData:
@@ -88,6 +95,7 @@ std::uint8_t SimulatedParallelPort::PortIn(std::uint16_t address) {
 void SimulatedParallelPort::PortOut(std::uint16_t address, std::uint8_t value) {
   std::lock_guard guard(*lock_);
   ++writes_;
+  if (faults_.dead) return;
   const int offset = address - base_;
   switch (offset) {
     case lpt_pins::kData:

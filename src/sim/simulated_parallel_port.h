@@ -21,6 +21,14 @@ struct PeripheralLines {
   bool fault_n = true, select = true, paper_error = false, ack_n = true, busy = false;
 };
 
+// How the port itself misbehaves; the defaults are those of a working port.
+struct ParallelPortFaults {
+  // Nothing answers at the port's addresses (no port there, or one switched off): every register
+  // reads FF and writes reach no line.
+  bool dead = false;
+  friend bool operator==(const ParallelPortFaults&, const ParallelPortFaults&) = default;
+};
+
 // A device on the simulated cable: the boot-loader peripheral, the JTAG target.
 class ParallelPeripheral {
  public:
@@ -53,6 +61,9 @@ class SimulatedParallelPort : public PortIo {
   void SetBase(std::uint16_t base) override;
   Message Description() const override { return Message(OwnText::SimulatedPort); }
 
+  // Taken at the next access.
+  void SetFaults(const ParallelPortFaults& faults);
+
   // What the host drives now and the registers as last written (for tests).
   HostLines host_lines() const;
   std::uint8_t control_register() const;
@@ -74,6 +85,7 @@ class SimulatedParallelPort : public PortIo {
   std::uint8_t control_ = 0x0C;  // after power-up: nInit high, nSelectIn low
   HostLines lines_ = LinesLocked();
   std::uint8_t extended_control_ = 0;
+  ParallelPortFaults faults_;
   std::uint64_t reads_ = 0;
   std::uint64_t writes_ = 0;
 };

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "session/session.h"
+#include "ui/doctor_dialog.h"
 #include "shell/configuration.h"
 
 namespace tevarro {
@@ -49,7 +50,17 @@ ConfigurationPage::ConfigurationPage(Session& session, Configuration& configurat
     config_.RestoreDefaultSettings();
     Refresh();
   });
+  doctor_ = new QPushButton(content);
+  connect(doctor_, &QPushButton::clicked, this, [this] {
+    // Window-modal and its own: the page stays as it was behind it, and it goes when closed. Its
+    // parent is the main window, not this page, which the doctor's run disables with the other
+    // work pages (and a disabled parent would take the stop button with it).
+    auto* dialog = new DoctorDialog(session_, nullptr, window());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+  });
   auto* bottom = new QHBoxLayout;
+  bottom->addWidget(doctor_);
   bottom->addStretch();
   bottom->addWidget(defaults_);
   grid->addLayout(bottom, 2, 0, 1, 2);
@@ -456,6 +467,7 @@ void ConfigurationPage::Retranslate() {
   drain_every_request_->setText(Q(session_.catalogue.Own(OwnText::DrainBeforeEveryRequest)));
   parallel_access_caption_->setText(Q(session_.catalogue.Own(OwnText::ParallelAccessCaption)));
   parallel_access_->setToolTip(Q(session_.catalogue.Own(OwnText::ParallelAccessHint)));
+  doctor_->setText(Q(session_.catalogue.Own(OwnText::DoctorButton)));
   Refresh();
 }
 

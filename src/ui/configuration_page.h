@@ -42,6 +42,8 @@ class ConfigurationPage : public QWidget {
   QLineEdit* LnbHighField() const { return lnb_high_; }
   QLineEdit* SatelliteNameField(bool b) const { return b ? sat_b_ : sat_a_; }
   QPushButton* DefaultsButton() const { return defaults_; }
+  // "Diagnóstico": opens the bench doctor's dialog over the page.
+  QPushButton* DoctorButton() const { return doctor_; }
 
  Q_SIGNALS:
   // The user picked another language: every window retranslates.
@@ -96,6 +98,7 @@ class ConfigurationPage : public QWidget {
   QRadioButton* format_4_3_ = nullptr;
   QRadioButton* format_original_ = nullptr;
   QPushButton* defaults_ = nullptr;
+  QPushButton* doctor_ = nullptr;
   QLabel* port_description_ = nullptr;
   QLabel* parallel_access_caption_ = nullptr;
   QComboBox* parallel_access_ = nullptr;

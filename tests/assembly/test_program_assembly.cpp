@@ -91,7 +91,8 @@ TEST(FaultSwitchReach, EverySwitchActsOnOnePartAndOnlyTheMonitorsStayOnTheSerial
     const bool monitor = !(faults.monitor == sim::ServiceMonitorFaults{});
     const bool boot_loader = !(faults.boot_loader == sim::BootLoaderFaults{});
     const bool jtag = !(faults.jtag == sim::JtagTargetFaults{});
-    EXPECT_EQ(int(monitor) + int(boot_loader) + int(jtag), 1);
+    const bool port = !(faults.port == sim::ParallelPortFaults{});
+    EXPECT_EQ(int(monitor) + int(boot_loader) + int(jtag) + int(port), 1);
     EXPECT_EQ(SwitchesBeyondTheServiceMonitor({text}).size(), monitor ? 0u : 1u);
   }
 }
@@ -239,6 +240,44 @@ TEST_F(ProgramAssemblyTest, NoPortNamedIsTheCommandLinesMistake) {
   ASSERT_TRUE(program.StartSession());
   EXPECT_FALSE(program.StartSerial());
   EXPECT_TRUE(program.error_is_usage());
+}
+
+// The bench doctor's start: the port is worked out but left for its first check to open, no port
+// named is that check's finding rather than a usage error, a backend that cannot be built leaves
+// the absent port with its reason, and the session has a way to ask the system about the device.
+TEST_F(ProgramAssemblyTest, TheDoctorsStartLeavesTheLinksForItsChecks) {
+  ProgramOptions o = Options();
+  o.serial = SerialUse::Named;
+  o.port = "sim";
+  o.parallel = true;
+  o.faults = {"lpt-dead"};
+  o.serial_left_closed = true;
+  ProgramAssembly simulated(o, Host());
+  ASSERT_TRUE(simulated.Assemble()) << Render(simulated.error(), simulated.catalogue());
+  EXPECT_EQ(simulated.serial_parameters().port_name, simulated.simulator()->serial_path());
+  EXPECT_FALSE(simulated.session().host.serial_port->IsOpen());
+  EXPECT_NE(simulated.session().host.serial_probe, nullptr);
+  // The port's own switch reaches it too.
+  EXPECT_EQ(simulated.port_io()->PortIn(0x378), 0xFF);
+
+  ProgramOptions bare = Options();
+  bare.serial = SerialUse::Named;
+  bare.serial_left_closed = true;
+  bare.parallel = true;
+  // The ppdev device serving the settings' base, on a machine whose kernel knows no parallel port.
+  bare.lpt = "ppdev";
+  WriteFileBytes(host.dir.path() / "Tevarro.ini", "[TForm1]\r\nPuerto=-1\r\n");
+  ProgramAssembly program(bare, Host());
+  ASSERT_TRUE(program.StartSession());
+  EXPECT_TRUE(program.StartSerial());
+  EXPECT_TRUE(program.serial_parameters().port_name.empty());
+  if (std::filesystem::exists("/proc/sys/dev/parport/parport0")) return;
+  EXPECT_FALSE(program.StartParallel());
+  EXPECT_TRUE(program.backend_unavailable());
+  EXPECT_EQ(&program.session().parallel_port.io(), &program.session().absent_port);
+  Message refusal;
+  EXPECT_FALSE(program.session().parallel_port.io().OpenPortAccess(0x378, 0x778, refusal));
+  EXPECT_EQ(refusal, program.error());
 }
 
 }  // namespace

@@ -227,7 +227,7 @@ TEST_F(CliHardeningTest, UsageErrorsAreOneLineAndTheHint) {
       {{"eeprom", "bogus"}, "tevarro-cli eeprom: unknown command 'bogus' (commands: convert, diff, fields, read, write, verify)",
        "tevarro-cli eeprom"},
       {{"bogus\x1B[2J"}, "tevarro-cli: unknown command 'bogus\\x1B[2J' (commands: settings, eeprom, terminal, simulate, "
-                         "frame, firmware, tables, jtag, backup, restore)",
+                         "frame, firmware, tables, jtag, doctor, backup, restore)",
        "tevarro-cli"},
       {{"simulate", "--fault", "nosuch"}, "tevarro-cli simulate: --fault: no fault named 'nosuch' (faults: " + fault_names + ")",
        "tevarro-cli simulate"},

@@ -19,7 +19,8 @@ TEST(FaultSwitches, EachNameSetsItsSwitch) {
                            "tdo-stuck-high", "tdo-stuck-low", "dropped-acknowledges:2", "sending-at-drain",
                            "trap-never-completes", "failing-erases:1", "bit-flips-on-read:4", "short-block-length:16",
                            "tdo-unstable", "jtag-chain-two", "late-acknowledge:69", "keeps-sending:100",
-                           "dcu-slow:100", "trap-slow:1001", "trap-poll-no-answer", "slow-reads:96"}) {
+                           "dcu-slow:100", "trap-slow:1001", "trap-poll-no-answer", "slow-reads:96",
+                           "lpt-dead", "dcu-no-answer"}) {
     EXPECT_TRUE(ApplyFaultSwitch(fault_text, all, error)) << fault_text << ": " << error;
   }
   const ServiceMonitorFaults& f = all.monitor;
@@ -36,7 +37,8 @@ TEST(FaultSwitches, EachNameSetsItsSwitch) {
   const JtagTargetFaults& j = all.jtag;
   EXPECT_EQ(j.processor, JtagProcessor::Unknown);
   EXPECT_TRUE(j.tdo_stuck_high && j.tdo_stuck_low && j.sending_at_drain && j.trap_never_completes);
-  EXPECT_TRUE(j.tdo_unstable && j.chain_two && j.trap_poll_no_answer);
+  EXPECT_TRUE(j.tdo_unstable && j.chain_two && j.trap_poll_no_answer && j.dcu_no_answer);
+  EXPECT_TRUE(all.port.dead);
   EXPECT_EQ(j.late_acknowledge, 69);
   EXPECT_EQ(j.keeps_sending, 100);
   EXPECT_EQ(j.dcu_start_reads, 100);
@@ -46,7 +48,7 @@ TEST(FaultSwitches, EachNameSetsItsSwitch) {
   EXPECT_EQ(j.bit_flips_on_read, 4);
   EXPECT_EQ(j.short_block_length, 16);
   EXPECT_EQ(j.read_preparation, 96);
-  EXPECT_EQ(FaultSwitches().size(), 35u) << "a new switch needs its name here and in the help";
+  EXPECT_EQ(FaultSwitches().size(), 37u) << "a new switch needs its name here and in the help";
 }
 
 TEST(FaultSwitches, WrongSpecsSayWhy) {

@@ -80,5 +80,26 @@ TEST(SimulatedParallelPort, AnswersAtTheBaseItIsGiven) {
   EXPECT_EQ(port.PortIn(0x378), 0xFF);  // no register at the old base
 }
 
+// A dead port: nothing reaches the cable and every register reads FF, whatever was written.
+TEST(SimulatedParallelPort, ADeadPortReadsFfEverywhereAndItsWritesReachNoLine) {
+  SimulatedParallelPort port;
+  Probe probe;
+  probe.drive = [](PeripheralLines& l) { l.select = false; };
+  port.Attach(&probe);
+  port.SetFaults({.dead = true});
+  for (std::uint8_t v : {0x00, 0x55, 0xAA}) {
+    port.PortOut(0x378, v);
+    EXPECT_EQ(port.PortIn(0x378), 0xFF);
+  }
+  port.PortOut(0x37A, kInit | kSelectIn);
+  EXPECT_EQ(probe.notified, 0);
+  EXPECT_EQ(port.PortIn(0x379), 0xFF);
+  EXPECT_EQ(port.PortIn(0x37A), 0xFF);
+  // Alive again, it reads what it holds: the writes made while dead never arrived.
+  port.SetFaults({});
+  EXPECT_EQ(port.PortIn(0x378), 0x00);
+  EXPECT_EQ(port.PortIn(0x379) & kSelect, 0);
+}
+
 }  // namespace
 }  // namespace tevarro::sim
