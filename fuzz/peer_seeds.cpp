@@ -3,17 +3,24 @@
 // simulated decoder (boot loader or JTAG target) while the port records what the decoder put on
 // the status lines; the recording, framed as the target reads its input, is then replayed on the
 // fuzz target's own port and must take the program down the same path (same log, same outcome).
-// Usage: peer_seeds CORPUS_DIR (writes CORPUS_DIR/firmware_upload/* and CORPUS_DIR/jtag_link/*).
+// And those of fuzz_jtag_flash, which runs the simulated decoder itself: cases written out as its
+// input reads them, on the shipped chip layouts scaled down and on odd and refused chip files.
+// And the chip files of fuzz_flash_chip_file.
+// Usage: peer_seeds CORPUS_DIR (writes CORPUS_DIR/firmware_upload/*, CORPUS_DIR/jtag_link/*,
+// CORPUS_DIR/jtag_flash/* and CORPUS_DIR/flash_chip_file/*, making the folders).
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "flash_case.h"
 #include "input_port.h"
 #include "peer_rigs.h"
 #include "shell/hex_text.h"
 #include "sim/boot_loader.h"
 #include "sim/decoder_memories.h"
+#include "sim/flash_chip.h"
 #include "sim/jtag_target.h"
 #include "sim/simulated_parallel_port.h"
 
@@ -175,6 +182,134 @@ bool MakeJtagSeed(const JtagSeed& seed, const std::string& folder) {
   return same && Write(folder + "/" + seed.name, input);
 }
 
+// A chip file's section body for a layout: NumBlocks, the erase mode, a key per offset.
+std::string ChipFile(const sim::ChipLayout& layout, int erasure_mode = 48) {
+  std::string body = "NumBlocks=" + std::to_string(layout.size() - 1) + "\r\nErasureMode=" + std::to_string(erasure_mode) + "\r\n";
+  for (std::size_t i = 0; i < layout.size(); ++i) body += "block" + std::to_string(i) + "=" + IntToHex(layout[i], 1) + "\r\n";
+  return body;
+}
+
+// A shipped layout with every offset divided by divisor: the same blocks in proportion, small
+// enough for the fuzz target's chips.
+sim::ChipLayout Scaled(const sim::ChipLayout& layout, std::uint32_t divisor) {
+  sim::ChipLayout out;
+  for (std::uint32_t o : layout) out.push_back(o / divisor);
+  return out;
+}
+
+struct FlashSeed {
+  const char* name;
+  fuzz::FlashCaseBytes bytes;
+};
+
+bool MakeFlashSeeds(const std::string& folder) {
+  using fuzz::FlashOp;
+  // Byte 0: the operation, chip 2 (bit 2), verification (bit 3), force (bit 4), the answer to a
+  // failing block (bits 5-6: asked, Abort, Retry, Ignore), past the top (bit 7).
+  constexpr std::uint8_t kChip2 = 4, kVerify = 8, kForce = 16, kAbort = 1 << 5, kRetry = 2 << 5, kIgnore = 3 << 5,
+                         kPastTop = 128;
+  constexpr auto kProgram = static_cast<std::uint8_t>(FlashOp::Program);
+  constexpr auto kErase = static_cast<std::uint8_t>(FlashOp::EraseChip);
+  constexpr auto kEraseBlocks = static_cast<std::uint8_t>(FlashOp::EraseBlocks);
+  constexpr auto kReceive = static_cast<std::uint8_t>(FlashOp::Receive);
+  // Byte 3 bits 5-6 = 1: every other block read answered with 4 bytes, so that the word reads of
+  // the trap's steps and polls cost a few bytes instead of a whole block.
+  constexpr std::uint8_t kShortWords = 1 << 5;
+  // Flash 2's AM29LV400BB in 2 KiB (0-40-60-80-100-200 ... 800), flash 1's AM29LV160DT in 4 KiB.
+  const std::string bb = ChipFile(Scaled(sim::Am29lv400bbLayout(), 0x100));
+  const std::string dt = ChipFile(Scaled(sim::Am29lv160dtLayout(), 0x200));
+  // Odd but sound: the first block 20 bytes in, a one-byte block, a block longer than one link
+  // request, and an erase mode the chip does not take (its erases leave the blocks as they were).
+  const std::string odd = ChipFile({0x20, 0x60, 0x61, 0x200, 0x300});
+  const std::string wrong_mode = ChipFile(Scaled(sim::Am29lv400bbLayout(), 0x100), 0x31);
+  const std::string missing_key = "NumBlocks=4\r\nblock0=0\r\nblock1=40\r\nblock2=80\r\n";
+  const std::string lower_case = "NumBlocks=2\r\nblock0=0\r\nblock1=4a\r\nblock2=80\r\n";
+  const std::vector<std::uint8_t> changed = {0x01, 0x00, 0x00, 0x80};
+  // Fields: op bits, faults 1-3, stop, answers, contents, start, length, chip file, data mask.
+  const FlashSeed seeds[] = {
+      // Two whole blocks of flash 2 (40-5F, 60-7F), programmed and verified.
+      {"program_two_blocks_verified", {kProgram | kChip2 | kVerify, 0, 0, kShortWords, 0, 0, 0, 0x40, 0x40, bb, changed}},
+      // From inside block 1 to inside block 4: the blocks' other bytes must survive.
+      {"program_part_blocks", {kProgram | kChip2 | kVerify, 0, 0, kShortWords, 0, 0, 0, 0x50, 0x100, bb, changed}},
+      {"program_unchanged_skipped", {kProgram | kChip2, 0, 0, kShortWords, 0, 0, 0, 0x40, 0x40, bb, {0}}},
+      {"program_forced_onto_erased", {kProgram | kForce, 0, 0, kShortWords, 0, 0, 1, 0x80, 0x100, dt, changed}},
+      // A failing erase is a thousand polls, seconds in the test script's unoptimised sanitized
+      // build: one failing block a seed.
+      {"program_failing_erase_retried", {kProgram | kChip2 | kVerify | kRetry, 2, 0, kShortWords, 0, 0, 0, 0x40, 0x20, bb, changed}},
+      {"program_failing_erase_ignored", {kProgram | kChip2 | kIgnore, 2, 0, kShortWords, 0, 0, 0, 0x40, 0x40, bb, changed}},
+      {"program_erase_mode_wrong_asked", {kProgram | kChip2 | kVerify, 0, 0, kShortWords, 0, 0x9, 0, 0x40, 0x40, wrong_mode, changed}},
+      // Unverified, the erase the chip ignored goes unseen: the data lands over the old bytes.
+      {"program_erase_mode_wrong_unverified", {kProgram | kChip2, 0, 0, kShortWords, 0, 0, 0, 0x40, 0x40, wrong_mode, changed}},
+      // One bit flipped on reading back a block whose other bytes are kept: the target flips the
+      // 128th byte of a read, here one of block 100-1FF that the range 110-11F leaves.
+      {"program_bit_flip_in_kept_block", {kProgram | kChip2 | kVerify, 1 << 2, 0, 0, 0, 0, 0, 0x110, 0x10, bb, changed}},
+      {"program_bit_flip_unverified", {kProgram | kChip2, 1 << 2, 0, 0, 0, 0, 0, 0x110, 0x10, bb, changed}},
+      {"program_polls_unanswered", {kProgram | kChip2 | kVerify | kAbort, 1 << 4, 0, kShortWords, 0, 0, 0, 0x40, 0x20, bb, changed}},
+      {"program_trap_slow", {kProgram | kChip2 | kVerify, 0, 0, kShortWords | (2 << 2), 0, 0, 0, 0x40, 0x20, bb, changed}},
+      {"program_late_acknowledges", {kProgram | kChip2 | kVerify, 0, 3, kShortWords, 0, 0, 0, 0x40, 0x20, bb, changed}},
+      {"program_keeps_sending", {kProgram | kChip2 | kVerify, 0, 4 << 5, 0, 0, 0, 0, 0x40, 0x20, bb, changed}},
+      {"program_slow_reads", {kProgram | kChip2 | kVerify, 0, 0, kShortWords | 3, 0, 0, 0, 0x40, 0x20, bb, changed}},
+      {"program_dropped_acknowledges", {kProgram | kChip2 | kVerify, 0, 1 << 3, kShortWords, 0, 0, 0, 0x40, 0x20, bb, changed}},
+      {"program_stopped_at_second_block", {kProgram | kChip2 | kVerify, 0, 0, kShortWords, 2, 0, 0, 0x40, 0x40, bb, changed}},
+      {"program_odd_chip", {kProgram | kVerify, 0, 0, kShortWords, 0, 0, 0, 0x30, 0x100, odd, changed}},
+      // Refused before the target sees a clock: a start before the first block, a chip past the
+      // top of the address space, a chip file without its last block key.
+      {"program_before_first_block", {kProgram | kVerify, 0, 0, kShortWords, 0, 0, 0, -0x10, 0x20, odd, changed}},
+      {"program_past_the_top", {kProgram | kChip2 | kPastTop, 0, 0, kShortWords, 0, 0, 0, 0x40, 0x20, bb, changed}},
+      {"program_missing_block_key", {kProgram | kChip2, 0, 0, kShortWords, 0, 0, 0, 0, 0x20, missing_key, changed}},
+      {"erase_chip1_single_command", {kErase, 0, 0, kShortWords, 0, 0, 0, 0, 0, dt, {}}},
+      {"erase_chip2_by_blocks", {kEraseBlocks | kChip2, 0, 0, kShortWords, 0, 0, 0, 0, 0, bb, {}}},
+      {"erase_by_blocks_erase_mode_wrong", {kEraseBlocks | kChip2, 0, 0, kShortWords, 0, 0, 0, 0, 0, wrong_mode, {}}},
+      {"erase_by_blocks_one_failing", {kEraseBlocks | kChip2, 2, 0, kShortWords, 0, 0, 0, 0, 0, bb, {}}},
+      {"erase_refused_lower_case", {kEraseBlocks | kChip2, 0, 0, kShortWords, 0, 0, 0, 0, 0, lower_case, {}}},
+      {"receive_read_twice_one_flip", {kReceive | kChip2 | kVerify, 1 << 2, 0, 0, 0, 0, 0, 0x10, 0x300, bb, {}}},
+      {"receive_keeps_sending", {kReceive, 0, 5 << 5, 0, 0, 0, 0, 0, 0x200, dt, {}}},
+  };
+  bool ok = true;
+  for (const FlashSeed& seed : seeds) {
+    const auto input = fuzz::EncodeFlashCase(seed.bytes);
+    std::printf("jtag_flash/%s: %zu bytes\n", seed.name, input.size());
+    ok = Write(folder + "/" + seed.name, input) && ok;
+  }
+  return ok;
+}
+
+// The seeds of fuzz_flash_chip_file: the shipped layouts whole, odd but sound files, and one file
+// for each way a file is refused.
+bool MakeChipFileSeeds(const std::string& folder) {
+  struct ChipFileSeed {
+    const char* name;
+    std::string body;
+  };
+  const ChipFileSeed seeds[] = {
+      {"am29lv400bb", ChipFile(sim::Am29lv400bbLayout())},
+      {"am29lv160dt", ChipFile(sim::Am29lv160dtLayout())},
+      {"no_keys", ""},
+      {"defaults_but_one_block", "block1=20000\r\n"},
+      {"first_block_inside_erase_mode_high_bits", "NumBlocks=3\r\nErasureMode=$130\r\nblock0=100\r\nblock1=101\r\n"
+                                                "block2=8000\r\nblock3=28000\r\n"},
+      {"chip_ending_at_the_top", "NumBlocks=2\r\nblock0=0\r\nblock1=FFFF0000\r\nblock2=FFFFFFFF\r\n"},
+      {"no_blocks", "NumBlocks=0\r\n"},
+      {"too_many_blocks", "NumBlocks=1025\r\n"},
+      {"count_not_a_number", "NumBlocks=4a\r\nblock1=10\r\n"},
+      {"more_blocks_than_keys", "NumBlocks=4\r\nblock0=0\r\nblock1=4000\r\n"},
+      {"offset_with_prefix", "NumBlocks=1\r\nblock0=0\r\nblock1=0x10000\r\n"},
+      {"offset_lower_case", "NumBlocks=1\r\nblock0=0\r\nblock1=1000a\r\n"},
+      {"offset_past_32_bits", "NumBlocks=1\r\nblock0=0\r\nblock1=100000000\r\n"},
+      {"offsets_falling", "NumBlocks=3\r\nblock0=0\r\nblock1=8000\r\nblock2=4000\r\nblock3=10000\r\n"},
+      {"offsets_equal", "NumBlocks=2\r\nblock0=0\r\nblock1=0\r\nblock2=10000\r\n"},
+      {"one_block_of_2_mib", "NumBlocks=1\r\nblock0=0\r\nblock1=200000\r\n"},
+      {"erase_mode_not_a_number", "ErasureMode=x\r\nblock1=10\r\n"},
+  };
+  bool ok = true;
+  for (const ChipFileSeed& seed : seeds) {
+    const std::string text = "[CHIP]\r\n" + seed.body;
+    std::printf("flash_chip_file/%s: %zu bytes\n", seed.name, text.size());
+    ok = Write(folder + "/" + seed.name, std::vector<std::uint8_t>(text.begin(), text.end())) && ok;
+  }
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -184,6 +319,10 @@ int main(int argc, char** argv) {
   }
   const std::string root = argv[1];
   bool ok = true;
+  for (const char* target : {"firmware_upload", "jtag_link", "jtag_flash", "flash_chip_file"}) {
+    std::error_code error;
+    std::filesystem::create_directories(root + "/" + target, error);
+  }
 
   sim::BootLoaderFaults clean, rough, data_available;
   rough.busy_reads = 2;
@@ -225,5 +364,7 @@ int main(int argc, char** argv) {
       {"write_eeprom_4_bytes_trap_loaded", JtagStep::WriteEeprom, 2, short_blocks, true},
   };
   for (const JtagSeed& seed : jtags) ok = MakeJtagSeed(seed, root + "/jtag_link") && ok;
+  ok = MakeFlashSeeds(root + "/jtag_flash") && ok;
+  ok = MakeChipFileSeeds(root + "/flash_chip_file") && ok;
   return ok ? 0 : 1;
 }

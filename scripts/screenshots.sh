@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
-# Screenshots of the window at its default size, of every page, the tuning page with the
-# simulated decoder's channel list and the channel and transponder dialogs, made with the
-# offscreen platform (no display needed).
-#   scripts/screenshots.sh OUTDIR [BUILD_DIR] [-- options of tevarro-screenshots: --language INDEX,
-#   --demonstration, --data-dir DIR]
+# Screenshots of the window at its first-run size (736 x 657) on the demonstration decoder, every
+# page in use (after an EEPROM read, a JTAG receive, a terminal command) and the dialogs, in
+# Spanish and in English. Builds nothing: it takes the programs of an existing build.
+#   scripts/screenshots.sh [OUTDIR [BUILD_DIR]]
+#   OUTDIR defaults to docs/screenshots-new (one folder per language, es/ and en/); BUILD_DIR to
+#   build. Uses xvfb-run when it is installed, else the offscreen platform (a grab of the window).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-out=${1:?usage: scripts/screenshots.sh OUTDIR [BUILD_DIR] [-- options]}
-shift
-build=build
-if [ $# -gt 0 ] && [ "$1" != "--" ]; then build=$1; shift; fi
-if [ "${1:-}" = "--" ]; then shift; fi
-[ -f "$build/build.ninja" ] || [ -f "$build/Makefile" ] || cmake -S . -B "$build" -G Ninja
-cmake --build "$build" --target tevarro-screenshots tevarro -j 6
-mkdir -p "$out"
-QT_QPA_PLATFORM=offscreen "$build/bin/tevarro-screenshots" "$out" "$@"
+out=${1:-docs/screenshots-new}
+build=${2:-build}
+tool="$build/bin/tevarro-screenshots"
+if [ ! -x "$tool" ]; then
+  echo "screenshots.sh: $tool is missing; build the target tevarro-screenshots first" >&2
+  exit 1
+fi
+for language in es en; do
+  mkdir -p "$out/$language"
+  if command -v xvfb-run >/dev/null 2>&1; then
+    xvfb-run -a -s "-screen 0 1024x768x24" "$tool" "$out/$language" --language "$language"
+  else
+    QT_QPA_PLATFORM=offscreen "$tool" "$out/$language" --language "$language"
+  fi
+done

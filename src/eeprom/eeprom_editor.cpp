@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "eeprom/eeprom_editor.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "shell/catalogue_keys.h"
@@ -255,6 +256,7 @@ EepromFindOutcome EepromEditor::FindText(std::string_view pattern_text, int from
   }
   find_text_ = std::string(pattern_text);
   outcome.address = Find(*pattern, from);
+  if (outcome.address) outcome.length = static_cast<int>(pattern->size());
   if (!outcome.address) outcome.message = Message(OwnText::FindNotFound);
   return outcome;
 }
@@ -313,6 +315,43 @@ std::optional<int> EepromEditor::Find(const std::vector<std::uint8_t>& pattern, 
     if (match) return at;
   }
   return std::nullopt;
+}
+
+std::optional<int> EepromEditor::TypeHexDigit(int address, char digit) {
+  const int value = HexDigit(digit);
+  if (value < 0 || address < 0 || address >= EepromImage::kSize) return std::nullopt;
+  const bool low = typing_address_ == address;
+  const int old_byte = deps_.image.ByteAt(address);
+  const int byte = low ? (old_byte & 0xF0) | value : (value << 4) | (old_byte & 0x0F);
+  const std::string before = deps_.image.Cell(address);
+  Record([&] { deps_.image.SetCell(address, IntToHex(static_cast<std::uint64_t>(byte), 2)); });
+  // The two digits of one byte are undone together: the low digit's change joins the step the
+  // high digit made, unless something came between.
+  if (low && position_ >= 2 && position_ == steps_.size()) {
+    Step& last = steps_[position_ - 1];
+    Step& first = steps_[position_ - 2];
+    if (last.size() == 1 && first.size() == 1 && last[0].address == address && first[0].address == address &&
+        first[0].after == before) {
+      first[0].after = last[0].after;
+      steps_.pop_back();
+      position_ = steps_.size();
+    }
+  }
+  // As a cell edit: the interpreted fields show their last refresh until the next decode.
+  if (!low) {
+    typing_address_ = address;
+    return address;
+  }
+  typing_address_ = -1;
+  return std::min(address + 1, EepromImage::kSize - 1);
+}
+
+std::optional<int> EepromEditor::TypeCharacter(int address, char32_t character) {
+  // The text column shows printable ASCII and a dot for the rest; only what it can show is typed.
+  if (character < 0x20 || character > 0x7E || address < 0 || address >= EepromImage::kSize) return std::nullopt;
+  typing_address_ = -1;
+  Record([&] { deps_.image.SetCell(address, IntToHex(static_cast<std::uint64_t>(character), 2)); });
+  return std::min(address + 1, EepromImage::kSize - 1);
 }
 
 std::optional<int> EepromEditor::TakeFocus() {

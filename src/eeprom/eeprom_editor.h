@@ -52,6 +52,7 @@ struct EepromVerifySummary {
 // The answer to "Buscar..." and "Buscar siguiente": where the bytes are, or what to say.
 struct EepromFindOutcome {
   std::optional<int> address;
+  int length = 0;      // bytes matched from address: the grid marks them all
   Message message;     // empty when found
   bool error = false;  // the text was no pattern (an error box), rather than not found
 };
@@ -121,6 +122,19 @@ class EepromEditor {
   EepromFindOutcome FindNext(int from);
   const std::string& find_text() const { return find_text_; }
 
+  // --- Overwrite typing ---
+  // A hex digit typed over the cell at address: the first replaces the cell's high digit, the
+  // second its low digit, and the two are one step of the history. Returns the address the cursor
+  // goes to (the next cell once both digits are in); none when digit is not hexadecimal.
+  std::optional<int> TypeHexDigit(int address, char digit);
+  // A character typed over the byte at address in the text column (printable ASCII only): the
+  // byte takes its code. Returns the next address; none when the character has no place there.
+  std::optional<int> TypeCharacter(int address, char32_t character);
+  // The cursor moved: the next digit starts a byte again.
+  void ResetTyping() { typing_address_ = -1; }
+  // The high digit of the cell at address has been typed and the low one is awaited.
+  bool AwaitsLowDigit(int address) const { return typing_address_ == address; }
+
   // Where the grid should show after the last command that moved attention (taken once).
   std::optional<int> TakeFocus();
 
@@ -161,6 +175,7 @@ class EepromEditor {
   bool verify_completed_ = false;
   std::string find_text_;
   std::optional<int> focus_;
+  int typing_address_ = -1;
   int started_connection_ = 0;
   int finished_connection_ = 0;
   int verify_connection_ = 0;

@@ -58,7 +58,10 @@ std::optional<Message> FlashRangeRefusal(const FlashDefinition& chip, int chip_n
                      {Hex8(start + Offset(chip, i)), std::to_string(size), std::to_string(kLargestFlashBlock)});
     }
   }
-  if (!InChip(chip, address)) return Message(Key::OutsideFlashChip);
+  // A block must hold the start, not just the chip: a file whose first block begins past the
+  // chip's start leaves addresses that are the chip's and no block's, and the programming starts
+  // from the block that holds the start.
+  if (FlashBlockOf(chip, address) < 0) return Message(Key::OutsideFlashChip);
   if (count != 0 && address + count > end) {
     return Message(Key::OutsideFlashChip) + "\n" +
            Message(OwnText::FlashRangePastChip,

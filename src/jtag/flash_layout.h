@@ -21,8 +21,8 @@ int FlashBlockOf(const FlashDefinition& chip, std::uint64_t address);
 
 // Why count bytes from address cannot be programmed into chip (1 or 2), checked whole before
 // anything is erased: a definition that was refused, a chip that would pass the top of the
-// address space, a block larger than the trap's buffer, a range that starts or ends outside the
-// chip. Empty when the range may be programmed.
+// address space, a block larger than the trap's buffer, a range that starts outside the chip's
+// blocks or ends outside the chip. Empty when the range may be programmed.
 std::optional<Message> FlashRangeRefusal(const FlashDefinition& chip, int chip_number, std::uint64_t address,
                                          std::uint64_t count);
 

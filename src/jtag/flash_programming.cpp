@@ -42,6 +42,18 @@ bool FlashProgrammer::ReadBack(std::uint32_t address, std::uint64_t count, std::
   return true;
 }
 
+bool FlashProgrammer::ReadBackTwice(std::uint32_t address, std::uint64_t count, std::vector<std::uint8_t>& out) {
+  std::vector<std::uint8_t> again;
+  if (!ReadBack(address, count, out) || !ReadBack(address, count, again)) return false;
+  const auto first = std::mismatch(out.begin(), out.end(), again.begin());
+  if (first.first == out.end()) return true;
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < out.size(); ++i) differing += out[i] != again[i] ? 1 : 0;
+  d_.log.Append(Message(OwnText::ReadTwiceDiffer,
+                        {std::to_string(differing), Hex8(address + static_cast<std::uint64_t>(first.first - out.begin()))}));
+  return false;
+}
+
 FlashProgramResult FlashProgrammer::ProgramFlashRange(const FlashProgramRequest& rq, OperationContext& ctx) {
   FlashProgramResult r;
   r.total = rq.count;
@@ -92,18 +104,24 @@ FlashProgramResult FlashProgrammer::ProgramFlashRange(const FlashProgramRequest&
       d_.log.Append(Message::Raw(std::string(40, '-')));
 
       // The whole block as it must end up. A block covered in part is read first, so that the
-      // bytes outside the range survive the erase.
+      // bytes outside the range survive the erase. Whatever a read decides (the bytes kept, or
+      // that the block holds the data already and is left alone) rests on two reads that agree:
+      // a bit flipped on the cable would otherwise be written back, or left, under a success: the
+      // verification compares with the block built from that read, and a block left is not verified.
       bool ok = true;
       bool skip = false;
       if (whole) {
         block.assign(rq.data + data_at, rq.data + data_at + chunk);
         if (!settings_.ForzarJtag) {
           d_.log.Append(Message(Key::CheckingAddress) + Hex8(block_start));
-          skip = ReadBack(static_cast<std::uint32_t>(block_start), block_size, readback) && readback == block;
+          // The second read only when the first says the block may be left: a block that differs
+          // is written whole anyway.
+          skip = ReadBack(static_cast<std::uint32_t>(block_start), block_size, readback) && readback == block &&
+                 ReadBack(static_cast<std::uint32_t>(block_start), block_size, readback) && readback == block;
         }
       } else {
         d_.log.Append(Message(Key::CheckingAddress) + Hex8(block_start));
-        ok = ReadBack(static_cast<std::uint32_t>(block_start), block_size, readback);
+        ok = ReadBackTwice(static_cast<std::uint32_t>(block_start), block_size, readback);
         block = readback;
         if (ok) {
           std::copy_n(rq.data + data_at, chunk, block.begin() + static_cast<std::ptrdiff_t>(from - block_start));

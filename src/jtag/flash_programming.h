@@ -24,12 +24,15 @@ class FlashProgrammer {
   // Programs the range inside its own JTAG frame (the caller holds the port permission). done
   // counts the data bytes handled, ignored blocks included; an ignored block makes the outcome
   // Short. The bytes of a block that the range covers only in part keep their contents: such a
-  // block is read first and programmed whole.
+  // block is read first, twice, and programmed whole. A block is left as it is only when two
+  // reads agree that it holds the data.
   FlashProgramResult ProgramFlashRange(const FlashProgramRequest& request, OperationContext& ctx);
 
  private:
   // Reads count bytes from address in consecutive blocks into out (resized to count).
   bool ReadBack(std::uint32_t address, std::uint64_t count, std::vector<std::uint8_t>& out);
+  // ReadBack twice; false, with the difference logged, when the two reads disagree.
+  bool ReadBackTwice(std::uint32_t address, std::uint64_t count, std::vector<std::uint8_t>& out);
   const FlashDefinition& Chip(int chip) const { return chip == 1 ? settings_.flash1 : settings_.flash2; }
 
   TapDriver& tap_;

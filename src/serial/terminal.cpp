@@ -6,6 +6,16 @@
 
 namespace tevarro {
 
+std::string_view LineEndingBytes(LineEnding ending) {
+  switch (ending) {
+    case LineEnding::None: return {};
+    case LineEnding::Cr: return "\r";
+    case LineEnding::Lf: return "\n";
+    case LineEnding::CrLf: return "\r\n";
+  }
+  return {};
+}
+
 Terminal::Terminal(SerialLink& link, LogView& terminal_log) : link_(link), terminal_log_(terminal_log) {
   link_.SetClient(ReplyRoute::Terminal, this);
 }
@@ -33,17 +43,20 @@ bool Terminal::Start(const TerminalCommand& command, OperationContext& ctx) {
   waiting_ = true;
   ctx_.emplace(ctx);
   result_ = result;
-  // No terminator in either case: the service monitor frames commands by their own grammar.
+  // The checksum covers the command only; a line ending the user chose follows it.
   result_.sent = command.checksum ? AppendCommandChecksum(command.line) : command.line;
+  result_.sent += LineEndingBytes(command.ending);
   link_.SetOperationKind(OperationKind::Terminal);
   link_.SendCommand(result_.sent);
   return true;
 }
 
-bool Terminal::EnterTyped(std::string& typed, bool checksum, OperationContext& ctx, Message& history_error) {
+bool Terminal::EnterTyped(std::string& typed, bool checksum, OperationContext& ctx, Message& history_error,
+                          LineEnding ending) {
   if (typed.empty()) return false;
   // The decoder speaks single bytes; the box holds Unicode.
-  const TerminalCommand command{Utf8ToCp1252(typed), checksum};
+  TerminalCommand command{Utf8ToCp1252(typed), checksum};
+  command.ending = ending;
   if (!Start(command, ctx)) return false;
   history_.Add(typed, history_error);
   typed.clear();

@@ -5,6 +5,7 @@
 // or its time-out, so that no other operation starts under it.
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "serial/serial_client.h"
 #include "serial/serial_link.h"
@@ -14,11 +15,19 @@
 
 namespace tevarro {
 
+// What the terminal puts after a typed line. The service monitor frames its commands by their
+// own grammar and wants none; other monitors and boot prompts want a carriage return or both.
+enum class LineEnding { None, Cr, Lf, CrLf };
+inline constexpr LineEnding kLineEndings[] = {LineEnding::None, LineEnding::Cr, LineEnding::Lf, LineEnding::CrLf};
+std::string_view LineEndingBytes(LineEnding ending);
+
 struct TerminalCommand {
   std::string line;   // the bytes as they go on the wire (no terminator is added)
   bool checksum = true;  // closed by the command checksum ("Añadir checksum")
   // The composed job this command runs inside of, which holds the links already.
   BusyOwner within = BusyOwner::None;
+  // Sent after the line (and its checksum).
+  LineEnding ending = LineEnding::None;
 };
 
 struct TerminalResult : Result {
@@ -46,7 +55,8 @@ class Terminal final : public SerialClient {
   // Enter with the line as the box shows it (UTF-8): it joins the history, then goes out as the
   // box's text in Windows-1252 bytes; typed is emptied when it went out. A history file that
   // cannot be written is reported through history_error; the command is sent all the same.
-  bool EnterTyped(std::string& typed, bool checksum, OperationContext& ctx, Message& history_error);
+  bool EnterTyped(std::string& typed, bool checksum, OperationContext& ctx, Message& history_error,
+                  LineEnding ending = LineEnding::None);
 
   bool waiting() const { return waiting_; }
   const TerminalResult& last_result() const { return result_; }

@@ -66,6 +66,9 @@ class Configuration {
   Message SaveSettings() const;
   // "Valores por Defecto".
   void RestoreDefaultSettings();
+  // What RestoreDefaultSettings would change, one line per control ("caption from old to new"),
+  // in the page's order; empty when every value is already its default.
+  std::vector<Message> RestoredDefaultChanges() const;
 
   // --- What the page shows ---
   // The entries of a list, in the current language.

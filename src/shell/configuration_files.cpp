@@ -81,6 +81,74 @@ void Configuration::RestoreDefaultSettings() {
   }
 }
 
+std::vector<Message> Configuration::RestoredDefaultChanges() const {
+  Settings before = settings_;
+  Settings after = settings_;
+  ResetToRestoredDefaults(after);
+  std::vector<Message> lines;
+  auto line = [&lines](Message caption, Message from, Message to) {
+    if (from == to) return;
+    lines.push_back(Message(OwnText::DefaultsChangeLine, {std::move(caption), std::move(from), std::move(to)}));
+  };
+  auto entry = [this](ConfigList list, int index) {
+    const std::vector<std::string> entries = Entries(list);
+    return Message::Raw(index >= 0 && index < static_cast<int>(entries.size())
+                            ? entries[static_cast<std::size_t>(index)]
+                            : std::string("-"));
+  };
+  auto choice = [&](Key caption, ConfigList list, int Settings::*member) {
+    line(caption, entry(list, before.*member), entry(list, after.*member));
+  };
+  auto text = [&](Message caption, std::string Settings::*member) {
+    line(std::move(caption), Message::Raw(before.*member), Message::Raw(after.*member));
+  };
+  auto option = [&](Key caption, bool Settings::*member) {
+    auto shown = [](bool on) { return Message(on ? OwnText::OptionTicked : OwnText::OptionNotTicked); };
+    line(caption, shown(before.*member), shown(after.*member));
+  };
+  auto track = [&](TrackBarId id) {
+    const TrackBarEntry& t = TrackBar(id);
+    auto shown = [&t](int value) {
+      Message m = Message::Raw(std::to_string(value));
+      if (t.unit_key) m = m + " " + *t.unit_key;
+      return m;
+    };
+    line(t.label_key, shown(TrackValueIn(id, before)), shown(TrackValueIn(id, after)));
+  };
+
+  choice(Key::PortCaption, ConfigList::SerialPorts, &Settings::Puerto);
+  choice(Key::SerialSpeedCaption, ConfigList::Speed, &Settings::Velocidad);
+  choice(Key::DataBitsCaption, ConfigList::DataBits, &Settings::BitsDatos);
+  choice(Key::ParityCaption, ConfigList::Parity, &Settings::Paridad);
+  choice(Key::StopBitsCaption, ConfigList::StopBits, &Settings::BitsParada);
+  choice(Key::FlowControlCaption, ConfigList::FlowControl, &Settings::ControlFlujo);
+  choice(Key::IoIntervalCaption, ConfigList::Parallel, &Settings::Paralelo);
+  for (const TrackBarEntry& t : kTrackBars)
+    if (t.id != TrackBarId::CalidadJPEG) track(t.id);
+  choice(Key::TcsSettingCaption, ConfigList::TcsPosition, &Settings::TCS);
+  choice(Key::TptSettingCaption, ConfigList::TptPosition, &Settings::TPT);
+  text(Key::LnbLowCaption, &Settings::LnbLow);
+  text(Key::LnbHighCaption, &Settings::LnbHigh);
+  choice(Key::DefaultSymbolRateCaption, ConfigList::SymbolRate, &Settings::SR);
+  choice(Key::ChannelCountCaption, ConfigList::ChannelCount, &Settings::NumCanales);
+  choice(Key::TransponderCountCaption, ConfigList::TransponderCount, &Settings::NumTransp);
+  option(Key::AddChecksumCaption, &Settings::Checksum);
+  text(Key::TrapAddressCaption, &Settings::TrapAdr);
+  // A decoder model holds the first flash group: the defaults show its values again.
+  if (settings_.Model <= 0) {
+    const Message group = Message(Key::InteractiveChipCaption);
+    line(Message(OwnText::GroupSetting, {group, Message(Key::FlashStartCaption)}),
+         Message::Raw(before.flash1.start_address), Message::Raw(after.flash1.start_address));
+    line(Message(OwnText::GroupSetting, {group, Message(Key::FlashTypeCaption)}),
+         entry(ConfigList::Flash1Type, before.flash1.type), entry(ConfigList::Flash1Type, after.flash1.type));
+  }
+  option(Key::VerifyFlashWriteCaption, &Settings::VerificarJtag);
+  option(Key::ForceAllBlocksCaption, &Settings::ForzarJtag);
+  option(Key::AddFirmwareChecksumCaption, &Settings::AddFirmwareCRC);
+  track(TrackBarId::CalidadJPEG);
+  choice(Key::CaptureSizeCaption, ConfigList::CaptureSize, &Settings::Tamano);
+  return lines;
+}
 
 // ---------------------------------------------------------------------------------------------
 // The data directory's model, chip and symbol-rate files.

@@ -158,9 +158,11 @@ std::span<const std::string_view> Configuration::ParallelAccessEntries() {
   return kEntries;
 }
 
-int Configuration::TrackValue(TrackBarId id) const {
+int Configuration::TrackValue(TrackBarId id) const { return TrackValueIn(id, settings_); }
+
+int TrackValueIn(TrackBarId id, Settings& settings) {
   const SettingKey* row = FindSettingKey(TrackBar(id).key);
-  return row == nullptr ? 0 : static_cast<int>(ReadField(row->field, settings_));
+  return row == nullptr ? 0 : static_cast<int>(ReadField(row->field, settings));
 }
 
 }  // namespace tevarro

@@ -168,5 +168,8 @@ inline constexpr std::array<TrackBarEntry, kTrackBarCount> kTrackBars = {{
 }};
 
 constexpr const TrackBarEntry& TrackBar(TrackBarId id) { return kTrackBars[static_cast<std::size_t>(id)]; }
+struct Settings;
+// The value settings hold for a track bar.
+int TrackValueIn(TrackBarId id, Settings& settings);
 
 }  // namespace tevarro

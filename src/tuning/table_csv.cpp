@@ -39,6 +39,21 @@ bool ValidUtf8(std::string_view s) {
   return true;
 }
 
+// A row (slot number first) of a slot with no channel or transponder in it, by the same fields
+// that tell a free slot in the table.
+bool BlankSlot(TableKind kind, const std::vector<std::string>& cells) {
+  auto cell = [&cells](int field) -> const std::string& { return cells[static_cast<std::size_t>(field + 1)]; };
+  const bool channels = kind == TableKind::Channels;
+  const int keys[3] = {channels ? int{kChannelTrsp} : int{kFrec}, channels ? int{kSid} : int{kTransponderTrsp},
+                       channels ? int{kVpid} : int{kNet}};
+  bool empty = true, zero = true;
+  for (int k : keys) {
+    empty = empty && cell(k).empty();
+    zero = zero && cell(k) == "0";
+  }
+  return empty || zero;
+}
+
 }  // namespace
 
 std::string ExportGridCsv(const TuningTables& tables, TableKind kind, const MessageCatalogue& catalogue) {
@@ -46,7 +61,9 @@ std::string ExportGridCsv(const TuningTables& tables, TableKind kind, const Mess
   const auto headings = GridHeadings(kind, catalogue);
   for (std::size_t c = 0; c < headings.size(); ++c) out += (c ? "," : "") + CsvCell(headings[c]);
   out += "\r\n";
-  for (int s = 1; s <= tables.SlotCount(kind); ++s) {
+  // Up to the last used slot: the run of empty slots after a table is left out, and a blank slot
+  // between used ones stays, so that file row k is still slot k when the file is read back.
+  for (int s = 1; s <= tables.LastUsedSlot(kind); ++s) {
     out += std::to_string(s);
     for (const auto& field : tables.Row(kind, s).fields) out += ',' + CsvCell(field);
     out += "\r\n";
@@ -130,7 +147,10 @@ bool ImportGridCsv(TuningTables& tables, TableKind kind, std::string_view text, 
       return false;
     }
   }
-  const std::size_t data_rows = rows.size() - 1;
+  std::size_t data_rows = rows.size() - 1;
+  // A file written with every slot (or with more slots than the table has now) ends in empty
+  // slots: those carry nothing and are not counted.
+  while (data_rows > 0 && BlankSlot(kind, rows[data_rows])) --data_rows;
   if (data_rows > static_cast<std::size_t>(tables.SlotCount(kind))) {
     error = Message(OwnText::CsvTooManyRows, {std::to_string(data_rows), std::to_string(tables.SlotCount(kind))});
     return false;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The channel and transponder grids as comma-separated values: UTF-8, a header row, then one row
-// per slot with the same eleven columns as the text export (slot number first). Cells holding a
+// per slot up to the last used one, with the same eleven columns as the text export (slot number
+// first). Cells holding a
 // comma, a quote or a line break are quoted, with quotes doubled. A file read back fills the
 // table of that page from slot 1 in file order, so rows reordered in a spreadsheet come back in
 // their new order.
@@ -20,7 +21,8 @@ std::string ExportGridCsv(const TuningTables& tables, TableKind kind, const Mess
 bool ParseCsv(std::string_view text, std::vector<std::vector<std::string>>& rows, int& bad_line);
 
 // Reads a CSV text into the table of kind: the header row is skipped, data row k fills slot k,
-// slots after the last row become free slots. Nothing changes unless the whole text is good; on
+// slots after the last row become free slots. Empty slots at the end of the file (a file of every
+// slot) are not counted against the table's size. Nothing changes unless the whole text is good; on
 // a fault the message says what is wrong.
 bool ImportGridCsv(TuningTables& tables, TableKind kind, std::string_view text, Message& error);
 

@@ -37,7 +37,7 @@ void TuningTables::SetRow(TableKind kind, int slot, TableRow row) {
   rows_changed.Emit(kind, slot, slot);
 }
 
-void TuningTables::SortChannels(ChannelSortKey key) {
+void TuningTables::SortChannels(ChannelSortKey key, SortDirection direction) {
   // Free slots are not channels: they keep their places after every used one.
   std::vector<TableRow> used, free;
   for (auto& row : channels_) (FreeChannel(row.fields) ? free : used).push_back(row);
@@ -49,7 +49,11 @@ void TuningTables::SortChannels(ChannelSortKey key) {
     }
     return false;
   };
-  std::stable_sort(used.begin(), used.end(), less);
+  // Reversed by swapping the operands, so that equal rows keep their order either way.
+  if (direction == SortDirection::Ascending)
+    std::stable_sort(used.begin(), used.end(), less);
+  else
+    std::stable_sort(used.begin(), used.end(), [&less](const TableRow& a, const TableRow& b) { return less(b, a); });
   used.insert(used.end(), free.begin(), free.end());
   channels_ = std::move(used);
   AllChanged(TableKind::Channels);

@@ -261,9 +261,9 @@ void TuningTab::SetEncryption(int code, int first, int last) {
   Recorded([&] { tables_.SetEncryption(code, first, last); });
 }
 
-void TuningTab::SortChannels(ChannelSortKey key) {
+void TuningTab::SortChannels(ChannelSortKey key, SortDirection direction) {
   if (!tables_.image.TableImageLoaded) return;
-  Recorded([&] { tables_.SortChannels(key); });
+  Recorded([&] { tables_.SortChannels(key, direction); });
   SelectAfter(SlotRange{TableKind::Channels, 1, 1});
 }
 

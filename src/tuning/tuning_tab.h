@@ -120,7 +120,7 @@ class TuningTab {
   void SetStatusFlag(std::uint8_t flag, bool on, int first, int last);
   void SetEncryption(int code, int first, int last);
   // Reorders the channel list by a column, as one step of the history.
-  void SortChannels(ChannelSortKey key);
+  void SortChannels(ChannelSortKey key, SortDirection direction = SortDirection::Ascending);
   // Runs any other edit of the tables (the row dialogs' "Ok") as one step of the history.
   void RecordEdit(const std::function<void()>& edit);
   // Undo and redo of the last editing command; the selection moves to the rows it changed.

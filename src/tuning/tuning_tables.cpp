@@ -65,6 +65,19 @@ int TuningTables::FirstFreeChannelSlot() const {
   return ChannelSlotCount() + 1;
 }
 
+bool TuningTables::SlotUsed(TableKind kind, int slot) const {
+  if (slot < 1 || slot > SlotCount(kind)) return false;
+  const auto& f = Row(kind, slot).fields;
+  return kind == TableKind::Channels ? !AllEmptyOrZero(f[kChannelTrsp], f[kSid], f[kVpid])
+                                     : !AllEmptyOrZero(f[kFrec], f[kTransponderTrsp], f[kNet]);
+}
+
+int TuningTables::LastUsedSlot(TableKind kind) const {
+  for (int s = SlotCount(kind); s >= 1; --s)
+    if (SlotUsed(kind, s)) return s;
+  return 0;
+}
+
 int TuningTables::FirstFreeTransponderSlot() const {
   for (int s = 1; s <= TransponderSlotCount(); ++s) {
     const auto& f = Transponder(s).fields;

@@ -27,8 +27,9 @@ inline constexpr int kNoTransponderTable = 2;
 
 enum class ClipboardRows { None, Channels, Transponders };
 
-// The columns the channel list can be reordered by.
+// The columns the channel list can be reordered by, and which way.
 enum class ChannelSortKey { Name, Sid, Transponder };
+enum class SortDirection { Ascending, Descending };
 
 class TuningTables {
  public:
@@ -94,6 +95,10 @@ class TuningTables {
 
   int FirstFreeChannelSlot() const;
   int FirstFreeTransponderSlot() const;
+  // The slot holds a channel or a transponder (not the empty rows after a table, or a blank one).
+  bool SlotUsed(TableKind kind, int slot) const;
+  // The highest used slot of a table, 0 when none is.
+  int LastUsedSlot(TableKind kind) const;
   void RecolourChannelRows();
 
   // --- Editing (slots 1-based, first <= last) ---
@@ -111,8 +116,9 @@ class TuningTables {
   void TransponderRowDragged(int from, int to);
   void SetStatusFlag(std::uint8_t flag, bool on, int first, int last);
   void SetEncryption(int code, int first, int last);
-  // Reorders the used channel slots by one column (stable; free slots stay at the end).
-  void SortChannels(ChannelSortKey key);
+  // Reorders the used channel slots by one column (stable; free slots stay at the end, whichever
+  // the direction).
+  void SortChannels(ChannelSortKey key, SortDirection direction = SortDirection::Ascending);
   // The clipboard table text of slots first..last (what CopyRows puts on the clipboard).
   std::string ClipboardTableText(TableKind kind, int first, int last) const;
 

@@ -11,7 +11,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QMessageBox>
 #include <QSlider>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "session/session.h"
@@ -46,10 +48,7 @@ ConfigurationPage::ConfigurationPage(Session& session, Configuration& configurat
   grid->addWidget(BuildJtagGroup(), 1, 0, 1, 2);
   defaults_ = new QPushButton(content);
   AddCaption(defaults_, Key::DefaultValuesCaption);
-  connect(defaults_, &QPushButton::clicked, this, [this] {
-    config_.RestoreDefaultSettings();
-    Refresh();
-  });
+  connect(defaults_, &QPushButton::clicked, this, &ConfigurationPage::AskAndRestoreDefaults);
   doctor_ = new QPushButton(content);
   connect(doctor_, &QPushButton::clicked, this, [this] {
     // Window-modal and its own: the page stays as it was behind it, and it goes when closed. Its
@@ -158,10 +157,16 @@ void ConfigurationPage::AddTrack(QGridLayout* grid, int row, TrackBarId id) {
   t.label = Label(e.label_key);
   t.slider = new QSlider(Qt::Horizontal);
   t.slider->setRange(e.min, e.max);
-  t.slider->setMinimumWidth(70);
-  t.value = new QLabel;
-  t.value->setMinimumWidth(36);
+  t.slider->setMinimumWidth(40);
+  // The number beside the bar edits the same setting: a 0..10000 range on a short bar cannot be
+  // set to one unit by dragging.
+  t.value = new QSpinBox;
+  t.value->setRange(e.min, e.max);
   t.value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  t.value->setKeyboardTracking(false);
+  // Typed, or stepped with the arrow keys: without its arrows the page keeps the window's width.
+  t.value->setButtonSymbols(QAbstractSpinBox::NoButtons);
+  t.value->setFixedWidth(t.value->fontMetrics().horizontalAdvance(QString::number(e.max) + "0") + 12);
   grid->addWidget(t.label, row, 0);
   grid->addWidget(t.slider, row, 1);
   grid->addWidget(t.value, row, 2);
@@ -169,11 +174,17 @@ void ConfigurationPage::AddTrack(QGridLayout* grid, int row, TrackBarId id) {
     t.unit = Label(*e.unit_key);
     grid->addWidget(t.unit, row, 3);
   }
-  connect(t.slider, &QSlider::valueChanged, this, [this, id](int value) {
+  auto store = [this, id](int value) {
     if (refreshing_) return;
-    int stored = config_.SetTrackValue(id, value);
-    tracks_[static_cast<std::size_t>(id)].value->setText(QString::number(stored));
-  });
+    const int stored = config_.SetTrackValue(id, value);
+    Track& track = tracks_[static_cast<std::size_t>(id)];
+    refreshing_ = true;
+    track.slider->setValue(stored);
+    track.value->setValue(stored);
+    refreshing_ = false;
+  };
+  connect(t.slider, &QSlider::valueChanged, this, store);
+  connect(t.value, qOverload<int>(&QSpinBox::valueChanged), this, store);
 }
 
 QWidget* ConfigurationPage::BuildParallelGroup() {
@@ -206,6 +217,9 @@ QWidget* ConfigurationPage::BuildParallelGroup() {
     Refresh();
   });
   parallel_served_ = new QLabel;
+  // What serves the port can be long (a device path, the simulated decoder): it wraps rather
+  // than widen the page.
+  parallel_served_->setWordWrap(true);
   f->addWidget(parallel_served_, ++r, 1, 1, 3);
   f->setRowStretch(++r, 1);
   return g;
@@ -428,7 +442,7 @@ void ConfigurationPage::Refresh() {
     if (t.slider == nullptr) continue;
     int value = config_.TrackValue(e.id);
     t.slider->setValue(value);
-    t.value->setText(QString::number(value));
+    t.value->setValue(value);
   }
   const Settings& s = session_.settings;
   SetFieldText(lnb_low_, s.LnbLow);
@@ -465,9 +479,33 @@ void ConfigurationPage::Retranslate() {
     }
   }
   drain_every_request_->setText(Q(session_.catalogue.Own(OwnText::DrainBeforeEveryRequest)));
+  defaults_->setToolTip(Q(session_.catalogue.Own(OwnText::DefaultValuesHint)));
   parallel_access_caption_->setText(Q(session_.catalogue.Own(OwnText::ParallelAccessCaption)));
   parallel_access_->setToolTip(Q(session_.catalogue.Own(OwnText::ParallelAccessHint)));
   doctor_->setText(Q(session_.catalogue.Own(OwnText::DoctorButton)));
+  Refresh();
+}
+
+void ConfigurationPage::AskAndRestoreDefaults() {
+  const auto& catalogue = session_.catalogue;
+  const std::vector<Message> changes = config_.RestoredDefaultChanges();
+  if (changes.empty()) {
+    session_.host.dialogs->ShowInformation(Message(OwnText::DefaultsNothingToChange));
+    return;
+  }
+  QStringList lines;
+  for (const Message& change : changes) lines << Q(Render(change, catalogue)).simplified();
+  QMessageBox box(QMessageBox::Question, Q(catalogue.Text(Key::DefaultValuesCaption)),
+                  Q(Render(Message(OwnText::DefaultsQuestion, {Key::DefaultValuesCaption}), catalogue)),
+                  QMessageBox::Ok | QMessageBox::Cancel, this);
+  box.setInformativeText(lines.join('\n'));
+  box.setDefaultButton(QMessageBox::Cancel);
+  box.setEscapeButton(QMessageBox::Cancel);
+  defaults_question_ = &box;
+  const int answer = box.exec();
+  defaults_question_ = nullptr;
+  if (answer != QMessageBox::Ok) return;
+  config_.RestoreDefaultSettings();
   Refresh();
 }
 

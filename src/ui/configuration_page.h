@@ -15,7 +15,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QMessageBox;
 class QSlider;
+class QSpinBox;
 
 namespace tevarro {
 
@@ -37,11 +39,16 @@ class ConfigurationPage : public QWidget {
 
   QComboBox* Combo(ConfigList list) const;
   QSlider* Slider(TrackBarId id) const { return tracks_[static_cast<std::size_t>(id)].slider; }
-  QLabel* SliderValue(TrackBarId id) const { return tracks_[static_cast<std::size_t>(id)].value; }
+  // The number beside a track bar, which edits the same setting.
+  QSpinBox* SliderValue(TrackBarId id) const { return tracks_[static_cast<std::size_t>(id)].value; }
   QLineEdit* LnbLowField() const { return lnb_low_; }
   QLineEdit* LnbHighField() const { return lnb_high_; }
   QLineEdit* SatelliteNameField(bool b) const { return b ? sat_b_ : sat_a_; }
   QPushButton* DefaultsButton() const { return defaults_; }
+  // "Valores por Defecto": says what would change and asks; nothing changes unless confirmed.
+  void AskAndRestoreDefaults();
+  // The question while it is open.
+  QMessageBox* DefaultsQuestion() const { return defaults_question_; }
   // "Diagnóstico": opens the bench doctor's dialog over the page.
   QPushButton* DoctorButton() const { return doctor_; }
 
@@ -57,7 +64,7 @@ class ConfigurationPage : public QWidget {
   struct Track {
     QLabel* label = nullptr;
     QSlider* slider = nullptr;
-    QLabel* value = nullptr;
+    QSpinBox* value = nullptr;
     QLabel* unit = nullptr;
   };
   struct Caption {
@@ -103,6 +110,7 @@ class ConfigurationPage : public QWidget {
   QLabel* parallel_access_caption_ = nullptr;
   QComboBox* parallel_access_ = nullptr;
   QLabel* parallel_served_ = nullptr;
+  QMessageBox* defaults_question_ = nullptr;
   bool refreshing_ = false;
   bool demonstration_ = false;
 };

@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QFontDatabase>
 #include <QLineEdit>
+#include <QPainter>
+#include <algorithm>
 
 #include "eeprom/eeprom_editor.h"
 #include "eeprom/eeprom_image.h"
@@ -89,7 +91,7 @@ QVariant EepromGridModel::headerData(int section, Qt::Orientation orientation, i
 
 Qt::ItemFlags EepromGridModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
-  if (index.column() == kAsciiColumn) return Qt::ItemIsEnabled;
+  if (index.column() == kAsciiColumn) return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
   return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
 }
 
@@ -127,6 +129,46 @@ void EepromCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index
   if (!line) return;
   line->setText(index.data(Qt::EditRole).toString());
   line->selectAll();
+}
+
+namespace {
+
+// The room left and right of the 16 characters (the column is 16 characters and 12 pixels wide).
+constexpr int kTextPadding = 6;
+
+}  // namespace
+
+int EepromTextDelegate::CharacterAt(const QRect& cell, int x) {
+  const QFontMetrics fixed(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  const int width = std::max(fixed.horizontalAdvance(QChar('M')), 1);
+  return std::clamp((x - cell.left() - kTextPadding) / width, 0, EepromImage::kColumns - 1);
+}
+
+void EepromTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  const QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  const QFontMetrics metrics(font);
+  const int width = metrics.horizontalAdvance(QChar('M'));
+  const QString text = index.data().toString();
+  const int cursor_address = cursor ? cursor() : -1;
+  painter->save();
+  painter->fillRect(option.rect, option.palette.base());
+  painter->setFont(font);
+  for (int i = 0; i < EepromImage::kColumns && i < text.size(); ++i) {
+    const int address = index.row() * EepromImage::kColumns + i;
+    const QRect box(option.rect.left() + kTextPadding + i * width, option.rect.top(), width, option.rect.height());
+    QColor ink = option.palette.color(QPalette::Text);
+    if (address == cursor_address) {
+      painter->fillRect(box, option.palette.highlight());
+      ink = option.palette.color(QPalette::HighlightedText);
+    } else if (marked && marked(address)) {
+      QColor soft = option.palette.color(QPalette::Highlight);
+      soft.setAlpha(90);
+      painter->fillRect(box, soft);
+    }
+    painter->setPen(ink);
+    painter->drawText(box, Qt::AlignCenter, text.mid(i, 1));
+  }
+  painter->restore();
 }
 
 }  // namespace tevarro

@@ -4,6 +4,7 @@
 // delegate that runs each cell edit through the image's editing rules.
 #include <QAbstractTableModel>
 #include <QStyledItemDelegate>
+#include <functional>
 
 namespace tevarro {
 
@@ -13,7 +14,8 @@ class EepromImage;
 class EepromGridModel : public QAbstractTableModel {
   Q_OBJECT
  public:
-  // The 16 cells of a row, then its bytes as text (read only).
+  // The 16 cells of a row, then its bytes as text (typed over through the page, not edited in
+  // place).
   static constexpr int kAsciiColumn = 16;
 
   EepromGridModel(EepromImage& image, EepromEditor& editor, QObject* parent = nullptr);
@@ -49,6 +51,23 @@ class EepromCellDelegate : public QStyledItemDelegate {
 
  private:
   EepromImage& image_;
+};
+
+// The text column: the row's 16 characters in a fixed font, the one under the text cursor drawn
+// as the current cell and the bytes selected among the cells marked, so that a find shows where
+// its match is in both.
+class EepromTextDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+ public:
+  explicit EepromTextDelegate(QObject* parent = nullptr) : QStyledItemDelegate(parent) {}
+
+  // The address the text cursor is on (-1: none), and whether a byte is selected.
+  std::function<int()> cursor;
+  std::function<bool(int)> marked;
+
+  // The character (0..15) at x in a cell of the column drawn in cell.
+  static int CharacterAt(const QRect& cell, int x);
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 
 }  // namespace tevarro

@@ -12,7 +12,9 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QShortcut>
-#include <QToolBar>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <algorithm>
 #include <QToolButton>
 #include <QProgressBar>
 #include <QPushButton>
@@ -30,6 +32,7 @@
 #include "ui/eeprom_grid_model.h"
 #include "ui/log_view_widget.h"
 #include "ui/status_box.h"
+#include "ui/wrapping_row.h"
 #include "shell/catalogue_keys.h"
 
 namespace tevarro {
@@ -48,6 +51,10 @@ constexpr std::array<Key, StatusBox::kRows> kStatusText = {
 constexpr EepromLength kLengths[] = {EepromLength::All, EepromLength::Low, EepromLength::SelectedRow};
 constexpr OwnText kToolText[] = {OwnText::Undo, OwnText::Redo, OwnText::GoToAddress,
                                   OwnText::Find, OwnText::FindNext, OwnText::CompareWithFile};
+constexpr OwnText kToolHint[] = {OwnText::UndoHint, OwnText::RedoHint, OwnText::GoToAddressHint,
+                                  OwnText::FindHint, OwnText::FindNextHint, OwnText::CompareWithFileHint};
+constexpr OwnText kButtonHint[] = {OwnText::EepromReceiveHint, OwnText::EepromSendHint, OwnText::EepromVerifyHint,
+                                   OwnText::EepromClearHint, OwnText::EepromLoadHint, OwnText::EepromSaveHint};
 constexpr int kColumnWidth = 23;
 constexpr int kRowHeight = 16;
 
@@ -83,31 +90,41 @@ EepromPage::EepromPage(Session& session, QWidget* parent) : QWidget(parent), ses
   auto* editor_layout = new QVBoxLayout(editor_pane);
   editor_layout->setContentsMargins(0, 0, 0, 0);
   editor_layout->setSpacing(2);
-  // A tool bar rather than a row of buttons: at the smallest window the tools that do not fit
-  // go behind its extension arrow instead of widening the page.
-  auto* tool_bar = new QToolBar(editor_pane);
-  tool_bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  // The tools wrap onto a second line when the page is narrow: none hides behind an arrow.
+  auto* tool_row = new QWidget(editor_pane);
+  auto* tools = new WrappingRow(tool_row, 2);
   const QKeySequence keys[kToolCount] = {QKeySequence::Undo, QKeySequence(Qt::CTRL | Qt::Key_Y),
                                          QKeySequence(Qt::CTRL | Qt::Key_G), QKeySequence::Find,
                                          QKeySequence(Qt::Key_F3), QKeySequence()};
   for (int t = 0; t < kToolCount; ++t) {
-    tool_actions_[t] = tool_bar->addAction(QString());
+    tool_actions_[t] = new QAction(this);
     connect(tool_actions_[t], &QAction::triggered, this, [this, t] { RunTool(static_cast<Tool>(t)); });
     if (!keys[t].isEmpty()) {
       auto* shortcut = new QShortcut(keys[t], editor_pane);
       shortcut->setContext(Qt::WidgetWithChildrenShortcut);
       connect(shortcut, &QShortcut::activated, this, [this, t] { RunTool(static_cast<Tool>(t)); });
-      tool_actions_[t]->setToolTip(keys[t].toString(QKeySequence::NativeText));
     }
-    tools_[t] = qobject_cast<QToolButton*>(tool_bar->widgetForAction(tool_actions_[t]));
+    tool_keys_[t] = keys[t];
+    tools_[t] = new QToolButton(tool_row);
+    tools_[t]->setDefaultAction(tool_actions_[t]);
+    tools_[t]->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tools_[t]->setAutoRaise(true);
+    tools->addWidget(tools_[t]);
   }
-  editor_layout->addWidget(tool_bar);
+  editor_layout->addWidget(tool_row);
   grid_ = new QTableView(editor_pane);
   editor_layout->addWidget(grid_, 1);
   model_ = new EepromGridModel(session_.eeprom_image, session_.eeprom_editor, grid_);
   grid_->setModel(model_);
   auto* delegate = new EepromCellDelegate(session_.eeprom_image, grid_);
   grid_->setItemDelegate(delegate);
+  text_delegate_ = new EepromTextDelegate(grid_);
+  text_delegate_->cursor = [this] { return TextCursorAddress(); };
+  text_delegate_->marked = [this](int address) {
+    return grid_->selectionModel()->isSelected(
+        model_->index(address / EepromImage::kColumns, address % EepromImage::kColumns));
+  };
+  grid_->setItemDelegateForColumn(EepromGridModel::kAsciiColumn, text_delegate_);
   // Enter commits the cell and moves on to the next, as hex editors do.
   connect(delegate, &QAbstractItemDelegate::closeEditor, this,
           [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
@@ -115,19 +132,28 @@ EepromPage::EepromPage(Session& session, QWidget* parent) : QWidget(parent), ses
             const int address = CurrentAddress();
             if (address >= 0 && address + 1 < EepromImage::kSize) ShowAddress(address + 1);
           });
-  grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // Normally everything fits; a narrower window still reaches the text column, under its heading.
+  grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   grid_->horizontalHeader()->setDefaultSectionSize(kColumnWidth);
   grid_->horizontalHeader()->setMinimumSectionSize(kColumnWidth / 2);
   grid_->verticalHeader()->setDefaultSectionSize(kRowHeight);
   grid_->verticalHeader()->setMinimumSectionSize(kRowHeight);
   grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                         QAbstractItemView::AnyKeyPressed);
+  // Digits typed over a cell overwrite it (the page's key filter); F2 or a double click opens
+  // the cell's editor.
+  grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+  grid_->installEventFilter(this);
+  grid_->viewport()->installEventFilter(this);
   connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) {
-            if (current.isValid()) session_.eeprom_image.SelectRow(current.row());
+            if (!current.isValid()) return;
+            session_.eeprom_image.SelectRow(current.row());
+            session_.eeprom_editor.ResetTyping();
+            grid_->viewport()->update();
           });
+  connect(grid_->selectionModel(), &QItemSelectionModel::selectionChanged, grid_->viewport(),
+          qOverload<>(&QWidget::update));
   log_ = new LogViewWidget(session_, session_.eeprom_log, splitter);
   splitter->addWidget(editor_pane);
   splitter->addWidget(log_);
@@ -181,6 +207,60 @@ EepromPage::~EepromPage() {
   session_.eeprom_image.rows_changed.Disconnect(rows_connection_);
 }
 
+int EepromPage::TextCursorAddress() const {
+  const QModelIndex current = grid_->currentIndex();
+  if (!current.isValid() || current.column() != EepromGridModel::kAsciiColumn) return -1;
+  return current.row() * EepromImage::kColumns + text_offset_;
+}
+
+void EepromPage::ShowTextCursor(int address) {
+  if (address < 0 || address >= EepromImage::kSize) return;
+  text_offset_ = address % EepromImage::kColumns;
+  const QModelIndex index = model_->index(address / EepromImage::kColumns, EepromGridModel::kAsciiColumn);
+  grid_->setCurrentIndex(index);
+  grid_->scrollTo(index);
+  grid_->viewport()->update();
+}
+
+bool EepromPage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == grid_->viewport() && event->type() == QEvent::MouseButtonPress) {
+    // A click in the text column puts its cursor on the character clicked.
+    const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+    const QModelIndex index = grid_->indexAt(at);
+    if (index.column() == EepromGridModel::kAsciiColumn)
+      text_offset_ = EepromTextDelegate::CharacterAt(grid_->visualRect(index), at.x());
+    return false;
+  }
+  if (watched != grid_ || event->type() != QEvent::KeyPress)
+    return QWidget::eventFilter(watched, event);
+  auto* key = static_cast<QKeyEvent*>(event);
+  if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+  auto& editor = session_.eeprom_editor;
+  const int address = CurrentAddress();
+  const QString text = key->text();
+  if (address >= 0) {
+    if (text.size() != 1) return false;
+    const auto next = editor.TypeHexDigit(address, text[0].toLatin1());
+    if (!next) return false;
+    if (*next != address) ShowAddress(*next);
+    return true;
+  }
+  const int text_address = TextCursorAddress();
+  if (text_address < 0) return false;
+  switch (key->key()) {
+    case Qt::Key_Left: ShowTextCursor(text_address - 1); return true;
+    case Qt::Key_Right: ShowTextCursor(text_address + 1); return true;
+    case Qt::Key_Home: ShowTextCursor(text_address - text_offset_); return true;
+    case Qt::Key_End: ShowTextCursor(text_address - text_offset_ + EepromImage::kColumns - 1); return true;
+    default: break;
+  }
+  if (text.size() != 1) return false;
+  const auto next = editor.TypeCharacter(text_address, text[0].unicode());
+  if (!next) return false;
+  ShowTextCursor(*next);
+  return true;
+}
+
 int EepromPage::CurrentAddress() const {
   const QModelIndex current = grid_->currentIndex();
   if (!current.isValid() || current.column() >= EepromImage::kColumns) return -1;
@@ -204,9 +284,24 @@ void EepromPage::StartTransfer(EepromDirection direction) {
   session_.eeprom_transfer.Start(EepromRequestFor(direction, length_, session_.eeprom_image), ctx);
 }
 
+void EepromPage::MarkRange(int address, int length) {
+  QItemSelection range;
+  const int last = std::min(address + length, EepromImage::kSize) - 1;
+  for (int a = address; a <= last;) {
+    const int row = a / EepromImage::kColumns;
+    const int end = std::min(last, row * EepromImage::kColumns + EepromImage::kColumns - 1);
+    range.select(model_->index(row, a % EepromImage::kColumns), model_->index(row, end % EepromImage::kColumns));
+    a = end + 1;
+  }
+  grid_->selectionModel()->select(range, QItemSelectionModel::ClearAndSelect);
+}
+
 void EepromPage::ShowFindOutcome(const EepromFindOutcome& outcome) {
   auto& dialogs = *session_.host.dialogs;
-  if (outcome.address) ShowAddress(*outcome.address);
+  if (outcome.address) {
+    ShowAddress(*outcome.address);
+    MarkRange(*outcome.address, outcome.length);
+  }
   if (outcome.message.empty()) return;
   if (outcome.error) {
     dialogs.ShowError(outcome.message);
@@ -299,7 +394,15 @@ void EepromPage::Retranslate() {
   length_group_->setTitle(Q(t.Text(Key::LengthGroupCaption)));
   for (int i = 0; i < 3; ++i) lengths_[i]->setText(Q(t.Text(kLengthText[i])));
   status_->Retranslate(t, Key::StatusGroupCaption, kStatusText);
-  for (int i = 0; i < kToolCount; ++i) tool_actions_[i]->setText(Q(t.Own(kToolText[i])));
+  for (int i = 0; i < kToolCount; ++i) {
+    tool_actions_[i]->setText(Q(t.Own(kToolText[i])));
+    Message hint(kToolHint[i]);
+    if (!tool_keys_[i].isEmpty())
+      hint = Message(OwnText::HintWithShortcut, {hint, tool_keys_[i].toString(QKeySequence::NativeText).toStdString()});
+    tool_actions_[i]->setToolTip(Q(Render(hint, t)));
+  }
+  for (int b = 0; b < kButtonCount; ++b) buttons_[b]->setToolTip(Q(Render(kButtonHint[b], t)));
+  grid_->setToolTip(Q(Render(OwnText::HexTypingHint, t)));
   sub_pages_->setTabText(0, Q(t.Text(Key::HexEditorPage)));
   sub_pages_->setTabText(1, Q(t.Text(Key::InterpretedFieldsPage)));
   fields_page_->Retranslate();

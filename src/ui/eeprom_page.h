@@ -3,6 +3,7 @@
 // The "Eeprom" page: the transfer and file buttons, the " Longitud " choice, the " Estado " group
 // and the progress bar, and the two sub-pages "Editor Hexadecimal" (the grid over the image and
 // EepromLog) and "Datos Interpretados". Every button forwards to the core; views redraw from it.
+#include <QKeySequence>
 #include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
@@ -27,6 +28,7 @@ class Session;
 class LogViewWidget;
 class EepromFieldsPage;
 class EepromGridModel;
+class EepromTextDelegate;
 
 class EepromPage : public QWidget {
   Q_OBJECT
@@ -57,10 +59,19 @@ class EepromPage : public QWidget {
   QToolButton* ToolAt(Tool t) const { return tools_[t]; }
   // Shows the cell at address (current and selected, scrolled into view).
   void ShowAddress(int address);
-  // Finds the bytes of pattern_text after the current cell; false (and a message) when not found.
+  // Finds the bytes of pattern_text after the current cell and marks all of them; false (and a
+  // message) when not found.
   bool FindText(const std::string& pattern_text);
+  // The byte the text column's cursor is on, when the current cell is in that column; else -1.
+  int TextCursorAddress() const;
+  // Puts the text column's cursor on the byte at address.
+  void ShowTextCursor(int address);
   // The summary shown after "Verificar", while it is open.
   QMessageBox* VerifySummary() const { return verify_summary_; }
+
+ protected:
+  // Typing over the grid: hex digits over the cells, characters over the text column.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void ShowStatus();
@@ -68,6 +79,7 @@ class EepromPage : public QWidget {
   void RunTool(Tool t);
   void ShowFocus();
   void ShowFindOutcome(const EepromFindOutcome& outcome);
+  void MarkRange(int address, int length);
   void AfterTransfer();
   int CurrentAddress() const;
   void UpdateUnreadHint();
@@ -86,6 +98,9 @@ class EepromPage : public QWidget {
   EepromFieldsPage* fields_page_ = nullptr;
   QAction* tool_actions_[kToolCount] = {};
   QToolButton* tools_[kToolCount] = {};
+  QKeySequence tool_keys_[kToolCount];
+  EepromTextDelegate* text_delegate_ = nullptr;
+  int text_offset_ = 0;  // the character of the text column's cursor in the current row
   // Tracks the box without a connection that could outlive the page.
   QPointer<QMessageBox> verify_summary_;
   int status_connection_ = 0;

@@ -161,6 +161,8 @@ void FirmwarePage::Retranslate() {
   for (int i = 0; i < 2; ++i) sources_[i]->setText(Q(t.Text(kSourceText[i])));
   send_->setText(Q(t.Text(Key::FirmwareSendCaption)));
   check_->setText(Q(t.Text(Key::CheckLptCaption)));
+  send_->setToolTip(Q(Render(OwnText::FirmwareSendHint, t)));
+  check_->setToolTip(Q(Render(OwnText::CheckLptHint, t)));
   status_->Retranslate(t, Key::FirmwareStatusCaption, kStatusText);
   if (progress_ != nullptr) ShowStatus();
 }

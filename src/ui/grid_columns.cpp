@@ -101,16 +101,24 @@ void Apply(QTableView* grid, std::span<const int> rule) {
   // numbers as a model column, the first section.
   QHeaderView* header = grid->horizontalHeader();
   std::size_t first = 0;
+  int row_heading_excess = 0;
   if (!grid->verticalHeader()->isHidden()) {
-    grid->verticalHeader()->setFixedWidth(std::max(rule[0], grid->verticalHeader()->sizeHint().width()));
-    first = 1;
+    const int row_heading = std::max(rule[0], grid->verticalHeader()->sizeHint().width());
+    grid->verticalHeader()->setFixedWidth(row_heading);
+    row_heading_excess = row_heading - rule[0];
+    // A model that has the row numbers as its first column too, hidden: the rule's columns are
+    // the model's.
+    first = grid->isColumnHidden(0) ? 0 : 1;
   }
   std::vector<int> widths(rule.begin() + static_cast<std::ptrdiff_t>(first), rule.end());
+  // The last column takes the rest of the width by the rule: what the row heading needs beyond
+  // its share comes out of it.
+  if (first == 0 && !widths.empty()) widths.back() -= row_heading_excess;
   auto* fitter = static_cast<ColumnFitter*>(grid->findChild<QObject*>(kFitterName, Qt::FindDirectChildrenOnly));
   const std::vector<int> content = fitter != nullptr ? fitter->Content() : ContentWidths(grid);
   for (std::size_t i = 0; i < widths.size() && i < content.size(); ++i) widths[i] = std::max(widths[i], content[i]);
   for (int c = 0; c < header->count() && c < static_cast<int>(widths.size()); ++c)
-    header->resizeSection(c, std::max(widths[static_cast<std::size_t>(c)], 1));
+    if (!grid->isColumnHidden(c)) header->resizeSection(c, std::max(widths[static_cast<std::size_t>(c)], 1));
 }
 
 }  // namespace
@@ -125,12 +133,29 @@ void FitGridColumns(QTableView* grid, GridKind kind) {
   switch (kind) {
     case GridKind::Hex: {
       // A text column after the 16 cells keeps the room its 16 characters need; the cells share
-      // the rest by the usual rule.
+      // the rest by the usual rule, as far as their contents let them. What still does not fit
+      // (a narrow window, a wide font) is reached by the grid's horizontal scroll bar.
       const bool text_column = grid->horizontalHeader()->count() > 16;
       const QFontMetrics fixed(QFontDatabase::systemFont(QFontDatabase::FixedFont));
       const int text_width = text_column ? fixed.horizontalAdvance(QString(16, QChar('M'))) + 12 : 0;
-      Apply(grid, HexGridColumnWidths(w - text_width));
-      if (text_column) grid->horizontalHeader()->resizeSection(16, text_width);
+      const auto rule = HexGridColumnWidths(w - text_width);
+      Apply(grid, rule);
+      if (!text_column) break;
+      const int row_header = std::max(rule[0], grid->verticalHeader()->sizeHint().width());
+      const int scroll_bar = grid->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+                                 ? 0
+                                 : grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
+      const int available = w - 2 * grid->frameWidth() - row_header - scroll_bar;
+      QHeaderView* header = grid->horizontalHeader();
+      int cell = 0;
+      for (int c = 0; c < 16; ++c) cell = std::max(cell, header->sectionSize(c));
+      // The rule gives the last cell the rest of the width; here the text column takes it.
+      cell = std::min(cell, std::max(rule[1], 1));
+      auto* fitter = static_cast<ColumnFitter*>(grid->findChild<QObject*>(kFitterName, Qt::FindDirectChildrenOnly));
+      const std::vector<int> content = fitter != nullptr ? fitter->Content() : ContentWidths(grid);
+      for (int c = 0; c < 16 && c < static_cast<int>(content.size()); ++c) cell = std::max(cell, content[static_cast<std::size_t>(c)]);
+      for (int c = 0; c < 16; ++c) header->resizeSection(c, cell);
+      header->resizeSection(16, std::max(text_width, available - 16 * cell));
       break;
     }
     case GridKind::Channels: Apply(grid, ChannelGridColumnWidths(w)); break;

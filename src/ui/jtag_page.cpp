@@ -37,6 +37,8 @@ constexpr Key kSourceText[] = {
     Key::RamTableSource, Key::FlashTableSource, Key::CapturedPictureSource, Key::EepromPage, Key::FileSource};
 constexpr Key kButtonText[] = {
     Key::ReceiveCaption, Key::SendCaption, Key::CpuCodeCaption, Key::EraseChipCaption};
+constexpr OwnText kButtonHint[] = {OwnText::JtagReceiveHint, OwnText::JtagSendHint, OwnText::CpuCodeHint,
+                                   OwnText::EraseChipHint};
 // Tarea, Dirección, Errores, Velocidad, Tiempo rest.
 constexpr std::array<Key, StatusBox::kRows> kStatusText = {
     Key::TaskCaption, Key::FirmwareAddressCaption, Key::FirmwareErrorsCaption, Key::StatusSpeedCaption,
@@ -128,6 +130,10 @@ JtagPage::JtagPage(Session& session, QWidget* parent) : QWidget(parent), session
   layout->addLayout(top, 1);
   layout->addWidget(progress_);
 
+  // The buttons were made before the erase methods they sit under: the Tab order follows the
+  // page from top to bottom instead.
+  QWidget::setTabOrder(erase_methods_[1], buttons_[kEraseChip]);
+  QWidget::setTabOrder(buttons_[kEraseChip], log_);
   display_connection_ = session_.jtag.display.changed.Connect([this] { ShowStatus(); });
   Retranslate();
   ShowSettings();
@@ -142,7 +148,10 @@ void JtagPage::Retranslate() {
   source_group_->setTitle(Q(t.Text(Key::SourceGroupCaption)));
   for (int i = 0; i < 5; ++i) sources_[i]->setText(Q(t.Text(kSourceText[i])));
   read_twice_->setText(Q(Render(OwnText::ReadTwiceOption, t)));
-  for (int i = 0; i < kButtonCount; ++i) buttons_[i]->setText(Q(t.Text(kButtonText[i])));
+  for (int i = 0; i < kButtonCount; ++i) {
+    buttons_[i]->setText(Q(t.Text(kButtonText[i])));
+    buttons_[i]->setToolTip(Q(Render(kButtonHint[i], t)));
+  }
   backup_->setText(Q(Render(OwnText::BackupAction, t)));
   restore_->setText(Q(Render(OwnText::RestoreAction, t)));
   erase_group_->setTitle(Q(t.Text(Key::EraseMethodCaption)));

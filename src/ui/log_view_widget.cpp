@@ -18,9 +18,10 @@ namespace tevarro {
 LogViewWidget::LogViewWidget(Session& session, LogView& log, QWidget* parent)
     : QPlainTextEdit(parent), session_(session), log_(log) {
   setReadOnly(true);
-  // Each log line is one block; no wrapping keeps long EEPROM replies on one screen line and
-  // appending cheap with many thousand lines.
-  setLineWrapMode(QPlainTextEdit::NoWrap);
+  // Each log line is one block, wrapped at the view's width: a long message (a JTAG result, a
+  // path) is read whole at the smallest window without scrolling sideways.
+  setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setContextMenuPolicy(Qt::DefaultContextMenu);
   // Replies and commands line up in columns, as in any terminal.

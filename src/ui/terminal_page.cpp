@@ -2,6 +2,10 @@
 #include "ui/terminal_page.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <algorithm>
+#include <iterator>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -37,10 +41,17 @@ TerminalPage::TerminalPage(Session& session, QWidget* parent) : QWidget(parent),
   log_ = new LogViewWidget(session_, session_.terminal_log, this);
   input_ = new QLineEdit(this);
   input_->installEventFilter(this);
+  line_ending_caption_ = new QLabel(this);
+  line_ending_ = new QComboBox(this);
+  line_ending_caption_->setBuddy(line_ending_);
+  auto* command_row = new QHBoxLayout;
+  command_row->addWidget(input_, 1);
+  command_row->addWidget(line_ending_caption_);
+  command_row->addWidget(line_ending_);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(options);
   layout->addWidget(log_, 1);
-  layout->addWidget(input_);
+  layout->addLayout(command_row);
   connect(input_, &QLineEdit::returnPressed, this, &TerminalPage::OnEnter);
   for (auto* box : {timestamps_, hex_view_, mark_direction_})
     connect(box, &QCheckBox::toggled, this, [this] { ApplyOptions(); });
@@ -62,6 +73,14 @@ void TerminalPage::Retranslate() {
   hex_view_->setText(Q(session_.catalogue.Own(OwnText::HexView)));
   mark_direction_->setText(Q(session_.catalogue.Own(OwnText::MarkDirectionInSavedLog)));
   clear_->setText(Q(session_.catalogue.Text(Key::LogClearCaption)));
+  clear_->setToolTip(Q(session_.catalogue.Own(OwnText::TerminalClearHint)));
+  line_ending_caption_->setText(Q(session_.catalogue.Own(OwnText::LineEndingCaption)));
+  line_ending_->setToolTip(Q(session_.catalogue.Own(OwnText::LineEndingHint)));
+  const int chosen = std::max(line_ending_->currentIndex(), 0);
+  line_ending_->clear();
+  for (OwnText text : {OwnText::LineEndingNone, OwnText::LineEndingCr, OwnText::LineEndingLf, OwnText::LineEndingCrLf})
+    line_ending_->addItem(Q(session_.catalogue.Own(text)));
+  line_ending_->setCurrentIndex(chosen);
 }
 
 void TerminalPage::ApplyOptions() {
@@ -74,7 +93,11 @@ void TerminalPage::OnEnter() {
   std::string typed = input_->text().toStdString();
   Message error;
   OperationContext ctx = session_.Context();
-  session_.terminal.EnterTyped(typed, session_.settings.Checksum, ctx, error);
+  const int chosen = line_ending_->currentIndex();
+  const LineEnding ending = chosen > 0 && chosen < static_cast<int>(std::size(kLineEndings))
+                                ? kLineEndings[static_cast<std::size_t>(chosen)]
+                                : LineEnding::None;
+  session_.terminal.EnterTyped(typed, session_.settings.Checksum, ctx, error, ending);
   if (typed.empty()) input_->clear();
   // A history that cannot be kept is said once, not on every line sent.
   if (!error.empty() && !history_error_shown_) {

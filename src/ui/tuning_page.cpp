@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "session/session.h"
 #include "shell/catalogue_keys.h"
@@ -35,6 +36,10 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 constexpr Key kButtonCaptions[TuningPage::kButtonCount] = {
     Key::ReadFileCaption, Key::SaveAsCaption, Key::MoveToCaption, Key::LogClearCaption, Key::EditCaption,
     Key::FindCaption, Key::CopyCaption, Key::CutCaption, Key::PasteCaption, Key::AppendFileCaption};
+constexpr OwnText kButtonHints[TuningPage::kButtonCount] = {
+    OwnText::TableReadHint,  OwnText::TableSaveHint,   OwnText::TableMoveHint, OwnText::TableDeleteHint,
+    OwnText::TableEditHint,  OwnText::TableSearchHint, OwnText::TableCopyHint, OwnText::TableCutHint,
+    OwnText::TablePasteHint, OwnText::TableAppendHint};
 constexpr Key kSummaryCaptions[8] = {
     Key::SatelliteCaption, Key::SummaryFrequencyCaption, Key::SummaryPolarityCaption, Key::SummaryFecCaption,
     Key::SummarySymbolRateCaption, Key::SummaryChannelsCaption, Key::BandCaption,
@@ -128,7 +133,11 @@ TuningPage::TuningPage(Session& session, QWidget* parent) : QWidget(parent), ses
     models_[p] = new TuningTableModel(tables, kind, session_.catalogue, this);
     grid->setModel(models_[p]);
     grid->setObjectName(p == 0 ? "ChannelGrid" : "TransponderGrid");
-    grid->verticalHeader()->hide();
+    // The slot numbers stand in the grid's row heading rather than in its first column, so that
+    // they stay in view while the grid is scrolled sideways to SAT at a narrow window.
+    grid->setColumnHidden(0, true);
+    // By pixels: by whole columns, a last column cut by a few pixels could not be scrolled to.
+    grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 4);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -149,17 +158,29 @@ TuningPage::TuningPage(Session& session, QWidget* parent) : QWidget(parent), ses
     models_[p]->on_drag = [this, kind](int from, int to) {
       session_.tuning_tab.Drag(kind, from, to);
       AfterEdit();
+      ForgetSortOrder();
     };
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid, &QWidget::customContextMenuRequested, this,
             [this, kind, grid](const QPoint& at) { ShowGridMenu(kind, grid->viewport()->mapToGlobal(at)); });
   }
-  // A click on the NOMBRE, TRSP or SID heading reorders the channel list by that column.
-  grids_[0]->horizontalHeader()->setSectionsClickable(true);
-  connect(grids_[0]->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
-    if (section == 1 + kName) SortChannels(ChannelSortKey::Name);
-    else if (section == 1 + kChannelTrsp) SortChannels(ChannelSortKey::Transponder);
-    else if (section == 1 + kSid) SortChannels(ChannelSortKey::Sid);
+  // A click on the NOMBRE, TRSP or SID heading reorders the channel list by that column; a
+  // second click on the same heading, the other way. The heading shows which.
+  QHeaderView* channel_header = grids_[0]->horizontalHeader();
+  channel_header->setSectionsClickable(true);
+  channel_header->setSortIndicatorShown(true);
+  channel_header->setSortIndicator(-1, Qt::AscendingOrder);
+  connect(channel_header, &QHeaderView::sectionClicked, this, [this](int section) {
+    std::optional<ChannelSortKey> key;
+    if (section == 1 + kName) key = ChannelSortKey::Name;
+    else if (section == 1 + kChannelTrsp) key = ChannelSortKey::Transponder;
+    else if (section == 1 + kSid) key = ChannelSortKey::Sid;
+    if (!key || !session_.tuning_tables.image.TableImageLoaded) {
+      ShowSortIndicator();  // the heading takes back what the click changed
+      return;
+    }
+    const bool again = sorted_by_ && *sorted_by_ == *key && sort_direction_ == SortDirection::Ascending;
+    SortChannels(*key, again ? SortDirection::Descending : SortDirection::Ascending);
   });
   connect(grids_[0]->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
     session_.tuning_tab.SelectChannels(Selection(TableKind::Channels).first,
@@ -225,7 +246,12 @@ TuningPage::~TuningPage() {
 
 void TuningPage::Retranslate() {
   const auto& c = session_.catalogue;
-  for (int b = 0; b < kButtonCount; ++b) buttons_[b]->setText(Q(c.Text(kButtonCaptions[b])));
+  for (int b = 0; b < kButtonCount; ++b) {
+    buttons_[b]->setText(Q(c.Text(kButtonCaptions[b])));
+    buttons_[b]->setToolTip(Q(std::string(c.Own(kButtonHints[b]))));
+  }
+  destination_->setToolTip(Q(std::string(c.Own(OwnText::TableMoveHint))));
+  grids_[0]->horizontalHeader()->setToolTip(Q(std::string(c.Own(OwnText::ChannelSortHint))));
   pages_->setTabText(0, Q(c.Text(Key::ChannelTablePage)));
   pages_->setTabText(1, Q(c.Text(Key::TransponderTablePage)));
   summary_box_->setTitle(Q(c.Text(Key::TransponderGroupCaption)));
@@ -288,6 +314,7 @@ void TuningPage::UpdateStates() {
 }
 
 void TuningPage::AfterFiles() {
+  ForgetSortOrder();
   UpdateStates();
   if (session_.tuning_tables.image.RamTableMode) pages_->setCurrentIndex(0);
 }
@@ -325,13 +352,14 @@ void TuningPage::Run(Button b) {
   const auto [first, last] = Selection(kind);
   switch (b) {
     case kRead: tab.ReadFileCommand(); break;
-    case kAppend: tab.AppendFileCommand(); break;
+    case kAppend: tab.AppendFileCommand(); ForgetSortOrder(); break;
     case kSave: tab.SaveCommand(kind); break;
     case kMove:
       tab.Move(kind, first, last, destination_shown_);
       destination_->setText(Q(destination_shown_));
+      ForgetSortOrder();
       break;
-    case kDelete: tab.Delete(kind, first, last); break;
+    case kDelete: tab.Delete(kind, first, last); ForgetSortOrder(); break;
     case kEdit: EditSelected(kind); return;
     case kSearch:
       form5_->show();
@@ -339,8 +367,8 @@ void TuningPage::Run(Button b) {
       form5_->activateWindow();
       return;
     case kCopy: tables.CopyRows(kind, first, last); break;
-    case kCut: tab.Cut(kind, first, last); break;
-    case kPaste: tab.Paste(kind, first); break;
+    case kCut: tab.Cut(kind, first, last); ForgetSortOrder(); break;
+    case kPaste: tab.Paste(kind, first); ForgetSortOrder(); break;
     case kButtonCount: return;
   }
   ApplySelection();
@@ -366,9 +394,30 @@ void TuningPage::AfterEdit() {
   UpdateStates();
 }
 
-void TuningPage::SortChannels(ChannelSortKey key) {
-  session_.tuning_tab.SortChannels(key);
+void TuningPage::SortChannels(ChannelSortKey key, SortDirection direction) {
+  session_.tuning_tab.SortChannels(key, direction);
   AfterEdit();
+  sorted_by_ = key;
+  sort_direction_ = direction;
+  ShowSortIndicator();
+}
+
+void TuningPage::ForgetSortOrder() {
+  sorted_by_.reset();
+  ShowSortIndicator();
+}
+
+void TuningPage::ShowSortIndicator() {
+  QHeaderView* header = grids_[0]->horizontalHeader();
+  int section = -1;
+  if (sorted_by_) {
+    switch (*sorted_by_) {
+      case ChannelSortKey::Name: section = 1 + kName; break;
+      case ChannelSortKey::Sid: section = 1 + kSid; break;
+      case ChannelSortKey::Transponder: section = 1 + kChannelTrsp; break;
+    }
+  }
+  header->setSortIndicator(section, sort_direction_ == SortDirection::Descending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void TuningPage::ShowGridMenu(TableKind kind, const QPoint& global) {
@@ -397,13 +446,14 @@ void TuningPage::ShowGridMenu(TableKind kind, const QPoint& global) {
   import->setEnabled(loaded);
   QAction* chosen = menu.exec(global);
   if (!chosen) return;
+  if (chosen == by_name) return SortChannels(ChannelSortKey::Name, SortDirection::Ascending);
+  if (chosen == by_sid) return SortChannels(ChannelSortKey::Sid, SortDirection::Ascending);
+  if (chosen == by_transponder) return SortChannels(ChannelSortKey::Transponder, SortDirection::Ascending);
   if (chosen == undo) tab.Undo();
   else if (chosen == redo) tab.Redo();
-  else if (chosen == by_name) tab.SortChannels(ChannelSortKey::Name);
-  else if (chosen == by_sid) tab.SortChannels(ChannelSortKey::Sid);
-  else if (chosen == by_transponder) tab.SortChannels(ChannelSortKey::Transponder);
   else if (chosen == import) tab.ImportCsvCommand(kind);
   AfterEdit();
+  ForgetSortOrder();
 }
 
 bool TuningPage::eventFilter(QObject* watched, QEvent* event) {
@@ -418,6 +468,7 @@ bool TuningPage::eventFilter(QObject* watched, QEvent* event) {
                                                        : tab.TransponderKey(character, first, last);
   if (result == KeyResult::Ignored) return false;
   if (result == KeyResult::OpenDialog) EditSelected(kind);
+  if (character == 8 || character == 22 || character == 24 || character == 25 || character == 26) ForgetSortOrder();
   ApplySelection();
   UpdateStates();
   return true;

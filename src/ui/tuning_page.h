@@ -5,6 +5,7 @@
 // channel, the " Secciones Activas " positions, and the dialogs TForm2 to TForm5. Every command is
 // forwarded to the core's TuningTab / TuningTables; the page redraws from them.
 #include <QWidget>
+#include <optional>
 
 class QCheckBox;
 class QPoint;
@@ -25,6 +26,7 @@ class TForm3;
 class TForm5;
 enum class TableKind;
 enum class ChannelSortKey;
+enum class SortDirection;
 
 class TuningPage : public QWidget {
   Q_OBJECT
@@ -75,7 +77,10 @@ class TuningPage : public QWidget {
   // The selection follows the rows the last command moved (the core says where).
   void ApplySelection();
   void AfterEdit();
-  void SortChannels(ChannelSortKey key);
+  void SortChannels(ChannelSortKey key, SortDirection direction);
+  // The list was reordered by other means: the heading no longer shows a sort order.
+  void ForgetSortOrder();
+  void ShowSortIndicator();
   // Undo, redo, reorder by a column and CSV import, on a grid's context menu.
   void ShowGridMenu(TableKind kind, const QPoint& global);
 
@@ -99,6 +104,8 @@ class TuningPage : public QWidget {
   TForm2* form2_ = nullptr;
   TForm3* form3_ = nullptr;
   TForm5* form5_ = nullptr;
+  std::optional<ChannelSortKey> sorted_by_;
+  SortDirection sort_direction_{};
   int state_connection_ = 0;
   int files_connection_ = 0;
   int summary_connection_ = 0;

@@ -274,6 +274,7 @@ TEST_F(EditorTest, FindRemembersItsTextAndGoToSaysWhatAnAddressIs) {
   image.FillEepromGrid(reinterpret_cast<const std::uint8_t*>("BCT"), 0x400, 3);
   auto found = editor.FindText("\"BCT\"", 0);
   EXPECT_EQ(found.address, 0x100);
+  EXPECT_EQ(found.length, 3) << "the whole match is marked, not its first byte";
   EXPECT_TRUE(found.message.empty());
   EXPECT_EQ(editor.find_text(), "\"BCT\"");
   EXPECT_EQ(editor.FindNext(0x101).address, 0x400);
@@ -293,6 +294,49 @@ TEST_F(EditorTest, FindRemembersItsTextAndGoToSaysWhatAnAddressIs) {
   EXPECT_TRUE(error.empty());
   EXPECT_FALSE(EepromEditor::GoToAddress("800", error));
   EXPECT_TRUE(error.Mentions(OwnText::BadAddress));
+}
+
+// Typing over the grid as in a hex editor: two digits make a byte and move on; the text column
+// takes printable characters; each typed byte is one step of the history.
+TEST_F(EditorTest, OverwriteTypingChangesTheImageAsTypedAndUndoesByteByByte) {
+  EXPECT_EQ(editor.TypeHexDigit(0x7FE, '4'), 0x7FE) << "the high digit stays on its cell";
+  EXPECT_EQ(image.Cell(0x7FE), "4F");
+  EXPECT_TRUE(editor.AwaitsLowDigit(0x7FE));
+  EXPECT_EQ(editor.TypeHexDigit(0x7FE, 'a'), 0x7FF);
+  EXPECT_EQ(image.Cell(0x7FE), "4A");
+  EXPECT_EQ(editor.TypeHexDigit(0x7FF, '0'), 0x7FF);
+  EXPECT_EQ(editor.TypeHexDigit(0x7FF, '1'), 0x7FF) << "the last cell keeps the cursor";
+  EXPECT_EQ(image.Cell(0x7FF), "01");
+  EXPECT_FALSE(editor.TypeHexDigit(0x010, 'g'));
+  EXPECT_EQ(image.Cell(0x010), "FF");
+
+  // A digit typed after the cursor moved starts a new byte.
+  editor.TypeHexDigit(0x020, '1');
+  editor.ResetTyping();
+  editor.TypeHexDigit(0x020, '2');
+  EXPECT_EQ(image.Cell(0x020), "2F");
+
+  EXPECT_EQ(editor.TypeCharacter(0x100, U'H'), 0x101);
+  EXPECT_EQ(editor.TypeCharacter(0x101, U'i'), 0x102);
+  EXPECT_FALSE(editor.TypeCharacter(0x102, U'\u00F1')) << "what the text column cannot show";
+  EXPECT_FALSE(editor.TypeCharacter(0x102, U'\t'));
+  EXPECT_EQ(image.ByteAt(0x100), 'H');
+  EXPECT_EQ(image.ByteAt(0x101), 'i');
+  EXPECT_TRUE(editor.Changed(0x101));
+  EXPECT_EQ(editor.FindText("\"Hi\"", 0).address, 0x100);
+
+  ASSERT_TRUE(editor.Undo());  // 'i'
+  ASSERT_TRUE(editor.Undo());  // 'H'
+  EXPECT_EQ(image.Cell(0x100), "FF");
+  ASSERT_TRUE(editor.Undo());  // "2" over 0x020
+  ASSERT_TRUE(editor.Undo());  // "1" over 0x020, left half-typed
+  EXPECT_EQ(image.Cell(0x020), "FF");
+  ASSERT_TRUE(editor.Undo());  // "01" at 0x7FF, both digits at once
+  EXPECT_EQ(image.Cell(0x7FF), "FF");
+  EXPECT_EQ(image.Cell(0x7FE), "4A");
+  ASSERT_TRUE(editor.Undo());
+  EXPECT_EQ(image.Cell(0x7FE), "FF");
+  EXPECT_FALSE(editor.CanUndo());
 }
 
 }  // namespace

@@ -161,6 +161,45 @@ TEST(FlashProgramming, AFailingBlockIsPutToTheUser) {
   }
 }
 
+// The target flips bit 4 of the 128th byte of the next flash block read: in flash 2's block
+// 4000-5FFF, read from its start, the byte at 407F.
+TEST(FlashProgramming, ABitFlippedOnReadingABlockNeverReachesTheFlashUnderASuccess) {
+  constexpr std::size_t kBlock = 0x4000, kBlockSize = 0x2000, kFlipped = 0x407F;
+  struct Case {
+    const char* name;
+    std::size_t from;  // the range, in flash 2
+    std::size_t count;
+  };
+  const Case cases[] = {
+      // The flipped byte is one the range keeps: it used to be written back flipped.
+      {"the bytes kept around a range inside a block", kBlock + 0x100, 0x10},
+      // The data differs from the block in the flipped bit only: the flipped read matched the
+      // data and the block was left, unwritten and unverified.
+      {"a block that reads as holding the data already", kBlock, kBlockSize},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JtagRig rig;
+    rig.target.faults.bit_flips_on_read = 1;
+    const auto before = Flash(rig, 2, 0, 0x8000);
+    std::vector<std::uint8_t> data(before.begin() + static_cast<std::ptrdiff_t>(c.from),
+                                   before.begin() + static_cast<std::ptrdiff_t>(c.from + c.count));
+    if (c.count == kBlockSize) {
+      data[kFlipped - c.from] ^= 0x10;
+    } else {
+      for (auto& b : data) b = static_cast<std::uint8_t>(~b);
+    }
+    rig.dialogs.abort_retry_ignore_answers = {AbortRetryIgnore::Retry};
+
+    const auto r = rig.Program(2, static_cast<std::uint32_t>(0x60000000 + c.from), data);
+
+    EXPECT_EQ(r.outcome, Outcome::Done);
+    auto expected = before;
+    std::copy(data.begin(), data.end(), expected.begin() + static_cast<std::ptrdiff_t>(c.from));
+    EXPECT_EQ(Flash(rig, 2, 0, 0x8000), expected);
+  }
+}
+
 // A chip of 300 small blocks, from a chip file: programming and erasing go over all of them.
 struct FineChipRig : JtagRig {
   FineChipRig() {

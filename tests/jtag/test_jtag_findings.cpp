@@ -106,6 +106,11 @@ TEST(JtagFindings, RefuseBeforeTouchingAndTellTheTruth) {
       {"more blocks than block keys", [](Rig& r) { r.ChipFile(2, "NumBlocks=4\nblock0=0\nblock1=4000\n"); },
        [](Rig& r) -> Result { return r.SendBytes(0x60000000, Firmware(0x100)); }, Outcome::Failed,
        {OwnText::ChipFileMissingBlock}, {Key::DataSent}, true},
+      // The file's first block starts 16 KiB into the chip: the chip's start lies in no block.
+      {"a range starting before the chip's first block",
+       [](Rig& r) { r.ChipFile(2, "NumBlocks=2\nblock0=4000\nblock1=6000\nblock2=8000\n"); },
+       [](Rig& r) -> Result { return r.SendBytes(0x60000000, Firmware(0x100)); }, Outcome::Failed,
+       {Key::OutsideFlashChip}, {Key::DataSent}, true},
       {"a bad chip file refuses the flash table receive too", [](Rig& r) { r.ChipFile(2, "NumBlocks=0\n"); },
        [](Rig& r) -> Result { return r.Receive(JtagSource::FlashTable, 0x60000000, 0x50000); }, Outcome::Failed,
        {OwnText::ChipFileRefused}, {Key::FirmwareRead}, true},

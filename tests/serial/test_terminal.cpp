@@ -43,6 +43,25 @@ TEST_F(TerminalTest, EnterSendsTheLineWithOrWithoutTheChecksum) {
   }
 }
 
+// The line end chosen follows the checksum; none is the default, which the service monitor wants.
+TEST_F(TerminalTest, TheLineEndingChoiceSendsItsBytesAfterTheChecksum) {
+  struct Case {
+    LineEnding ending;
+    std::string sent;
+  };
+  for (const Case& c : {Case{LineEnding::None, "%PR?C2"}, Case{LineEnding::Cr, "%PR?C2\r"},
+                        Case{LineEnding::Lf, "%PR?C2\n"}, Case{LineEnding::CrLf, "%PR?C2\r\n"}}) {
+    port.written.clear();
+    std::string typed = "%PR?";
+    Message error;
+    ASSERT_TRUE(terminal.EnterTyped(typed, true, run.ctx, error, c.ending));
+    EXPECT_EQ(port.written, Lines{c.sent});
+    EXPECT_EQ(terminal.last_result().sent, c.sent);
+    port.Receive("$.PR\r");
+  }
+  EXPECT_EQ(TerminalCommand{}.ending, LineEnding::None);
+}
+
 TEST_F(TerminalTest, TypedLinesJoinTheHistoryAndGoOutAsWindows1252) {
   std::string typed = "%PR?\xC3\xB1";  // "ñ" in the box
   Message error;

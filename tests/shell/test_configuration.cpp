@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -289,6 +291,35 @@ TEST_F(ModelTest, DefaultsResetTheCustomFieldsButAModelKeepsItsValues) {
   EXPECT_EQ(settings.flash1.start_address, "60000000");
   EXPECT_EQ(settings.flash1.type, 0);
   EXPECT_EQ(settings.flash1.NumBlocks, 2);
+}
+
+// The question before "Valores por Defecto" lists each value that would change, from what to what
+// (the capture size among them), and asking changes nothing.
+TEST_F(ModelTest, TheDefaultsListWhatTheyWouldChangeAndListingChangesNothing) {
+  Load(kFile + "Model=0\nRetardoBusy=123\nTamano=4\nNumCanales=1\nNumTransp=1\nVelocidad=12\nChecksum=0\n");
+  const Settings before = settings;
+  std::vector<std::string> lines;
+  for (const Message& m : configuration.RestoredDefaultChanges()) {
+    // Captions carry their own blanks; the page shows the lines with single spaces.
+    std::string text = Render(m, &catalogue);
+    for (std::size_t at; (at = text.find("  ")) != std::string::npos;) text.erase(at, 1);
+    lines.push_back(text);
+  }
+  auto listed = [&lines](const std::string& text) { return std::find(lines.begin(), lines.end(), text) != lines.end(); };
+  EXPECT_TRUE(listed("Retardo Busy : de 123 ms a 500 ms")) << ::testing::PrintToString(lines);
+  EXPECT_TRUE(listed("Tamaño de la imagen capturada : de 720 x 576 a 528 x 576"));
+  EXPECT_TRUE(listed("Velocidad : de 115200 a 9600"));
+  EXPECT_TRUE(listed("Retardo Comienzo Env. : de 2000 ms a 3000 ms"));
+  EXPECT_TRUE(listed("Añadir checksum de sin marcar a marcado"));
+  for (const std::string& line : lines) {
+    EXPECT_EQ(line.find("Número de canales"), std::string::npos) << "already at its default: " << line;
+    EXPECT_EQ(line.find("Idioma"), std::string::npos) << "not touched by the defaults: " << line;
+  }
+  EXPECT_EQ(settings.RetardoBusy, before.RetardoBusy);
+  EXPECT_EQ(settings.Tamano, before.Tamano);
+
+  configuration.RestoreDefaultSettings();
+  EXPECT_TRUE(configuration.RestoredDefaultChanges().empty());
 }
 
 TEST_F(ModelTest, LanguageChangeKeepsSelectionsAndReappliesTheModel) {

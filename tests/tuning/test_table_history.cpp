@@ -24,6 +24,14 @@ struct HistoryTest : TuningTabFixture {
     for (int s = 1; s <= tables.SlotCount(kind); ++s) rows.push_back(tables.Row(kind, s));
     return rows;
   }
+  // The used slots are those of before; the slots after them are free. What the image held in
+  // its free slots (left over from older tables) is no channel and does not travel through a CSV.
+  void ExpectSameUsedSlots(TableKind kind, const std::vector<TableRow>& before) {
+    const int used = tables.LastUsedSlot(kind);
+    const auto now = All(kind);
+    EXPECT_TRUE(std::equal(now.begin(), now.begin() + used, before.begin()));
+    for (int s = used + 1; s <= static_cast<int>(before.size()); ++s) EXPECT_FALSE(tables.SlotUsed(kind, s)) << s;
+  }
 };
 
 TEST_F(HistoryTest, EveryEditingCommandUndoesAndRedoes) {
@@ -185,7 +193,69 @@ TEST_F(HistoryTest, ReorderingByAColumnKeepsFreeSlotsLastAndIsOneStep) {
   EXPECT_EQ(All(TableKind::Channels), before);
 }
 
+TEST_F(HistoryTest, ReorderingTheOtherWayReversesTheOrderAndStillKeepsFreeSlotsLast) {
+  const int used = tables.FirstFreeChannelSlot() - 1;
+  tab.SortChannels(ChannelSortKey::Sid, SortDirection::Descending);
+  EXPECT_EQ(tables.FirstFreeChannelSlot() - 1, used);
+  for (int s = 2; s <= used; ++s) EXPECT_GE(std::stoi(C(s - 1, kSid)), std::stoi(C(s, kSid))) << s;
+  tab.SortChannels(ChannelSortKey::Transponder, SortDirection::Descending);
+  for (int s = 2; s <= used; ++s) {
+    EXPECT_GE(std::stoi(C(s - 1, kChannelTrsp)), std::stoi(C(s, kChannelTrsp))) << s;
+    // Equal rows keep their order either way: within a transponder, the descending SIDs stay.
+    if (C(s - 1, kChannelTrsp) == C(s, kChannelTrsp)) {
+      EXPECT_GT(std::stoi(C(s - 1, kSid)), std::stoi(C(s, kSid)));
+    }
+  }
+  tab.SortChannels(ChannelSortKey::Name, SortDirection::Descending);
+  std::string first = C(1, kName), last = C(used, kName);
+  std::transform(first.begin(), first.end(), first.begin(), ::tolower);
+  std::transform(last.begin(), last.end(), last.begin(), ::tolower);
+  EXPECT_GE(first, last);
+}
+
+// A table received over another (a JTAG read) starts a new history: nothing of the old tables
+// can be undone over the new ones.
+TEST_F(HistoryTest, ATableReceivedOverAnEditedOneClearsTheHistory) {
+  tab.Delete(TableKind::Channels, 1, 3);
+  ASSERT_TRUE(tab.history().CanUndo());
+  const auto image = sim::DemoFlashTableImage();
+  ASSERT_FALSE(tab.TakeTableImage(image, false));
+  const auto received = All(TableKind::Channels);
+  EXPECT_FALSE(tab.history().CanUndo());
+  EXPECT_FALSE(tab.Undo());
+  EXPECT_EQ(All(TableKind::Channels), received);
+}
+
 // ---- CSV ----
+
+// The export holds the used slots (a blank slot between used ones stays, so the rows keep their
+// slot numbers); the import takes that and a file of every slot, even one of more slots than the
+// table has now, as long as the rows past the table are empty.
+TEST_F(HistoryTest, CsvExportWritesTheUsedSlotsAndImportTakesBothShapes) {
+  const int used = tables.LastUsedSlot(TableKind::Channels);
+  ASSERT_GT(used, 20);
+  ASSERT_LT(used, tables.ChannelSlotCount() - 100);
+  tables.SetRow(TableKind::Channels, 10, TableRow{EmptyChannelFields(settings.SatA), kRowWhite});
+  ASSERT_FALSE(tables.SlotUsed(TableKind::Channels, 10));
+  const auto channels = All(TableKind::Channels);
+  const std::string csv = ExportGridCsv(tables, TableKind::Channels, catalogue);
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), used + 1);
+  EXPECT_NE(csv.find("\r\n10,,0,0,0,"), std::string::npos) << "the blank slot keeps its place";
+  EXPECT_EQ(csv.find("\r\n" + std::to_string(used + 1) + ","), std::string::npos);
+
+  // The full shape: every slot, and a hundred more empty ones than this table has.
+  std::string full = csv;
+  for (int s = used + 1; s <= tables.ChannelSlotCount() + 100; ++s)
+    full += std::to_string(s) + ",,0,0,0,0,0,0,0,0," + settings.SatA + "\r\n";
+  for (const std::string& text : {csv, full}) {
+    const std::string path = dir.str() + "shape.csv";
+    WriteFileBytes(path, text);
+    tab.Delete(TableKind::Channels, 1, 12);
+    ASSERT_TRUE(tab.ImportCsvFile(path, TableKind::Channels)) << dialogs.LastText();
+    ExpectSameUsedSlots(TableKind::Channels, channels);
+    EXPECT_EQ(C(10, kName), "");
+  }
+}
 
 TEST_F(HistoryTest, CsvWithQuotesAndCommasInNamesRoundTrips) {
   tables.SetChannelField(1, kName, "Uno, \"el\" mejor");
@@ -198,20 +268,21 @@ TEST_F(HistoryTest, CsvWithQuotesAndCommasInNamesRoundTrips) {
   EXPECT_NE(csv.find("\r\n1,\"Uno, \"\"el\"\" mejor\",1,"), std::string::npos);
   EXPECT_NE(csv.find("\r\n2,\" Espacio\","), std::string::npos);
   EXPECT_NE(csv.find("\r\n3,Ni\xC3\xB1os,"), std::string::npos);
-  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), tables.ChannelSlotCount() + 1);
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), tables.LastUsedSlot(TableKind::Channels) + 1);
 
   const std::string path = dir.str() + "list.csv";
   ASSERT_TRUE(tab.SaveFile(path, tab.CsvSaveFilterIndex(), TableKind::Channels));
   EXPECT_EQ(ReadFileBytes(path), csv);
   tab.Delete(TableKind::Channels, 1, 30);
   ASSERT_TRUE(tab.ImportCsvFile(path, TableKind::Channels));
-  EXPECT_EQ(All(TableKind::Channels), channels);
+  ExpectSameUsedSlots(TableKind::Channels, channels);
+  EXPECT_EQ(tables.LastUsedSlot(TableKind::Channels), tables.FirstFreeChannelSlot() - 1);
   // The transponder page round trips too.
   const std::string tpt = dir.str() + "tpt.csv";
   ASSERT_TRUE(tab.SaveFile(tpt, tab.CsvSaveFilterIndex(), TableKind::Transponders));
   tab.Delete(TableKind::Transponders, 1, 2);
   ASSERT_TRUE(tab.ImportCsvFile(tpt, TableKind::Transponders));
-  EXPECT_EQ(All(TableKind::Transponders), transponders);
+  ExpectSameUsedSlots(TableKind::Transponders, transponders);
 }
 
 TEST_F(HistoryTest, CsvImportFillsSlotsInFileOrderAndIsOneStep) {

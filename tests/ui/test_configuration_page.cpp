@@ -4,7 +4,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QMessageBox>
 #include <QSlider>
+#include <QSpinBox>
+#include <QTimer>
 #include <QtTest>
 
 #include "session/session.h"
@@ -88,20 +91,58 @@ class ConfigurationPageTest : public QObject {
     Q_EMIT channels->activated(1);
     QCOMPARE(session.settings.ChannelRowCount, 2003);
 
+    // The bar and the number beside it edit one setting and follow each other.
     page.Slider(TrackBarId::RetardoBusy)->setValue(650);
     QCOMPARE(session.settings.RetardoBusy, std::int64_t(650));
-    QCOMPARE(page.SliderValue(TrackBarId::RetardoBusy)->text(), QString("650"));
+    QCOMPARE(page.SliderValue(TrackBarId::RetardoBusy)->value(), 650);
+    QSpinBox* between_bytes = page.SliderValue(TrackBarId::RetardoEntreBytes);
+    QCOMPARE(between_bytes->maximum(), 10000);
+    between_bytes->setValue(1234);
+    QCOMPARE(session.settings.RetardoEntreBytes, std::int64_t(1234));
+    QCOMPARE(page.Slider(TrackBarId::RetardoEntreBytes)->value(), 1234);
+    between_bytes->setValue(20000);
+    QCOMPARE(session.settings.RetardoEntreBytes, std::int64_t(10000));
+    QCOMPARE(page.Slider(TrackBarId::RetardoEntreBytes)->value(), 10000);
 
     QComboBox* speed = page.Combo(ConfigList::Speed);
     speed->setCurrentIndex(10);
     Q_EMIT speed->activated(10);
     QCOMPARE(session.configuration.serial_parameters().baud, 56000);
 
+    // The defaults ask first, listing what they change; Cancel changes nothing.
+    QString listed;
+    auto answer = [&page, &listed](QMessageBox::StandardButton button) {
+      QTimer::singleShot(0, &page, [&page, &listed, button] {
+        QMessageBox* question = page.DefaultsQuestion();
+        if (question == nullptr) return;
+        listed = question->informativeText();
+        question->button(button)->click();
+      });
+    };
+    const int capture_width = session.settings.CaptureWidth;
+    answer(QMessageBox::Cancel);
+    page.DefaultsButton()->click();
+    QVERIFY(listed.contains("Velocidad : de 56000 a 9600"));
+    QVERIFY(listed.contains("Retardo Busy : de 650 ms a 500 ms"));
+    QVERIFY(listed.contains("Retardo entre bytes : de 10000 ciclos a 0 ciclos"));
+    QVERIFY2(listed.contains("Tamaño de la imagen capturada : de 720 x 576 a 528 x 576"), qPrintable(listed));
+    QVERIFY(!listed.contains("canales"));  // already at its default
+    QCOMPARE(session.configuration.serial_parameters().baud, 56000);
+    QCOMPARE(session.settings.RetardoBusy, std::int64_t(650));
+    QCOMPARE(session.settings.CaptureWidth, capture_width);
+    QCOMPARE(page.SliderValue(TrackBarId::RetardoBusy)->value(), 650);
+
+    answer(QMessageBox::Ok);
     page.DefaultsButton()->click();
     QCOMPARE(speed->currentText(), QString("9600"));
     QCOMPARE(session.settings.RetardoBusy, std::int64_t(500));
     QCOMPARE(page.Slider(TrackBarId::RetardoBusy)->value(), 500);
     QCOMPARE(channels->currentText(), QString("2000"));
+    QCOMPARE(session.settings.CaptureWidth, 528);
+    QCOMPARE(page.SliderValue(TrackBarId::RetardoBusy)->value(), 500);
+    // Once every value is its default there is nothing to ask.
+    page.DefaultsButton()->click();
+    QVERIFY(host_.dialogs.LastText().find("ya los de por defecto") != std::string::npos);
   }
 
   void TheDebugLinkDrainIsACheckBoxOfOurOwnSavedUnderItsKey() {

@@ -10,7 +10,9 @@
 #include <QMessageBox>
 #include <QTableView>
 #include <QToolButton>
+#include <QFontDatabase>
 #include <QtTest>
+#include <algorithm>
 
 #include "platform/qt_serial_port.h"
 #include "platform/qt_timer.h"
@@ -233,6 +235,55 @@ class EepromPageTest : public QObject {
     page.ToolAt(EepromPage::kCompare)->click();
     QCOMPARE(grid->currentIndex(), model->index(0x7F, 0x0));
     QCOMPARE(model->index(0x7F, 0x0).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 176, 168));
+  }
+
+  // Typing over the grid as in a hex editor: digits overwrite cell by cell, moving on; in the
+  // text column characters overwrite bytes; a find marks every byte of its match.
+  void TypingOverTheGridAndTheTextColumnChangesTheImage() {
+    Session session(Host(nullptr), dir_.str());
+    EepromPage page(session);
+    page.resize(900, 600);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QTableView* grid = page.HexGrid();
+    auto* model = grid->model();
+    grid->setFocus();
+    grid->setCurrentIndex(model->index(0x01, 0xE));
+    QTest::keyClicks(grid, "4a4");
+    QCOMPARE(QString::fromStdString(session.eeprom_image.Cell(0x01E)), QString("4A"));
+    QCOMPARE(QString::fromStdString(session.eeprom_image.Cell(0x01F)), QString("4F"));
+    QCOMPARE(grid->currentIndex(), model->index(0x01, 0xF));
+    QTest::keyClicks(grid, "2x");  // a letter that is no digit changes nothing
+    QCOMPARE(QString::fromStdString(session.eeprom_image.Cell(0x01F)), QString("42"));
+    QCOMPARE(grid->currentIndex(), model->index(0x02, 0x0));
+    QCOMPARE(QString::fromStdString(session.eeprom_image.Cell(0x020)), QString("FF"));
+    QVERIFY2(grid->findChild<QLineEdit*>() == nullptr, "typing opens no editor");
+
+    // The text column: a click on its 14th character, then text that runs into the next row.
+    const int character = QFontMetrics(QFontDatabase::systemFont(QFontDatabase::FixedFont)).horizontalAdvance('M');
+    grid->setColumnWidth(EepromGridModel::kAsciiColumn, 16 * character + 12);  // as the window sizes it
+    const QRect text_cell = grid->visualRect(model->index(0x03, EepromGridModel::kAsciiColumn));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(text_cell.left() + 6 + 13 * character + 2, text_cell.center().y()));
+    QCOMPARE(page.TextCursorAddress(), 0x03D);
+    QTest::keyClicks(grid, "BCT!");
+    QCOMPARE(session.eeprom_image.ByteAt(0x03D), 'B');
+    QCOMPARE(session.eeprom_image.ByteAt(0x040), '!');
+    QCOMPARE(page.TextCursorAddress(), 0x041);
+    QCOMPARE(model->index(0x03, EepromGridModel::kAsciiColumn).data().toString(), QString(".............BCT"));
+    QTest::keyClick(grid, Qt::Key_Left);
+    QTest::keyClicks(grid, "?");
+    QCOMPARE(session.eeprom_image.ByteAt(0x040), '?');
+
+    // Find marks the whole match, in the cells.
+    QVERIFY(page.FindText("\"BCT?\""));
+    QCOMPARE(grid->currentIndex(), model->index(0x03, 0xD));
+    QModelIndexList marked = grid->selectionModel()->selectedIndexes();
+    std::sort(marked.begin(), marked.end());
+    QCOMPARE(marked, (QModelIndexList{model->index(0x03, 0xD), model->index(0x03, 0xE), model->index(0x03, 0xF),
+                                      model->index(0x04, 0x0)}));
+    // One undo takes back one typed byte.
+    QVERIFY(session.eeprom_editor.Undo());
+    QCOMPARE(session.eeprom_image.ByteAt(0x040), '!');
   }
 
   void FieldEditorsWriteThroughTheCore() {

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QMenu>
 #include <QScrollBar>
+#include <QComboBox>
 #include <QtTest>
 
 #include "session/session.h"
@@ -42,6 +43,25 @@ class TerminalPageTest : public QObject {
     // Enter on an empty line sends nothing.
     QTest::keyClick(page.Input(), Qt::Key_Return);
     QCOMPARE(port_.written.size(), std::size_t{1});
+  }
+
+  // The line end chosen beside the command line goes out after the line; none by default.
+  void TheLineEndingChoiceSendsTheRightBytes() {
+    Session session(Host(), host_.dir.str());
+    TerminalPage page(session);
+    QComboBox* endings = page.LineEndingList();
+    QCOMPARE(endings->count(), 4);
+    QCOMPARE(endings->currentIndex(), 0);
+    QCOMPARE(endings->currentText(), QString("Ninguno"));
+    const std::vector<std::string> sent = {"%PR?C2", "%PR?C2\r", "%PR?C2\n", "%PR?C2\r\n"};
+    for (int i = 0; i < 4; ++i) {
+      port_.written.clear();
+      endings->setCurrentIndex(i);
+      QTest::keyClicks(page.Input(), "%PR?");
+      QTest::keyClick(page.Input(), Qt::Key_Return);
+      QCOMPARE(port_.written, std::vector<std::string>{sent[static_cast<std::size_t>(i)]});
+      port_.Receive("$.PR\r");
+    }
   }
 
   // While a command waits for its reply the page stays usable and the next line goes out; the

@@ -160,6 +160,45 @@ class TuningPageTest : public QObject {
     QCOMPARE(Cell(page, 0, 1), QString("Canal Uno"));
   }
 
+  // Clicking a heading sorts by it, clicking it again sorts the other way; the heading shows which,
+  // and forgets it when the list is reordered by other means.
+  void TheChannelGridSortsBothWaysWithAnIndicator() {
+    Session session(Host(), dir_.str());
+    TuningPage page(session);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    dialogs_.next_open = FileChoice{DemoFile(), 1};
+    page.ButtonAt(TuningPage::kRead)->click();
+    QHeaderView* header = page.ChannelGrid()->horizontalHeader();
+    QVERIFY(header->isSortIndicatorShown());
+    QCOMPARE(header->sortIndicatorSection(), -1);
+    const int used = session.tuning_tables.FirstFreeChannelSlot() - 1;
+    auto click = [header](int section) {
+      QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                        QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, header->height() / 2));
+    };
+    auto sid = [&page](int row) { return Cell(page, row, 3).toInt(); };
+    click(3);  // SID
+    QCOMPARE(header->sortIndicatorSection(), 3);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    for (int r = 1; r < used; ++r) QVERIFY(sid(r - 1) <= sid(r));
+    click(3);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    for (int r = 1; r < used; ++r) QVERIFY(sid(r - 1) >= sid(r));
+    QCOMPARE(session.tuning_tables.FirstFreeChannelSlot() - 1, used);
+    click(1);  // NOMBRE: a new column starts ascending
+    QCOMPARE(header->sortIndicatorSection(), 1);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    QCOMPARE(Cell(page, 0, 1), QString("Adultos Noche"));
+    click(5);  // APID sorts nothing and leaves the indicator where it was
+    QCOMPARE(header->sortIndicatorSection(), 1);
+    QCOMPARE(Cell(page, 0, 1), QString("Adultos Noche"));
+    QVERIFY(!page.ButtonAt(TuningPage::kRead)->toolTip().isEmpty());
+    page.ChannelGrid()->selectRow(3);
+    page.ButtonAt(TuningPage::kDelete)->click();
+    QCOMPARE(header->sortIndicatorSection(), -1);
+  }
+
   void RamTableShowsTheChannelPageOnly() {
     Session session(Host(), dir_.str());
     TuningPage page(session);
