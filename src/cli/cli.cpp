@@ -153,6 +153,8 @@ CommandSpec ProgramCommands() {
               FrameSpec(),
               PortsSpec(),
               DoctorSpec(),
+              BackupSpec(),
+              RestoreSpec(),
               SimulateSpec(),
           }};
 }

@@ -109,5 +109,7 @@ CommandSpec TablesSpec();
 CommandSpec JtagSpec();
 CommandSpec PortsSpec();
 CommandSpec DoctorSpec();
+CommandSpec BackupSpec();
+CommandSpec RestoreSpec();
 
 }  // namespace tevarro::cli

@@ -70,6 +70,11 @@ bool CliDecisions::ConfirmWrite(const WriteConfirmation& write) {
   return true;
 }
 
+bool CliDecisions::ConfirmRestore(const RestoreConfirmation& plan) {
+  err_ << OneLine(Render(plan.text, catalogue_)) << '\n';
+  return confirm_restore;
+}
+
 std::size_t CliDecisions::ChooseSection(const std::vector<SectionChoice>& rows) {
   const auto& wanted = rows.front().signature == "TCS" ? tcs_position : tpt_position;
   if (!section_options || !wanted) return 0;

@@ -58,6 +58,7 @@ class CliDecisions final : public Decisions {
   explicit CliDecisions(std::ostream& err) : err_(err) {}
 
   bool confirm_chip_erase = false;
+  bool confirm_restore = false;
   BlockFailurePolicy on_block_failure = BlockFailurePolicy::Abort;
   // --tcs-position / --tpt-position: the table of each kind to take when an image holds several
   // (unset: the first listed). Off once the image is loaded: an appended file takes its first
@@ -76,6 +77,8 @@ class CliDecisions final : public Decisions {
   bool OpenAsOtherFormat(const FormatFallback& fallback) override;
   // The command itself is the confirmation: the summary is said, and the write goes ahead.
   bool ConfirmWrite(const WriteConfirmation& write) override;
+  // A restore writes once --yes was given; the plan is on standard error first.
+  bool ConfirmRestore(const RestoreConfirmation& plan) override;
 
  private:
   std::ostream& err_;

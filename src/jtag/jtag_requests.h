@@ -50,9 +50,15 @@ struct JtagReceiveRequest {
   // Read the range twice and take it only when both reads agree.
   bool read_twice = false;
   BusyOwner within = BusyOwner::None;
+  // False: the bytes stay in the result's data instead of going to their page (a composed job
+  // reading the EEPROM for itself leaves the editor's image alone).
+  bool hand_over = true;
 };
 struct JtagReceiveResult : Result {
-  std::vector<std::uint8_t> data;  // "Archivo" without a file: the length bytes read
+  // "Archivo" without a file, or any source not handed over: the bytes taken.
+  std::vector<std::uint8_t> data;
+  // Read twice, every byte arrived both times but the two reads were not the same.
+  bool reads_differ = false;
 };
 
 // "Enviar". Counts in bytes.

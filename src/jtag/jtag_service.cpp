@@ -69,6 +69,14 @@ Result JtagService::EraseChip(const ChipEraseRequest& request, OperationContext&
     ReportError(ctx, r, OwnText::JtagBusy);
     return r;
   }
+  bool confirmed = true;
+  r = EraseChipConfirmed(request, ctx, confirmed);
+  if (confirmed) chip_erased.Emit(request, r);
+  return r;
+}
+
+Result JtagService::EraseChipConfirmed(const ChipEraseRequest& request, OperationContext& ctx, bool& confirmed) {
+  Result r;
   const Settings& s = d_.settings;
   const bool is_flash1 = request.address == FlashStart(s.flash1);
   const bool is_flash2 = request.address == FlashStart(s.flash2);
@@ -107,6 +115,7 @@ Result JtagService::EraseChip(const ChipEraseRequest& request, OperationContext&
   question.by_blocks = by_blocks;
   question.text = EraseChipWarning(chip, question.chip_name, start, size);
   if (!ctx.decisions.ConfirmChipErase(question)) {
+    confirmed = false;
     r.outcome = Outcome::Cancelled;
     return r;
   }

@@ -14,6 +14,7 @@
 #include "parallel/port_access.h"
 #include "shell/host.h"
 #include "shell/log_view.h"
+#include "shell/observable.h"
 #include "shell/operation.h"
 #include "shell/settings.h"
 
@@ -42,6 +43,10 @@ class JtagService {
   // stop is taken between blocks.
   Result EraseChip(const ChipEraseRequest& request, OperationContext& ctx);
 
+  // An erase that started ended (one refused while the links were busy, or not confirmed, did not
+  // start): what it was asked and how it ended.
+  Signal<const ChipEraseRequest&, const Result&> chip_erased;
+
   // The erase method chosen on the page (" Método de borrado ").
   EraseMethod erase_method = EraseMethod::SingleCommand;
 
@@ -54,6 +59,9 @@ class JtagService {
   FlashProgrammer flash;
 
  private:
+  // EraseChip without its report; confirmed says whether it got past the warning.
+  Result EraseChipConfirmed(const ChipEraseRequest& request, OperationContext& ctx, bool& confirmed);
+
   JtagServiceDeps d_;
 };
 

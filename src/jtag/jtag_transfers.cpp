@@ -183,6 +183,7 @@ void JtagTransfers::ReceiveOnPort(const JtagReceiveRequest& rq, OperationContext
       if (!first) first = i;
     }
     CountError();
+    r.reads_differ = true;
     r.first_not_done = a + *first;
     const auto hex = rq.source == JtagSource::Eeprom ? Hex3 : Hex8;
     const Message text(OwnText::ReadTwiceDiffer, {std::to_string(differing), hex(a + *first)});
@@ -205,6 +206,10 @@ void JtagTransfers::ReceiveOnPort(const JtagReceiveRequest& rq, OperationContext
 bool JtagTransfers::Take(const JtagReceiveRequest& rq, std::uint32_t a, std::span<const std::uint8_t> bytes,
                          OperationContext& ctx, JtagReceiveResult& r) {
   const JtagConsumer consumer = PresetOf(rq.source).consumer;
+  if (!rq.hand_over) {
+    r.data.assign(bytes.begin(), bytes.end());
+    return true;
+  }
   switch (rq.source) {
     case JtagSource::RamTable:
     case JtagSource::FlashTable:

@@ -49,7 +49,8 @@ class JtagTransfers {
   int ErrorCount() const { return error_count_; }
   // A received source asks for its page to be shown.
   Signal<JtagConsumer> show_page;
-  // A send ended, however it ended.
+  // A send that started ended (refusals of its range and file included; not one refused while
+  // the links were busy): what it was asked and how it ended.
   Signal<const JtagSendRequest&, const JtagSendResult&> sent;
 
  private:

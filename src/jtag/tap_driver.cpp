@@ -95,13 +95,19 @@ std::uint32_t TapDriver::ReadIdcode() {
   return code;
 }
 
-Message CpuTypeLine(std::uint32_t idcode) {
+std::string_view ProcessorName(std::uint32_t idcode) {
   switch (idcode) {
-    case jtag::kIdcodeNone: return Key::BadCpuCode;
-    case jtag::kIdcodeSti5510: return Message(Key::CpuType) + "STi5510";
-    case jtag::kIdcodeSti5512: return Message(Key::CpuType) + "STi5512";
-    default: return Key::UnknownCpuCode;
+    case jtag::kIdcodeSti5510: return "STi5510";
+    case jtag::kIdcodeSti5512: return "STi5512";
+    default: return {};
   }
+}
+
+Message CpuTypeLine(std::uint32_t idcode) {
+  if (idcode == jtag::kIdcodeNone) return Key::BadCpuCode;
+  const std::string_view name = ProcessorName(idcode);
+  if (name.empty()) return Key::UnknownCpuCode;
+  return Message(Key::CpuType) + name;
 }
 
 }  // namespace tevarro

@@ -4,6 +4,7 @@
 // register, the DCU reset line, the TAP reset and the instruction scan.
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "parallel/port_access.h"
 #include "shell/log_view.h"
@@ -51,5 +52,7 @@ class TapDriver {
 
 // The texts "Código de la CPU" logs after the code: the processor, or why none was recognised.
 Message CpuTypeLine(std::uint32_t idcode);
+// The processor a code identifies ("STi5510", "STi5512"); empty for any other code.
+std::string_view ProcessorName(std::uint32_t idcode);
 
 }  // namespace tevarro

@@ -158,6 +158,8 @@ class FirmwareUpload final : public SerialClient {
   const FirmwareStatus& status() const { return status_; }
   // The upload that ran or was refused last.
   const FirmwareUploadResult& last_result() const { return result_; }
+  // The request of the upload that ran or was refused last (its bytes released once it ended).
+  const FirmwareUploadRequest& last_request() const { return request_; }
   const ParallelLink& parallel_link() const { return link_; }
 
   // The status group or the progress bar changed (also at every refresh point of the data phase).

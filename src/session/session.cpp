@@ -2,6 +2,7 @@
 #include "session/session.h"
 
 #include <ctime>
+#include "workshop/job_lines.h"
 
 namespace tevarro {
 
@@ -34,7 +35,10 @@ Session::Session(HostServices host_services, DataFolders folders)
       jtag(JtagServiceDeps{parallel_port, settings, jtag_log, host.repaint ? *host.repaint : no_repaint}),
       jtag_hand_over(tuning_tables, tuning_tab, capture, eeprom_image, eeprom_fields),
       jtag_transfers(JtagTransferDeps{jtag, parallel_port, settings, catalogue, jtag_log, eeprom_log, file_dialogs,
-                                      jtag_hand_over, jtag_hand_over}) {
+                                      jtag_hand_over, jtag_hand_over}),
+      job_record(data_folders, wall_clock),
+      backup(BackupJobDeps{jtag, jtag_transfers, settings, jtag_log, wall_clock}),
+      restore(RestoreJobDeps{jtag, jtag_transfers, settings, jtag_log, wall_clock}) {
   // -- the pages follow the busy token: disabled while any operation holds the decoder's links.
   // A terminal command is the exception: the page stays usable while it waits, so that the next
   // line can be typed before the reply comes; other operations are refused meanwhile.
@@ -90,6 +94,30 @@ Session::Session(HostServices host_services, DataFolders folders)
   capture.picture_changed.Connect([this] { unsaved.Refresh(); });
   // A table save disables and enables the work tabs around its write; every operation ends so.
   work_tabs.changed.Connect([this](bool) { unsaved.Refresh(); });
+  // -- workshop: the writing operations' completions make the workshop record; those run inside a
+  // composed job are the job's to record, in one line of its own
+  backup.SetSerialEeprom(&serial_eeprom);
+  jtag_transfers.sent.Connect([this](const JtagSendRequest& request, const JtagSendResult& result) {
+    if (request.within == BusyOwner::None) RecordJob(JtagSendJobLine(request, result, settings));
+  });
+  jtag.chip_erased.Connect([this](const ChipEraseRequest& request, const Result& result) {
+    if (request.within == BusyOwner::None) RecordJob(ChipEraseJobLine(request, result, settings));
+  });
+  eeprom_transfer.finished.Connect([this](const EepromTransferResult& result) {
+    if (result.direction == EepromDirection::Write && result.ending != EepromEnding::NotStarted) {
+      RecordJob(EepromWriteJobLine(result));
+    }
+  });
+  firmware_upload.finished.Connect([this](const FirmwareUploadResult& result) {
+    if (result.ending != UploadEnding::NotStarted) RecordJob(UploadJobLine(firmware_upload.last_request(), result));
+  });
+  restore.finished.Connect(
+      [this](const RestoreRequest& request, const RestoreResult& result) { RecordJob(RestoreJobLine(request, result)); });
+}
+
+void Session::RecordJob(const JobLine& line) {
+  Message error;
+  if (!job_record.Append(line, error)) host.dialogs->ShowError(Message(OwnText::JobRecordUnwritable, {error}));
 }
 
 Session::~Session() = default;

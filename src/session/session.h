@@ -45,6 +45,11 @@
 #include "jtag/trap_image.h"
 #include "session/jtag_hand_over.h"
 #include "session/unsaved_work.h"
+#include "workshop/backup_job.h"
+#include "workshop/job_record.h"
+#include "workshop/restore_job.h"
+#include "workshop/serial_eeprom.h"
+#include "workshop/wall_clock.h"
 
 namespace tevarro {
 
@@ -189,8 +194,21 @@ class Session {
   JtagTransfers jtag_transfers;
   // -- the window's data holders with work not yet saved or sent
   UnsavedWork unsaved{UnsavedWorkDeps{eeprom_editor, tuning_tables, tuning_tab, capture}};
+  // -- workshop
+  // The date and time of the workshop record and of backup sets.
+  SystemWallClock wall_clock;
+  // jobs.log: every operation that wrote to a decoder, fed from their completions.
+  JobRecord job_record;
+  // The backup's EEPROM over the serial link, through the EEPROM page's transfer.
+  TransferSerialEeprom serial_eeprom{eeprom_transfer, eeprom_image};
+  // "Copia de seguridad..." and "Restaurar copia..." of the JTAG page.
+  BackupJob backup;
+  RestoreJob restore;
 
  private:
+  // Appends the line to jobs.log; a failure is shown, the operation itself is over.
+  void RecordJob(const JobLine& line);
+
   SilentDecisions silent_decisions_;
   NeverStop never_stop_;
 };

@@ -53,6 +53,21 @@ struct WriteConfirmation {
   Message text;  // WriteConfirmationText(summary), as the window asks it
 };
 
+// A range a restore would write: a flash block, or a run of EEPROM rows.
+struct PlannedWrite {
+  std::string memory;  // "eeprom", "flash1", "flash2"
+  std::uint32_t start = 0;
+  std::uint32_t length = 0;
+};
+
+// The question before a restore writes: what differs from the set, range by range.
+struct RestoreConfirmation {
+  std::string set_dir;
+  std::vector<PlannedWrite> writes;
+  Message text;               // the heading the window shows above the list
+  std::vector<Message> rows;  // each write as the list shows it, in the order of writes
+};
+
 class Decisions {
  public:
   virtual ~Decisions() = default;
@@ -70,6 +85,8 @@ class Decisions {
   }
   // True to write; a host that cannot ask writes nothing.
   virtual bool ConfirmWrite(const WriteConfirmation&) { return false; }
+  // True to write what the restore found different; a host that cannot ask writes nothing.
+  virtual bool ConfirmRestore(const RestoreConfirmation&) { return false; }
 };
 
 }  // namespace tevarro

@@ -276,6 +276,60 @@ enum class OwnText : std::size_t {
   NoChipDefinition,         // {1} the chip
   ChipEraseTarget,          // {1} the chip, {2} its type, {3}-{4} its addresses, {5} KiB
   ChipEraseTargetAt,        // {1} the chip, {2} its type, {3} its start (no block layout known)
+  // The backup set, the restore and the workshop record ({1} the set's folder unless said).
+  BackupAction,
+  RestoreAction,
+  BackupFolderTitle,
+  RestoreFolderTitle,
+  SetDirNotEmpty,
+  SetDirNotFolder,
+  SetDirCannotCreate,       // {2} the system's words
+  SetDamaged,               // {2} why, one of the next
+  SetNoSums,
+  SetSumsBadLine,           // {1} the line number
+  SetSumsUnknownFile,       // {1} the name it gives
+  SetSumsMissingFile,       // {1} the image
+  SetSumMismatch,           // {1} the image
+  SetSizeMismatch,          // {1} the image, {2} its size, {3} the manifest's
+  SetCrcMismatch,           // {1} the image
+  SetManifestMissing,       // {1} section, {2} key
+  SetManifestBadValue,      // {1} section, {2} key, {3} value
+  SetWriteFailed,           // {2} why
+  BackupStarting,
+  BackupReading,            // {1} memory, {2}-{3} range, {4} the read's number
+  BackupReadsDiffer,        // {1} memory, {2} blocks, {3} the first
+  BackupNeverSame,          // {1} memory, {2} the block, {3} reads
+  BackupUnknownProcessor,   // {1} the code read
+  PartReadFailed,           // {1} memory, {2} why
+  BackupFailed,             // {1} why
+  BackupWriting,
+  BackupDone,
+  BackupStopped,
+  EepromOverSerialUnavailable,
+  RestoreStarting,          // {2} memories, {3} when the set was made
+  RestoreStartingDry,       // {2} memories, {3} when the set was made
+  RestoreRefused,           // {1} why
+  RestoreFailed,            // {1} why
+  RestoreForced,            // {1} what differs
+  RestoreProcessorDiffers,  // {1} the decoder's, {2} the set's
+  RestoreLayoutDiffers,     // {1} memory, {2} the set's chip and range, {3} the configured one
+  RestoreComparing,         // {1} memory
+  RestoreEqual,             // {1} memory
+  RestoreBlocksDiffer,      // {1} memory, {2} blocks, {3} bytes
+  RestoreRowsDiffer,        // {1} memory, {2} rows, {3} bytes
+  RestoreNothingToDo,
+  RestoreConfirm,           // {1} ranges, {2} bytes, {3} the folder
+  RestoreConfirmTitle,
+  RestorePlanRow,  // {1} memory, {2}-{3} range, {4} bytes
+  RestoreDeclined,
+  RestoreWriteFailed,       // {1} memory, {2} why
+  RestoreVerifying,         // {1} memory
+  RestoreVerified,          // {1} memory
+  RestoreVerifyDiffers,     // {1} memory, {2} blocks, {3} the first
+  RestoreStopped,           // {1} flash blocks written, {2} EEPROM rows
+  RestoreDone,
+  RestoreLogUnwritable,     // {1} why
+  JobRecordUnwritable,      // {1} why
   UploadNoTarget,           // the address list has nothing chosen
   // Defaults restored, the terminal's line end, and what each button of the pages does.
   DefaultsQuestion,

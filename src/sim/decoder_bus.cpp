@@ -95,7 +95,10 @@ std::optional<std::vector<std::uint8_t>> DecoderBus::ReadBlock(std::uint32_t add
   for (int i = 0; i < n; ++i) out[static_cast<std::size_t>(i) + 1] = ReadByte(address + static_cast<std::uint32_t>(i));
   if (InFlash(address) && faults_.bit_flips_on_read > 0) {
     --faults_.bit_flips_on_read;
-    out[static_cast<std::size_t>(n / 2)] ^= 0x10;
+    // A bit that flips on the way is seldom the same one twice: each flipped read of a block
+    // flips another bit of the same byte, so two flipped reads of it never agree.
+    const int k = flipped_reads_[address]++ % 8;
+    out[static_cast<std::size_t>(n / 2)] ^= static_cast<std::uint8_t>((0x10u << k | 0x10u >> (8 - k)) & 0xFF);
   }
   return out;
 }

@@ -5,6 +5,7 @@
 // them), the exception vectors, the DCU's status and control registers, and the trap routine the
 // DCU starts.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
 #include <vector>
@@ -60,6 +61,8 @@ class DecoderBus {
   std::uint32_t control_ = 0;
   int start_reads_left_ = 0;  // reads of the control word before it shows the routine running
   int read_requests_ = 0;
+  // Flipped reads so far of each block address: each flips another bit.
+  std::map<std::uint32_t, int> flipped_reads_;
 };
 
 }  // namespace tevarro::sim

@@ -45,6 +45,7 @@ struct JtagTargetStats {
   std::uint64_t link_bytes_in = 0;   // data bytes taken from the PC
   std::uint64_t link_bytes_out = 0;  // data bytes sent to the PC
   int trap_commands = 0;             // commands the trap started
+  int block_erases = 0;              // block erases the trap carried out
   int trap_loads = 0;                // DCU starts with a valid routine installed
   int trap_polls = 0;                // status reads of a running trap command
   int dcu_control_reads = 0;         // reads of the control word while the start was pending

@@ -121,6 +121,7 @@ void TrapRoutine::Finish() {
       // The chip takes the sector erase only with its own confirmation byte; with any other it
       // goes back to reading, and the routine cannot tell.
       if ((word(kBlockErasureMode) & 0xFF) == kSectorEraseMode) chip->EraseBlockAt(block - word(kBlockChipStart));
+      ++stats_.block_erases;
       break;
     }
     case kCommandEraseChip: {

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -85,6 +86,13 @@ JtagPage::JtagPage(Session& session, QWidget* parent) : QWidget(parent), session
   connect(buttons_[kSend], &QPushButton::clicked, this, &JtagPage::Send);
   connect(buttons_[kIdentify], &QPushButton::clicked, this, &JtagPage::Identify);
   connect(buttons_[kEraseChip], &QPushButton::clicked, this, &JtagPage::EraseChip);
+  backup_ = new QPushButton(this);
+  restore_ = new QPushButton(this);
+  auto* workshop_row = new QHBoxLayout;
+  workshop_row->addWidget(backup_);
+  workshop_row->addWidget(restore_);
+  connect(backup_, &QPushButton::clicked, this, &JtagPage::Backup);
+  connect(restore_, &QPushButton::clicked, this, &JtagPage::Restore);
 
   erase_group_ = new QGroupBox(this);
   auto* erase_layout = new QVBoxLayout(erase_group_);
@@ -107,6 +115,7 @@ JtagPage::JtagPage(Session& session, QWidget* parent) : QWidget(parent), session
   left->addWidget(read_twice_);
   left->addLayout(button_row);
   left->addWidget(buttons_[kIdentify]);
+  left->addLayout(workshop_row);
   left->addWidget(erase_group_);
   left->addStretch(1);
   left->addWidget(status_);
@@ -144,6 +153,8 @@ void JtagPage::Retranslate() {
     buttons_[i]->setText(Q(t.Text(kButtonText[i])));
     buttons_[i]->setToolTip(Q(Render(kButtonHint[i], t)));
   }
+  backup_->setText(Q(Render(OwnText::BackupAction, t)));
+  restore_->setText(Q(Render(OwnText::RestoreAction, t)));
   erase_group_->setTitle(Q(t.Text(Key::EraseMethodCaption)));
   erase_methods_[0]->setText(Q(t.Text(Key::EraseByBlocks)));
   erase_methods_[1]->setText(Q(t.Text(Key::EraseInOneCommand)));
@@ -222,6 +233,33 @@ void JtagPage::EraseChip() {
   request.method = session_.jtag.erase_method;
   OperationContext ctx = session_.Context();
   session_.jtag.EraseChip(request, ctx);
+}
+
+void JtagPage::Backup() {
+  const QString dir =
+      QFileDialog::getExistingDirectory(this, Q(Render(OwnText::BackupFolderTitle, session_.catalogue)));
+  if (!dir.isEmpty()) BackupInto(dir);
+}
+
+void JtagPage::BackupInto(const QString& dir) {
+  BackupRequest request;
+  request.dir = dir.toStdString();
+  request.program_version = TEVARRO_VERSION;
+  OperationContext ctx = session_.Context();
+  session_.backup.Start(request, ctx);
+}
+
+void JtagPage::Restore() {
+  const QString dir =
+      QFileDialog::getExistingDirectory(this, Q(Render(OwnText::RestoreFolderTitle, session_.catalogue)));
+  if (!dir.isEmpty()) RestoreFrom(dir);
+}
+
+void JtagPage::RestoreFrom(const QString& dir) {
+  RestoreRequest request;
+  request.dir = dir.toStdString();
+  OperationContext ctx = session_.Context();
+  session_.restore.Run(request, ctx);
 }
 
 void JtagPage::ShowStatus() {

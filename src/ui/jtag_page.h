@@ -38,6 +38,12 @@ class JtagPage : public QWidget {
   QRadioButton* SourceAt(int i) const { return sources_[i]; }
   QRadioButton* EraseMethodAt(int i) const { return erase_methods_[i]; }
   QCheckBox* ReadTwice() const { return read_twice_; }
+  // "Copia de seguridad..." and "Restaurar copia...".
+  QPushButton* BackupButton() const { return backup_; }
+  QPushButton* RestoreButton() const { return restore_; }
+  // The two jobs on a folder already chosen (the buttons ask for it first).
+  void BackupInto(const QString& dir);
+  void RestoreFrom(const QString& dir);
   QLabel* StatusValue(int i) const { return status_->Value(i); }
   QProgressBar* Progress() const { return progress_; }
   LogViewWidget* Log() const { return log_; }
@@ -51,6 +57,8 @@ class JtagPage : public QWidget {
   void Send();
   void Identify();
   void EraseChip();
+  void Backup();
+  void Restore();
   void OnAddressEdited(const QString& text);
   void OnLengthEdited(const QString& text);
 
@@ -63,6 +71,8 @@ class JtagPage : public QWidget {
   QRadioButton* sources_[5] = {};
   QCheckBox* read_twice_ = nullptr;
   QPushButton* buttons_[kButtonCount] = {};
+  QPushButton* backup_ = nullptr;
+  QPushButton* restore_ = nullptr;
   QGroupBox* erase_group_ = nullptr;
   QRadioButton* erase_methods_[2] = {};
   StatusBox* status_ = nullptr;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "ui/restore_confirm_dialog.h"
 #include "ui/section_chooser_dialog.h"
 
 namespace tevarro {
@@ -45,6 +46,11 @@ bool QtDecisions::OpenAsOtherFormat(const FormatFallback& fallback) {
   // Yes is the default: nothing is lost by opening a file, and the image can be undone.
   return QMessageBox::question(parent_, "Tevarro", Text(fallback.text), QMessageBox::Yes | QMessageBox::No,
                                QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+bool QtDecisions::ConfirmRestore(const RestoreConfirmation& plan) {
+  RestoreConfirmDialog dialog(plan, catalogue_, parent_);
+  return dialog.exec() == QDialog::Accepted;
 }
 
 }  // namespace tevarro

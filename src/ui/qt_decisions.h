@@ -23,6 +23,8 @@ class QtDecisions final : public Decisions {
   std::size_t ChooseSection(const std::vector<SectionChoice>& rows) override;
   bool OpenAsOtherFormat(const FormatFallback& fallback) override;
   bool ConfirmWrite(const WriteConfirmation& write) override;
+  // The restore's plan in a dialog of its own: the heading, the list of ranges, OK and Cancel.
+  bool ConfirmRestore(const RestoreConfirmation& plan) override;
 
  private:
   QString Text(const Message& text) const;

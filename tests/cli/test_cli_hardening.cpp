@@ -225,7 +225,7 @@ TEST_F(CliHardeningTest, UsageErrorsAreOneLineTheUsageAndTheHint) {
       {{"eeprom", "bogus"}, "eeprom: unknown command 'bogus' (commands: convert, diff, fields, read, write, verify)",
        "tevarro-cli eeprom"},
       {{"bogus\x1B[2J"}, "unknown command 'bogus\\x1B[2J' (commands: settings, eeprom, terminal, firmware, jtag, "
-                         "tables, frame, ports, doctor, simulate)",
+                         "tables, frame, ports, doctor, backup, restore, simulate)",
        "tevarro-cli"},
       {{"simulate", "--fault", "nosuch"}, "simulate: --fault: no fault named 'nosuch' (faults: " + fault_names + ")",
        "tevarro-cli simulate"},

@@ -113,6 +113,12 @@ class FakeDecisions : public Decisions {
   std::size_t section_answer = 0;
   std::vector<FormatFallback> formats_offered;
   bool open_as_other_format = true;
+  bool ConfirmRestore(const RestoreConfirmation& plan) override {
+    restores_asked.push_back(plan);
+    return restore_answer;
+  }
+  std::vector<RestoreConfirmation> restores_asked;
+  bool restore_answer = false;
 
  private:
   FakeDialogs& dialogs_;
