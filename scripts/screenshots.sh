@@ -22,3 +22,19 @@ for language in es en; do
     QT_QPA_PLATFORM=offscreen "$tool" "$out/$language" --language "$language"
   fi
 done
+
+# The dialogs of long operations (a send under way, stuck Busy, a failing block, the format
+# question, the verify summary), both languages, in OUTDIR/operations.
+progress_tool="$build/bin/tevarro-progress-screenshots"
+if [ -x "$progress_tool" ]; then
+  mkdir -p "$out/operations"
+  QT_QPA_PLATFORM=offscreen "$progress_tool" "$out/operations" --language 0 --suffix -es
+  QT_QPA_PLATFORM=offscreen "$progress_tool" "$out/operations" --language 1 --suffix -en
+fi
+
+# The bench doctor's dialog, healthy and with faults, as its window test draws it.
+doctor_test="$build/tests/ui_test_doctor_dialog"
+if [ -x "$doctor_test" ]; then
+  mkdir -p "$out/doctor"
+  TEVARRO_SHOTS="$(cd "$out/doctor" && pwd)" QT_QPA_PLATFORM=offscreen "$doctor_test" >/dev/null
+fi

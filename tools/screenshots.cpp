@@ -256,6 +256,12 @@ int main(int argc, char** argv) {
     shoot.Modal("dialog-transponder", [&] { tuning->EditSelected(TableKind::Transponders); });
     tuning->TablePages()->setCurrentIndex(0);
 
+    // A frame taken over JTAG: the picture page with the decoder's picture.
+    window.Pages()->setCurrentIndex(kPageFirmwareJtag);
+    ChooseJtagSource(session.settings, JtagSource::Frame);
+    jtag->ShowSettings();
+    jtag->ButtonAt(JtagPage::kReceive)->click();
+    if (!WaitWhileBusy(session, 120000)) std::cerr << "tevarro-screenshots: the frame receive did not end\n";
     page(kPagePicture, kPageNames[kPagePicture]);
 
     // The configuration page, and the question "Valores por Defecto" asks first.
