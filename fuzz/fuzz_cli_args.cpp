@@ -18,16 +18,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   std::ostringstream out;
   // A table with every kind of option: values, an alias, flags, a shared group.
-  tevarro::cli::CommandSpec spec;
-  spec.name = "fuzz";
-  spec.synopsis = "[OPTIONS] IN";
-  spec.options = tevarro::cli::Options({{{"-o", "--output", "OUT", "out"},
+  tevarro::cli::CommandSyntax syntax;
+  syntax.name = "fuzz";
+  syntax.synopsis = "[OPTIONS] IN";
+  syntax.options = tevarro::cli::Options({{{"-o", "--output", "OUT", "out"},
                                          {"--range", "-r", "all|low", "range"},
                                          {"--yes", "", "", "yes"},
                                          {"--no-checksum", "", "", "no checksum"}},
                                         tevarro::cli::SerialOptions()});
   try {
-    tevarro::cli::ArgParser parser(spec, "tevarro-cli fuzz", args);
+    tevarro::cli::ArgParser parser(syntax, "tevarro-cli fuzz", args);
     if (!parser.Parse(out)) return 0;
     for (const char* name : {"--port", "--baud", "-o", "--range", "--yes"}) {
       (void)parser.Has(name);

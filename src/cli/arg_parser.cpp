@@ -5,12 +5,12 @@
 
 namespace tevarro::cli {
 
-ArgParser::ArgParser(const CommandSpec& spec, std::string path, std::vector<std::string> args)
-    : spec_(spec), path_(std::move(path)), args_(std::move(args)) {
-  for (const OptionSpec& option : spec_.options) Declare(option);
+ArgParser::ArgParser(const CommandSyntax& syntax, std::string path, std::vector<std::string> args)
+    : syntax_(syntax), path_(std::move(path)), args_(std::move(args)) {
+  for (const OptionSyntax& option : syntax_.options) Declare(option);
 }
 
-void ArgParser::Declare(const OptionSpec& option) {
+void ArgParser::Declare(const OptionSyntax& option) {
   takes_value_[option.name] = !option.value.empty();
   if (!option.alias.empty()) aliases_[option.alias] = option.name;
 }
@@ -29,7 +29,7 @@ bool ArgParser::Parse(std::ostream& out) {
       continue;
     }
     if (a == "--help" || a == "-h") {
-      out << HelpText(path_, spec_);
+      out << HelpText(path_, syntax_);
       return false;
     }
     std::string name = a;

@@ -93,25 +93,25 @@ bool TakeCommonOptions(std::vector<std::string>& args, std::string& data_dir, bo
 }
 
 // The usage error of the command typed as path: what is wrong, its usage, where its help is.
-int UsageErrorOf(Context& ctx, const std::string& path, const CommandSpec& spec, const std::string& what) {
+int UsageErrorOf(Context& ctx, const std::string& path, const CommandSyntax& syntax, const std::string& what) {
   const std::string command = path == kProgram ? std::string() : path.substr(std::string(kProgram).size() + 1) + ": ";
-  ctx.err << command << what << '\n' << UsageLines(path, spec) << "Run '" << path << " --help' for its options.\n";
+  ctx.err << command << what << '\n' << UsageLines(path, syntax) << "Run '" << path << " --help' for its options.\n";
   return kExitUsage;
 }
 
-const CommandSpec* FindSubcommand(const CommandSpec& spec, const std::string& name) {
-  for (const CommandSpec& sub : spec.subcommands) {
+const CommandSyntax* FindSubcommand(const CommandSyntax& syntax, const std::string& name) {
+  for (const CommandSyntax& sub : syntax.subcommands) {
     if (sub.name == name) return &sub;
   }
   return nullptr;
 }
 
 // "help [COMMAND...]": the help of the command the words name.
-int Help(Context& ctx, const std::string& path, const CommandSpec& spec, const std::vector<std::string>& words) {
+int Help(Context& ctx, const std::string& path, const CommandSyntax& syntax, const std::vector<std::string>& words) {
   std::string at = path;
-  const CommandSpec* command = &spec;
+  const CommandSyntax* command = &syntax;
   for (const std::string& word : words) {
-    const CommandSpec* sub = FindSubcommand(*command, word);
+    const CommandSyntax* sub = FindSubcommand(*command, word);
     if (sub == nullptr) return UsageErrorOf(ctx, at, *command, "no command '" + PrintablePath(word) + "'");
     command = sub;
     at += ' ' + word;
@@ -133,8 +133,8 @@ bool DataDirExists(Context& ctx) {
 
 }  // namespace
 
-CommandSpec ProgramCommands() {
-  // One line per command; each command's table is in its own file (command_spec.h says how to
+CommandSyntax ProgramCommands() {
+  // One line per command; each command's table is in its own file (command_syntax.h says how to
   // add one).
   return {kProgram,
           "Tevarro's decoder service operations for scripts and batch work",
@@ -144,18 +144,18 @@ CommandSpec ProgramCommands() {
           {},
           {},
           {
-              SettingsSpec(),
-              EepromSpec(),
-              TerminalSpec(),
-              FirmwareSpec(),
-              JtagSpec(),
-              TablesSpec(),
-              FrameSpec(),
-              PortsSpec(),
-              DoctorSpec(),
-              BackupSpec(),
-              RestoreSpec(),
-              SimulateSpec(),
+              SettingsSyntax(),
+              EepromSyntax(),
+              TerminalSyntax(),
+              FirmwareSyntax(),
+              JtagSyntax(),
+              TablesSyntax(),
+              FrameSyntax(),
+              PortsSyntax(),
+              DoctorSyntax(),
+              BackupSyntax(),
+              RestoreSyntax(),
+              SimulateSyntax(),
           }};
 }
 
@@ -167,29 +167,29 @@ std::string OutputPath(Context& ctx, const std::string& path) {
   return path == "-" && ctx.files != nullptr ? ctx.files->Output() : path;
 }
 
-int Dispatch(Context& ctx, const std::string& path, const CommandSpec& spec, std::vector<std::string> args) {
-  if (!spec.subcommands.empty()) {
+int Dispatch(Context& ctx, const std::string& path, const CommandSyntax& syntax, std::vector<std::string> args) {
+  if (!syntax.subcommands.empty()) {
     std::string names;
-    for (const auto& c : spec.subcommands) names += (names.empty() ? "" : ", ") + c.name;
-    if (args.empty()) return UsageErrorOf(ctx, path, spec, "a command is needed (" + names + ")");
-    if (args[0] == "--help" || args[0] == "-h") return Help(ctx, path, spec, {});
-    if (args[0] == "help") return Help(ctx, path, spec, std::vector<std::string>(args.begin() + 1, args.end()));
-    const CommandSpec* sub = FindSubcommand(spec, args[0]);
+    for (const auto& c : syntax.subcommands) names += (names.empty() ? "" : ", ") + c.name;
+    if (args.empty()) return UsageErrorOf(ctx, path, syntax, "a command is needed (" + names + ")");
+    if (args[0] == "--help" || args[0] == "-h") return Help(ctx, path, syntax, {});
+    if (args[0] == "help") return Help(ctx, path, syntax, std::vector<std::string>(args.begin() + 1, args.end()));
+    const CommandSyntax* sub = FindSubcommand(syntax, args[0]);
     if (sub == nullptr)
-      return UsageErrorOf(ctx, path, spec, "unknown command '" + PrintablePath(args[0]) + "' (commands: " + names + ")");
+      return UsageErrorOf(ctx, path, syntax, "unknown command '" + PrintablePath(args[0]) + "' (commands: " + names + ")");
     args.erase(args.begin());
     return Dispatch(ctx, path + ' ' + sub->name, *sub, std::move(args));
   }
   try {
-    ArgParser parser(spec, path, std::move(args));
+    ArgParser parser(syntax, path, std::move(args));
     if (!parser.Parse(ctx.out)) return kExitOk;
     if (!DataDirExists(ctx)) return kExitFailed;
-    const int status = spec.run(ctx, parser);
+    const int status = syntax.run(ctx, parser);
     if (ctx.files != nullptr && !ctx.files->Finish(status == kExitOk)) return kExitFailed;
     return status;
   } catch (const UsageError& e) {
     if (ctx.files != nullptr) ctx.files->Finish(false);
-    return UsageErrorOf(ctx, path, spec, e.what());
+    return UsageErrorOf(ctx, path, syntax, e.what());
   }
 }
 
@@ -211,7 +211,7 @@ int RunCli(int argc, char** argv) {
 
 int RunCliUnguarded(int argc, char** argv, std::ostream& err) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  const CommandSpec commands = ProgramCommands();
+  const CommandSyntax commands = ProgramCommands();
   // The build writes the manual pages and the completion script from the tables (hidden modes).
   if (args.size() == 2 && args[0] == "--print-man") {
     if (args[1] != kProgram && args[1] != "tevarro") return kExitUsage;

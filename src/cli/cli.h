@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/command_spec.h"
+#include "cli/command_syntax.h"
 #include "shell/data_dir.h"
 
 namespace tevarro::cli {
@@ -33,7 +33,7 @@ class UsageError : public std::runtime_error {
 class ArgParser {
  public:
   // path: the command as typed ("tevarro-cli eeprom read"), for its help.
-  ArgParser(const CommandSpec& spec, std::string path, std::vector<std::string> args);
+  ArgParser(const CommandSyntax& syntax, std::string path, std::vector<std::string> args);
   // Parses; throws UsageError. Returns false when --help was asked (the help already printed).
   bool Parse(std::ostream& out);
 
@@ -48,9 +48,9 @@ class ArgParser {
   const std::vector<std::string>& Raw() const { return args_; }
 
  private:
-  void Declare(const OptionSpec& option);
+  void Declare(const OptionSyntax& option);
 
-  const CommandSpec& spec_;
+  const CommandSyntax& syntax_;
   std::string path_;
   std::vector<std::string> args_;
   std::map<std::string, bool> takes_value_;
@@ -91,25 +91,25 @@ std::string OutputPath(Context& ctx, const std::string& path);
 // The number text of option, within low..high; a usage error naming the option otherwise.
 int ParseIntOption(const std::string& option, const std::string& text, int low, int high);
 
-// Runs the command args name beneath spec (path: how spec was typed): its help, its usage
+// Runs the command args name beneath syntax (path: how syntax was typed): its help, its usage
 // errors (exit 2), or its run function.
-int Dispatch(Context& ctx, const std::string& path, const CommandSpec& spec, std::vector<std::string> args);
+int Dispatch(Context& ctx, const std::string& path, const CommandSyntax& syntax, std::vector<std::string> args);
 
 // The whole program: global options, then the command.
 int RunCli(int argc, char** argv);
 
 // The command tables, each in its command's file; ProgramCommands (cli.cpp) puts them together.
-CommandSpec SettingsSpec();
-CommandSpec EepromSpec();
-CommandSpec TerminalSpec();
-CommandSpec SimulateSpec();
-CommandSpec FrameSpec();
-CommandSpec FirmwareSpec();
-CommandSpec TablesSpec();
-CommandSpec JtagSpec();
-CommandSpec PortsSpec();
-CommandSpec DoctorSpec();
-CommandSpec BackupSpec();
-CommandSpec RestoreSpec();
+CommandSyntax SettingsSyntax();
+CommandSyntax EepromSyntax();
+CommandSyntax TerminalSyntax();
+CommandSyntax SimulateSyntax();
+CommandSyntax FrameSyntax();
+CommandSyntax FirmwareSyntax();
+CommandSyntax TablesSyntax();
+CommandSyntax JtagSyntax();
+CommandSyntax PortsSyntax();
+CommandSyntax DoctorSyntax();
+CommandSyntax BackupSyntax();
+CommandSyntax RestoreSyntax();
 
 }  // namespace tevarro::cli

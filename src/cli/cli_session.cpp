@@ -116,7 +116,7 @@ bool CliSession::Started(bool ok) {
 }
 
 void CliSession::StartOffline(SerialPortList ports) {
-  const CommandSpec no_options;
+  const CommandSyntax no_options;
   ProgramOptions options = OptionsOf(ArgParser(no_options, "", {}), false, false);
   options.list_serial_ports = ports == SerialPortList::Needed;
   program_ = std::make_unique<ProgramAssembly>(std::move(options), Host());

@@ -8,7 +8,7 @@
 //   CliSession cli(ctx);
 //   cli.StartOffline();                     // settings, language and lists; no port, none listed
 //
-//   // args: parsed from a table with SerialOptions() and SimulatorOptions() (command_spec.h)
+//   // args: parsed from a table with SerialOptions() and SimulatorOptions() (command_syntax.h)
 //   CliSession serial(ctx);
 //   if (!serial.StartSerial(args)) return kExitFailed;  // the reason is on standard error
 //   serial.EchoLog(serial.session().eeprom_log);    // log lines to standard output

@@ -7,7 +7,7 @@
 #include "cli/cli.h"
 #include "cli/cli_host.h"
 #include "cli/cli_session.h"
-#include "cli/command_spec.h"
+#include "cli/command_syntax.h"
 #include "cli/parallel_options.h"
 #include "cli/progress_line.h"
 #include "cli/stop_signals.h"
@@ -164,7 +164,7 @@ int Restore(Context& ctx, const ArgParser& args) {
 
 }  // namespace
 
-CommandSpec BackupSpec() {
+CommandSyntax BackupSyntax() {
   return {"backup",
           "read the decoder's CPU identification, EEPROM and both flash chips into a backup set",
           "DIR --lpt BACKEND [--eeprom-over jtag|serial --port DEV] [--single-read]",
@@ -182,7 +182,7 @@ CommandSpec BackupSpec() {
           Backup};
 }
 
-CommandSpec RestoreSpec() {
+CommandSyntax RestoreSyntax() {
   return {"restore",
           "bring the decoder back to a backup set, writing only what differs",
           "DIR --lpt BACKEND [--only eeprom|flash1|flash2]... [--dry-run] [--force] [--yes] "

@@ -66,7 +66,7 @@ int RunDoctor(Context& ctx, const ArgParser& args) {
 
 }  // namespace
 
-CommandSpec DoctorSpec() {
+CommandSyntax DoctorSyntax() {
   return {"doctor",
           "check the bench: serial port, service monitor, parallel port, JTAG cable",
           "[--port DEVICE|sim] [--lpt BACKEND] [--only serial|parallel|jtag]... [serial options]",

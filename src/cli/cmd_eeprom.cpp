@@ -266,8 +266,8 @@ int Transfer(Context& ctx, const ArgParser& args, EepromDirection direction) {
 
 }  // namespace
 
-CommandSpec EepromSpec() {
-  const std::vector<OptionSpec> range = {
+CommandSyntax EepromSyntax() {
+  const std::vector<OptionSyntax> range = {
       {"--range", "", "all|low|row:RR", "all the EEPROM (default), its low half, or one row (RR: two hex digits)"}};
   auto transfer = [](EepromDirection direction) {
     return [direction](Context& c, const ArgParser& a) { return Transfer(c, a, direction); };

@@ -165,7 +165,7 @@ int TestLpt(Context& ctx, const ArgParser& args) {
 
 }  // namespace
 
-CommandSpec FirmwareSpec() {
+CommandSyntax FirmwareSyntax() {
   return {"firmware",
           "firmware images: checksum block, upload to the boot loader, parallel-port check",
           "",

@@ -87,7 +87,7 @@ int Decode(Context& ctx, const ArgParser& args) {
 
 }  // namespace
 
-CommandSpec FrameSpec() {
+CommandSyntax FrameSyntax() {
   return {"frame",
           "decode captured frame buffers",
           "",

@@ -302,11 +302,11 @@ int Send(Context& ctx, const ArgParser& args) {
 
 }  // namespace
 
-CommandSpec JtagSpec() {
-  const std::vector<OptionSpec> range = {
+CommandSyntax JtagSyntax() {
+  const std::vector<OptionSyntax> range = {
       {"--address", "", "HEX", "the start address, up to 8 hex digits (default: the source's preset)"},
       {"--length", "", "HEX", "the length, a multiple of 4 up to FFFFFC (default: the source's preset)"}};
-  const std::vector<OptionSpec> lpt = Options({ParallelOptions(), SimulatorOptions()});
+  const std::vector<OptionSyntax> lpt = Options({ParallelOptions(), SimulatorOptions()});
   return {"jtag",
           "identify the processor, read and write its memories, erase flash over the JTAG cable",
           "",

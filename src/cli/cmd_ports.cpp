@@ -36,7 +36,7 @@ int ListPorts(Context& ctx, const ArgParser& args) {
 
 }  // namespace
 
-CommandSpec PortsSpec() {
+CommandSyntax PortsSyntax() {
   return {"ports",
           "list the serial devices and parallel ports, and whether they can be opened",
           "",

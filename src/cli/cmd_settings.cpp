@@ -113,7 +113,7 @@ int Set(Context& ctx, const ArgParser& parser) {
 
 }  // namespace
 
-CommandSpec SettingsSpec() {
+CommandSyntax SettingsSyntax() {
   return {"settings",
           "show or change the settings file",
           "",

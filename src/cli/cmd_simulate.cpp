@@ -119,7 +119,7 @@ std::string FaultKinds() {
 
 }  // namespace
 
-CommandSpec SimulateSpec() {
+CommandSyntax SimulateSyntax() {
   return {"simulate",
           "run the simulated decoder on a pseudo-terminal",
           "[--sim-state DIR] [--link PATH] [--fault KIND[:N]]...",

@@ -282,8 +282,8 @@ int Edit(Context& ctx, const ArgParser& args) {
 
 }  // namespace
 
-CommandSpec TablesSpec() {
-  const std::vector<OptionSpec> positions = {
+CommandSyntax TablesSyntax() {
+  const std::vector<OptionSyntax> positions = {
       {"--kind", "", "flash|ram", "a FLASH image holding both tables, or a RAM channel table"},
       {"-o", "--output", "OUT", "the file written (- for standard output)"},
       {"--tcs-position", "", "HEX", "the channel table to take when the image holds several (default: the first)"},

@@ -57,7 +57,7 @@ int RunTerminal(Context& ctx, const ArgParser& args) {
 
 }  // namespace
 
-CommandSpec TerminalSpec() {
+CommandSyntax TerminalSyntax() {
   return {"terminal",
           "talk to the decoder's service monitor line by line",
           "--port DEVICE|sim [--no-checksum] [serial options]",

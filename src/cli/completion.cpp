@@ -4,14 +4,14 @@
 // lists and file names: nothing typed is ever evaluated.
 #include <set>
 
-#include "cli/command_spec.h"
+#include "cli/command_syntax.h"
 
 namespace tevarro::cli {
 
 namespace {
 
 // What completes the value of an option, from its placeholder.
-std::string ValueKind(const OptionSpec& o) {
+std::string ValueKind(const OptionSyntax& o) {
   if (o.name == "--port") return "port";
   if (o.name == "--lpt") return "lpt";
   if (o.value.find('|') != std::string::npos) {
@@ -40,18 +40,18 @@ std::string ValueKind(const OptionSpec& o) {
 // A word list as a single-quoted shell word; the tables hold no quotes.
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
-void AddGroups(const CommandSpec& spec, const std::string& path, std::string& out) {
-  if (spec.subcommands.empty()) return;
+void AddGroups(const CommandSyntax& syntax, const std::string& path, std::string& out) {
+  if (syntax.subcommands.empty()) return;
   std::string names;
-  for (const CommandSpec& sub : spec.subcommands) names += (names.empty() ? "" : " ") + sub.name;
+  for (const CommandSyntax& sub : syntax.subcommands) names += (names.empty() ? "" : " ") + sub.name;
   if (path.empty()) names += " help";
   out += "    " + Quoted(path) + ") printf '%s\\n' " + Quoted(names) + " ;;\n";
-  for (const CommandSpec& sub : spec.subcommands) AddGroups(sub, path.empty() ? sub.name : path + ' ' + sub.name, out);
+  for (const CommandSyntax& sub : syntax.subcommands) AddGroups(sub, path.empty() ? sub.name : path + ' ' + sub.name, out);
 }
 
 }  // namespace
 
-std::string BashCompletion(const CommandSpec& root) {
+std::string BashCompletion(const CommandSyntax& root) {
   std::string out =
       "# bash completion for tevarro-cli -*- shell-script -*-\n"
       "# Written by tevarro-cli --print-completion from its option tables.\n\n"
@@ -60,13 +60,13 @@ std::string BashCompletion(const CommandSpec& root) {
   AddGroups(root, "", out);
   out += "  esac\n}\n\n# The options of a command path.\n_tevarro_cli_options() {\n  case \"$1\" in\n";
   std::string common;
-  for (const OptionSpec& o : CommonOptions()) common += " " + o.name + (o.alias.empty() ? "" : " " + o.alias);
+  for (const OptionSyntax& o : CommonOptions()) common += " " + o.name + (o.alias.empty() ? "" : " " + o.alias);
   std::string values;
   std::set<std::string> value_lines;
   for (const LeafCommand& leaf : LeafCommands(root)) {
     const std::string path = leaf.path.substr(root.name.size() + 1);
     std::string names;
-    for (const OptionSpec& o : leaf.spec->options) {
+    for (const OptionSyntax& o : leaf.syntax->options) {
       names += (names.empty() ? "" : " ") + o.name + (o.alias.empty() ? "" : " " + o.alias);
       if (o.value.empty()) continue;
       for (const std::string& spelling : {o.name, o.alias}) {

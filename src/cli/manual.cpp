@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "assembly/window_options.h"
-#include "cli/command_spec.h"
+#include "cli/command_syntax.h"
 
 namespace tevarro::cli {
 
@@ -65,7 +65,7 @@ std::string Paragraphs(const std::string& text) {
   return out;
 }
 
-std::string OptionItem(const OptionSpec& o) {
+std::string OptionItem(const OptionSyntax& o) {
   std::string names = "\\fB" + Roff(o.name) + "\\fR";
   if (!o.alias.empty()) names = "\\fB" + Roff(o.alias) + "\\fR, " + names;
   if (!o.value.empty()) names += " \\fI" + Roff(o.value) + "\\fR";
@@ -200,7 +200,7 @@ tevarro\-cli jtag idcode \-\-lpt sim \-\-sim\-state /tmp/decoder
 
 }  // namespace
 
-std::string CliManualPage(const CommandSpec& root) {
+std::string CliManualPage(const CommandSyntax& root) {
   std::string out = ".\\\" SPDX-License-Identifier: GPL-3.0-or-later\n"
                     ".\\\" Written by tevarro-cli --print-man from its option tables; edit those instead.\n"
                     ".TH TEVARRO\\-CLI 1 \"\" \"Tevarro " TEVARRO_VERSION "\" \"User Commands\"\n"
@@ -212,10 +212,10 @@ std::string CliManualPage(const CommandSpec& root) {
   out += ".SH COMMANDS\n";
   for (const LeafCommand& leaf : LeafCommands(root)) {
     const std::string name = leaf.path.substr(root.name.size() + 1);
-    out += ".SS \"" + Roff(name) + "\"\n.B " + Roff(leaf.path) + '\n' + Roff(leaf.spec->synopsis) + '\n';
-    out += Paragraphs(leaf.spec->description.empty() ? leaf.spec->summary + "." : leaf.spec->description);
+    out += ".SS \"" + Roff(name) + "\"\n.B " + Roff(leaf.path) + '\n' + Roff(leaf.syntax->synopsis) + '\n';
+    out += Paragraphs(leaf.syntax->description.empty() ? leaf.syntax->summary + "." : leaf.syntax->description);
     std::vector<OptionGroup> shared;
-    for (const OptionSpec& o : leaf.spec->options) {
+    for (const OptionSyntax& o : leaf.syntax->options) {
       if (o.group == OptionGroup::Command) {
         out += OptionItem(o);
       } else if (shared.empty() || shared.back() != o.group) {
@@ -225,7 +225,7 @@ std::string CliManualPage(const CommandSpec& root) {
     // The shared groups by name, each described once under OPTIONS.
     for (OptionGroup group : shared) {
       std::string names;
-      for (const OptionSpec& o : leaf.spec->options) {
+      for (const OptionSyntax& o : leaf.syntax->options) {
         if (o.group == group) names += std::string(names.empty() ? "" : ", ") + "\\fB" + Roff(o.name) + "\\fR";
       }
       out += ".TP\nAlso the " + std::string(GroupName(group)) + ":\n" + names + ".\n";
@@ -237,7 +237,7 @@ std::string CliManualPage(const CommandSpec& root) {
                                        std::pair{"Simulator options (with \\-\\-port sim or \\-\\-lpt sim)", SimulatorOptions()},
                                        std::pair{"Common options (every command)", CommonOptions()}}) {
     out += ".SS \"" + std::string(title) + "\"\n";
-    for (const OptionSpec& o : options) out += OptionItem(o);
+    for (const OptionSyntax& o : options) out += OptionItem(o);
   }
   out += ".SH \"EXIT STATUS\"\n";
   out += kCliExitStatus;

@@ -4,7 +4,7 @@
 // simulated decoder's --sim-state and --fault, for --lpt sim). The backend they name is built by
 // the program assembly, through CliSession::StartParallel or StartSerialAndParallel.
 //
-//   // args: parsed from a table with ParallelOptions() and SimulatorOptions() (command_spec.h)
+//   // args: parsed from a table with ParallelOptions() and SimulatorOptions() (command_syntax.h)
 //   CliSession cli(ctx);
 //   cli.StartOffline();
 //   if (!cli.StartParallel(args)) return kExitFailed;  // reason on stderr

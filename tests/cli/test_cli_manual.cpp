@@ -20,9 +20,9 @@ namespace tevarro::testing {
 namespace {
 
 using cli::ArgParser;
-using cli::CommandSpec;
+using cli::CommandSyntax;
 using cli::LeafCommands;
-using cli::OptionSpec;
+using cli::OptionSyntax;
 
 std::vector<std::string> Cli(std::vector<std::string> args) {
   args.insert(args.begin(), TEVARRO_CLI_PATH);
@@ -37,10 +37,10 @@ std::vector<std::string> Words(const std::string& text) {
 }
 
 // Every spelling of every option a command's parser takes, the common ones included.
-std::set<std::string> Accepted(const CommandSpec& spec) {
+std::set<std::string> Accepted(const CommandSyntax& syntax) {
   std::set<std::string> names;
-  for (const std::vector<OptionSpec>& options : {spec.options, cli::CommonOptions()}) {
-    for (const OptionSpec& o : options) {
+  for (const std::vector<OptionSyntax>& options : {syntax.options, cli::CommonOptions()}) {
+    for (const OptionSyntax& o : options) {
       names.insert(o.name);
       if (!o.alias.empty()) names.insert(o.alias);
     }
@@ -100,7 +100,7 @@ std::set<std::string> CompletedOptions(const std::string& script, const std::str
 }
 
 TEST(CliManual, EveryCommandsOptionsAreItsHelpItsManualAndItsCompletion) {
-  const CommandSpec root = cli::ProgramCommands();
+  const CommandSyntax root = cli::ProgramCommands();
   const auto man = RunProcess(Cli({"--print-man", "tevarro-cli"}), "");
   const auto completion = RunProcess(Cli({"--print-completion"}), "");
   ASSERT_EQ(man.exit_code, 0);
@@ -109,17 +109,17 @@ TEST(CliManual, EveryCommandsOptionsAreItsHelpItsManualAndItsCompletion) {
   for (const auto& leaf : LeafCommands(root)) {
     SCOPED_TRACE(leaf.path);
     const std::string name = leaf.path.substr(root.name.size() + 1);
-    const std::set<std::string> accepted = Accepted(*leaf.spec);
+    const std::set<std::string> accepted = Accepted(*leaf.syntax);
 
     // The parser takes each of them (with a value where it needs one) and refuses any other.
-    for (const OptionSpec& o : leaf.spec->options) {
+    for (const OptionSyntax& o : leaf.syntax->options) {
       std::vector<std::string> line = {o.name};
       if (!o.value.empty()) line.push_back("x");
-      ArgParser parser(*leaf.spec, leaf.path, line);
+      ArgParser parser(*leaf.syntax, leaf.path, line);
       std::ostringstream ignored;
       EXPECT_NO_THROW(parser.Parse(ignored)) << o.name;
     }
-    ArgParser wrong(*leaf.spec, leaf.path, {"--no-such-option"});
+    ArgParser wrong(*leaf.syntax, leaf.path, {"--no-such-option"});
     std::ostringstream ignored;
     EXPECT_THROW(wrong.Parse(ignored), cli::UsageError);
 
@@ -130,7 +130,7 @@ TEST(CliManual, EveryCommandsOptionsAreItsHelpItsManualAndItsCompletion) {
     EXPECT_EQ(ListedInHelp(help.out), accepted) << help.out;
     std::istringstream lines(help.out);
     for (std::string l; std::getline(lines, l);) EXPECT_LE(Columns(l), 80u) << l;
-    EXPECT_EQ(help.out.rfind("Usage: " + leaf.path + (leaf.spec->synopsis.empty() ? "\n" : " "), 0), 0u) << help.out;
+    EXPECT_EQ(help.out.rfind("Usage: " + leaf.path + (leaf.syntax->synopsis.empty() ? "\n" : " "), 0), 0u) << help.out;
     // "help COMMAND" is the same help.
     words = Words(name);
     words.insert(words.begin(), "help");
@@ -142,7 +142,7 @@ TEST(CliManual, EveryCommandsOptionsAreItsHelpItsManualAndItsCompletion) {
 
     const std::string section = ManSection(man.out, name);
     ASSERT_FALSE(section.empty()) << name;
-    for (const OptionSpec& o : leaf.spec->options) EXPECT_NE(section.find(o.name), std::string::npos) << o.name;
+    for (const OptionSyntax& o : leaf.syntax->options) EXPECT_NE(section.find(o.name), std::string::npos) << o.name;
 
     std::set<std::string> completed = CompletedOptions(completion.out, name);
     EXPECT_EQ(completed, accepted);

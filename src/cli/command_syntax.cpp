@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/command_spec.h"
+#include "cli/command_syntax.h"
 
 #include <sstream>
 
@@ -41,7 +41,7 @@ std::vector<std::string> SynopsisWords(const std::string& text) {
   return words;
 }
 
-std::string Spelling(const OptionSpec& o) {
+std::string Spelling(const OptionSyntax& o) {
   // The short spelling first, as users read it in other tools' help.
   std::string names = o.name;
   if (!o.alias.empty()) names = o.alias.size() < o.name.size() ? o.alias + ", " + o.name : o.name + ", " + o.alias;
@@ -49,7 +49,7 @@ std::string Spelling(const OptionSpec& o) {
   return names;
 }
 
-void AppendOption(std::string& out, const OptionSpec& o) {
+void AppendOption(std::string& out, const OptionSyntax& o) {
   const std::string names = "  " + Spelling(o);
   if (names.size() + 2 <= kHelpColumn) {
     out += names + std::string(kHelpColumn - names.size(), ' ');
@@ -82,17 +82,17 @@ std::string Paragraphs(const std::string& text) {
   return out;
 }
 
-void CollectLeaves(const CommandSpec& spec, const std::string& path, std::vector<LeafCommand>& out) {
-  if (spec.subcommands.empty()) {
-    out.push_back({path, &spec});
+void CollectLeaves(const CommandSyntax& syntax, const std::string& path, std::vector<LeafCommand>& out) {
+  if (syntax.subcommands.empty()) {
+    out.push_back({path, &syntax});
     return;
   }
-  for (const CommandSpec& sub : spec.subcommands) CollectLeaves(sub, path + ' ' + sub.name, out);
+  for (const CommandSyntax& sub : syntax.subcommands) CollectLeaves(sub, path + ' ' + sub.name, out);
 }
 
 }  // namespace
 
-std::vector<OptionSpec> SerialOptions() {
+std::vector<OptionSyntax> SerialOptions() {
   const auto g = OptionGroup::Serial;
   return {
       {"--port", "", "DEVICE", "the serial device (/dev/ttyUSB0, /dev/serial/by-id/...), or sim for the "
@@ -105,7 +105,7 @@ std::vector<OptionSpec> SerialOptions() {
   };
 }
 
-std::vector<OptionSpec> ParallelOptions() {
+std::vector<OptionSyntax> ParallelOptions() {
   const auto g = OptionGroup::Parallel;
   return {
       {"--lpt", "", "BACKEND", "direct:378 (register access at that hex base), ppdev:/dev/parport0, or sim; "
@@ -114,7 +114,7 @@ std::vector<OptionSpec> ParallelOptions() {
   };
 }
 
-std::vector<OptionSpec> SimulatorOptions() {
+std::vector<OptionSyntax> SimulatorOptions() {
   const auto g = OptionGroup::Simulator;
   return {
       {"--sim-state", "", "DIR", "load the simulated decoder's memories from DIR and save them there at the end", g},
@@ -123,7 +123,7 @@ std::vector<OptionSpec> SimulatorOptions() {
   };
 }
 
-std::vector<OptionSpec> CommonOptions() {
+std::vector<OptionSyntax> CommonOptions() {
   const auto g = OptionGroup::Common;
   return {
       {"--data-dir", "", "DIR", "the data directory (Tevarro.ini, language, symbol-rate, chip and model files); "
@@ -134,20 +134,20 @@ std::vector<OptionSpec> CommonOptions() {
   };
 }
 
-std::vector<OptionSpec> Options(std::initializer_list<std::vector<OptionSpec>> parts) {
-  std::vector<OptionSpec> all;
+std::vector<OptionSyntax> Options(std::initializer_list<std::vector<OptionSyntax>> parts) {
+  std::vector<OptionSyntax> all;
   for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
   return all;
 }
 
-std::vector<LeafCommand> LeafCommands(const CommandSpec& root) {
+std::vector<LeafCommand> LeafCommands(const CommandSyntax& root) {
   std::vector<LeafCommand> leaves;
   CollectLeaves(root, root.name, leaves);
   return leaves;
 }
 
-const OptionSpec* FindOption(const CommandSpec& spec, const std::string& name) {
-  for (const OptionSpec& o : spec.options) {
+const OptionSyntax* FindOption(const CommandSyntax& syntax, const std::string& name) {
+  for (const OptionSyntax& o : syntax.options) {
     if (o.name == name || (!o.alias.empty() && o.alias == name)) return &o;
   }
   return nullptr;
@@ -175,10 +175,10 @@ std::string Wrap(const std::string& text, std::size_t width, std::size_t first_i
   return out + '\n';
 }
 
-std::string UsageLines(const std::string& path, const CommandSpec& spec) {
+std::string UsageLines(const std::string& path, const CommandSyntax& syntax) {
   const std::string start = "Usage: " + path;
-  std::string synopsis = spec.synopsis;
-  if (!spec.subcommands.empty()) synopsis = "COMMAND [OPTIONS]";
+  std::string synopsis = syntax.synopsis;
+  if (!syntax.subcommands.empty()) synopsis = "COMMAND [OPTIONS]";
   // Continuation lines under the first argument, unless that leaves too little room.
   const std::size_t indent = start.size() + 1 <= 40 ? start.size() + 1 : 8;
   std::string out = start;
@@ -194,34 +194,34 @@ std::string UsageLines(const std::string& path, const CommandSpec& spec) {
   return out + '\n';
 }
 
-std::string HelpText(const std::string& path, const CommandSpec& spec) {
-  std::string out = UsageLines(path, spec);
-  if (!spec.subcommands.empty()) {
-    out += '\n' + Paragraphs(spec.description.empty() ? spec.summary : spec.description) + "\nCommands:\n";
+std::string HelpText(const std::string& path, const CommandSyntax& syntax) {
+  std::string out = UsageLines(path, syntax);
+  if (!syntax.subcommands.empty()) {
+    out += '\n' + Paragraphs(syntax.description.empty() ? syntax.summary : syntax.description) + "\nCommands:\n";
     const bool root = path.find(' ') == std::string::npos;
-    for (const LeafCommand& leaf : LeafCommands(spec)) {
+    for (const LeafCommand& leaf : LeafCommands(syntax)) {
       const std::string name = leaf.path.substr(path.size() + 1);
       std::string line = "  " + name;
       line += line.size() + 2 <= kHelpColumn ? std::string(kHelpColumn - line.size(), ' ') : "\n" + std::string(kHelpColumn, ' ');
-      out += line + Wrap(leaf.spec->summary, kColumns, kHelpColumn, kHelpColumn).substr(kHelpColumn);
+      out += line + Wrap(leaf.syntax->summary, kColumns, kHelpColumn, kHelpColumn).substr(kHelpColumn);
     }
     out += '\n' + std::string(Heading(OptionGroup::Common)) + '\n';
-    for (const OptionSpec& o : CommonOptions()) AppendOption(out, o);
+    for (const OptionSyntax& o : CommonOptions()) AppendOption(out, o);
     out += '\n' + Wrap("Run '" + (root ? path + " help COMMAND" : path + " COMMAND --help") +
                            "' for the options of a command.",
                        kColumns, 0, 0);
     return out;
   }
-  if (!spec.description.empty()) out += '\n' + Paragraphs(spec.description);
+  if (!syntax.description.empty()) out += '\n' + Paragraphs(syntax.description);
   for (OptionGroup group : {OptionGroup::Command, OptionGroup::Serial, OptionGroup::Parallel, OptionGroup::Simulator}) {
     std::string lines;
-    for (const OptionSpec& o : spec.options) {
+    for (const OptionSyntax& o : syntax.options) {
       if (o.group == group) AppendOption(lines, o);
     }
     if (!lines.empty()) out += '\n' + std::string(Heading(group)) + '\n' + lines;
   }
   out += '\n' + std::string(Heading(OptionGroup::Common)) + '\n';
-  for (const OptionSpec& o : CommonOptions()) AppendOption(out, o);
+  for (const OptionSyntax& o : CommonOptions()) AppendOption(out, o);
   return out;
 }
 
